@@ -1,0 +1,767 @@
+#include "Dataset.h"
+
+#include "Database.h"
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "Query.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <cstring>
+
+namespace qor::db {
+
+// ---- Field ----
+
+QVariant Field::value() const { return m_ds->currentValue(*this); }
+
+void Field::setValue(const QVariant& value) { m_ds->setCurrentValue(*this, value); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (m_type == FieldType::Float || m_type == FieldType::Money)
+        return formatFloat(v.toDouble(), QString());
+    if (m_type == FieldType::Date)
+        return formatDateTime(v.toDate().startOfDay(), QString());
+    return v.toString();
+}
+
+double Field::asFloat() const { return value().toDouble(); }
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    return (m_type == FieldType::Float || m_type == FieldType::Money) ? int(std::llround(v.toDouble())) : v.toInt();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+}
+
+bool Field::asBoolean() const { return value().toBool(); }
+
+QString Field::displayText() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    switch (m_type) {
+    case FieldType::Integer:
+    case FieldType::BigInt:
+        return m_format.isEmpty() ? v.toString() : formatFloat(v.toDouble(), m_format);
+    case FieldType::Float:
+    case FieldType::Money:
+        return formatFloat(v.toDouble(), m_format);
+    case FieldType::Date:
+        return formatDateTime(v.toDate().startOfDay(), m_format);
+    case FieldType::DateTime:
+        return formatDateTime(v.toDateTime(), m_format.isEmpty() ? FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss") : m_format);
+    case FieldType::Time:
+        return formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()), m_format.isEmpty() ? QStringLiteral("hh:nn:ss") : m_format);
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::String:
+        break;
+    }
+    return v.toString();
+}
+
+// ---- Dataset ----
+
+struct Dataset::Statements {
+    QString select, insert, update, remove, refresh;
+    std::unique_ptr<Query> selectQuery;
+    QStringList paramNames;
+    QVariantList paramValues;
+};
+
+Dataset::Dataset(Database& db, QObject* parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_sql(std::make_unique<Statements>())
+{
+}
+
+Dataset::~Dataset()
+{
+    if (m_master)
+        m_master->m_details.erase(std::remove(m_master->m_details.begin(), m_master->m_details.end(), this),
+            m_master->m_details.end());
+    for (Dataset* d : m_details)
+        d->m_master = nullptr;
+}
+
+void Dataset::setSelectSql(const QString& sql)
+{
+    close();
+    m_sql->select = sql;
+    m_sql->selectQuery.reset();
+    m_prepared = false;
+    const NamedSql named = NamedSql::parse(sql);
+    QStringList names;
+    for (const QString& n : named.positions)
+        if (!names.contains(n))
+            names << n;
+    // Values of parameters that the new text keeps stay as they were.
+    QVariantList values;
+    for (const QString& n : names) {
+        const qsizetype old = m_sql->paramNames.indexOf(n);
+        values << (old < 0 ? QVariant() : m_sql->paramValues[old]);
+    }
+    m_sql->paramNames = names;
+    m_sql->paramValues = values;
+}
+
+void Dataset::setInsertSql(const QString& sql) { m_sql->insert = sql; }
+void Dataset::setUpdateSql(const QString& sql) { m_sql->update = sql; }
+void Dataset::setDeleteSql(const QString& sql) { m_sql->remove = sql; }
+void Dataset::setRefreshSql(const QString& sql) { m_sql->refresh = sql; }
+QString Dataset::selectSql() const { return m_sql->select; }
+
+void Dataset::setAutoKey(const QString& keyField, const QString& generator)
+{
+    m_autoKeyField = keyField;
+    m_autoKeyGenerator = generator;
+}
+
+QStringList Dataset::paramNames() const { return m_sql->paramNames; }
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    const qsizetype i = m_sql->paramNames.indexOf(name.toUpper());
+    if (i < 0)
+        throw Error(QStringLiteral("Параметр %1 не найден в запросе набора данных").arg(name));
+    m_sql->paramValues[i] = value;
+}
+
+QVariant Dataset::param(const QString& name) const
+{
+    const qsizetype i = m_sql->paramNames.indexOf(name.toUpper());
+    return i < 0 ? QVariant() : m_sql->paramValues[i];
+}
+
+Field& Dataset::addCalcField(const QString& name, FieldType type, int size)
+{
+    auto f = std::make_unique<Field>();
+    f->m_ds = this;
+    f->m_name = name;
+    f->m_type = type;
+    f->m_size = size;
+    f->m_calculated = true;
+    f->m_index = int(m_fields.size());
+    m_fields.push_back(std::move(f));
+    ++m_calcFieldCount;
+    m_calcRow = -2;
+    return *m_fields.back();
+}
+
+void Dataset::prepare()
+{
+    if (m_prepared)
+        return;
+    if (m_sql->select.isEmpty())
+        throw Error(QStringLiteral("У набора данных нет запроса на выборку"));
+    auto q = std::make_unique<Query>(m_db, m_db.readTransaction());
+    q->setSql(m_sql->select);
+    m_columns = q->columns();
+    m_rowLength = q->rowLength(); // every stored row is laid out as the statement's message
+
+    // Stored fields keep their settings when the statement is prepared again.
+    std::vector<std::unique_ptr<Field>> fields;
+    for (auto& f : m_fields)
+        if (f->m_calculated)
+            fields.push_back(std::move(f));
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        auto it = std::find_if(m_fields.begin(), m_fields.end(),
+            [&](const auto& f) { return f && f->m_name.compare(c.name, Qt::CaseInsensitive) == 0; });
+        auto f = it != m_fields.end() ? std::move(*it) : std::make_unique<Field>();
+        f->m_ds = this;
+        f->m_name = c.name;
+        f->m_type = c.type;
+        f->m_size = c.size;
+        f->m_column = int(i);
+        f->m_calculated = false;
+        fields.push_back(std::move(f));
+    }
+    m_fields = std::move(fields);
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = int(i);
+    m_sql->selectQuery = std::move(q);
+    m_prepared = true;
+}
+
+int Dataset::fieldCount()
+{
+    prepare();
+    return int(m_fields.size());
+}
+
+Field& Dataset::field(int index)
+{
+    prepare();
+    return *m_fields.at(size_t(index));
+}
+
+Field* Dataset::findField(const QString& name)
+{
+    if (!m_sql->select.isEmpty())
+        prepare();
+    for (auto& f : m_fields)
+        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Dataset::field(const QString& name)
+{
+    if (Field* f = findField(name))
+        return *f;
+    throw Error(QStringLiteral("Поле %1 не найдено в наборе данных").arg(name));
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    if (m_master) {
+        for (const auto& [param, fieldName] : m_masterLink)
+            setParam(param, m_master->isOpen() && !m_master->isEmpty() ? m_master->field(fieldName).value() : QVariant());
+    }
+    if (m_beforeOpen)
+        m_beforeOpen(*this);
+    prepare();
+    fetchAll();
+    m_cur = m_order.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_order.empty();
+    setState(State::Browse);
+    if (!m_disabled) {
+        emit opened();
+        emit reset();
+        emit currentChanged(m_cur);
+    }
+    for (Dataset* d : m_details)
+        d->followMaster();
+}
+
+void Dataset::fetchAll()
+{
+    Query& q = *m_sql->selectQuery;
+    for (qsizetype i = 0; i < m_sql->paramNames.size(); ++i)
+        q.setParam(m_sql->paramNames[i], m_sql->paramValues[i]);
+    m_arena.clear();
+    m_order.clear();
+    m_calcRow = -2;
+    q.open();
+    try {
+        while (q.next())
+            m_order.push_back(storeRow(q.rowBuffer()));
+    } catch (...) {
+        q.close();
+        throw;
+    }
+    q.close();
+}
+
+qint64 Dataset::storeRow(const unsigned char* data)
+{
+    const qint64 slot = qint64(m_arena.size() / m_rowLength);
+    m_arena.insert(m_arena.end(), data, data + m_rowLength);
+    return slot;
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    for (Dataset* d : m_details)
+        d->close();
+    m_arena.clear();
+    m_arena.shrink_to_fit();
+    m_order.clear();
+    m_editBuf.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_calcRow = -2;
+    setState(State::Inactive);
+    if (!m_disabled) {
+        emit closed();
+        emit reset();
+    }
+}
+
+void Dataset::fullRefresh()
+{
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    if (m_state != State::Browse)
+        post();
+    QVariantList key;
+    for (const QString& k : m_keyFields)
+        key << (m_cur >= 0 ? field(k).value() : QVariant());
+    const int oldPos = m_cur;
+    fetchAll();
+    m_cur = -1;
+    if (!m_keyFields.isEmpty() && oldPos >= 0) {
+        for (int row = 0; row < recordCount() && m_cur < 0; ++row) {
+            bool same = true;
+            for (qsizetype i = 0; i < m_keyFields.size() && same; ++i)
+                same = value(row, field(m_keyFields[i]).index()) == key[i];
+            if (same)
+                m_cur = row;
+        }
+    }
+    if (m_cur < 0)
+        m_cur = m_order.empty() ? -1 : std::clamp(oldPos, 0, recordCount() - 1);
+    m_bof = m_eof = m_order.empty();
+    emitReset();
+    for (Dataset* d : m_details)
+        d->followMaster();
+}
+
+const unsigned char* Dataset::rowData(int row) const
+{
+    if ((m_state == State::Edit || m_state == State::Insert) && row == m_cur)
+        return m_editBuf.data();
+    return m_arena.data() + size_t(m_order[size_t(row)]) * m_rowLength;
+}
+
+QVariant Dataset::value(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= recordCount() || fieldIndex < 0 || size_t(fieldIndex) >= m_fields.size())
+        return {};
+    const Field& f = *m_fields[size_t(fieldIndex)];
+    if (f.m_calculated)
+        return calcValue(row, fieldIndex);
+    return decode(m_columns[size_t(f.m_column)], rowData(row));
+}
+
+QVariant Dataset::currentValue(const Field& f) const
+{
+    const int row = m_computing >= 0 ? m_computing : m_cur;
+    if (f.m_calculated && m_computing >= 0)
+        return m_calcValues[size_t(f.m_index)];
+    return value(row, f.m_index);
+}
+
+void Dataset::computeCalc(int row) const
+{
+    m_calcValues.assign(m_fields.size(), QVariant());
+    if (m_calc) {
+        const int saved = m_computing;
+        m_computing = row;
+        try {
+            m_calc(const_cast<Dataset&>(*this));
+        } catch (...) {
+            m_computing = saved;
+            throw;
+        }
+        m_computing = saved;
+    }
+    m_calcRow = row;
+}
+
+QVariant Dataset::calcValue(int row, int fieldIndex) const
+{
+    if (m_calcRow != row || m_computing >= 0)
+        computeCalc(row);
+    return m_calcValues[size_t(fieldIndex)];
+}
+
+void Dataset::setCurrentValue(Field& f, const QVariant& v)
+{
+    if (f.m_calculated) {
+        if (m_computing < 0)
+            throw Error(QStringLiteral("Вычисляемое поле %1 задаётся только при расчёте строки").arg(f.m_name));
+        QVariant value = v;
+        if (f.m_type == FieldType::String && f.m_size > 0 && !v.isNull())
+            value = v.toString().left(f.m_size);
+        m_calcValues[size_t(f.m_index)] = value;
+        return;
+    }
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(QStringLiteral("Набор данных не в режиме редактирования (поле %1)").arg(f.m_name));
+    QVariant value = v;
+    if (f.m_type == FieldType::String && v.typeId() == QMetaType::QString && v.toString().isNull())
+        value = QString(QLatin1String("")); // an empty text stays an empty text, not NULL
+    encode(m_columns[size_t(f.m_column)], value, m_editBuf.data());
+    m_calcRow = -2;
+    if (!m_disabled)
+        emit rowChanged(m_cur);
+}
+
+void Dataset::moveTo(int row)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    if (m_order.empty())
+        return;
+    row = std::clamp(row, 0, recordCount() - 1);
+    const bool moved = row != m_cur;
+    m_cur = row;
+    if (moved) {
+        if (!m_disabled)
+            emit currentChanged(m_cur);
+        for (Dataset* d : m_details)
+            d->followMaster();
+    }
+}
+
+void Dataset::setRecNo(int row)
+{
+    moveTo(row);
+    m_bof = m_eof = false;
+}
+
+void Dataset::first()
+{
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_order.empty();
+}
+
+void Dataset::last()
+{
+    moveTo(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_order.empty();
+}
+
+void Dataset::next()
+{
+    if (m_cur + 1 < recordCount()) {
+        moveTo(m_cur + 1);
+        m_bof = m_eof = false;
+    } else {
+        moveTo(m_cur);
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    if (m_cur > 0) {
+        moveTo(m_cur - 1);
+        m_bof = m_eof = false;
+    } else {
+        moveTo(m_cur);
+        m_bof = true;
+    }
+}
+
+bool Dataset::locate(const QString& fieldName, const QVariant& value, int options)
+{
+    return locate(QStringList { fieldName }, QVariantList { value }, options);
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, int options)
+{
+    if (!isOpen() || fields.size() != values.size())
+        return false;
+    std::vector<const Field*> fs;
+    for (const QString& n : fields)
+        fs.push_back(&field(n));
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < recordCount(); ++row) {
+        bool match = true;
+        for (size_t i = 0; i < fs.size() && match; ++i) {
+            const QVariant have = value(row, fs[i]->index());
+            const QVariant& want = values[qsizetype(i)];
+            if (have.isNull() || want.isNull())
+                match = have.isNull() && want.isNull();
+            else if (fs[i]->type() == FieldType::String)
+                match = (options & PartialKey) ? have.toString().startsWith(want.toString(), cs)
+                                               : have.toString().compare(want.toString(), cs) == 0;
+            else if (fs[i]->type() == FieldType::Date)
+                match = have.toDate() == (want.typeId() == QMetaType::QDateTime ? want.toDateTime().date() : want.toDate());
+            else
+                match = QVariant::compare(have, want) == QPartialOrdering::Equivalent;
+        }
+        if (match) {
+            setRecNo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    return m_cur < 0 ? -1 : m_order[size_t(m_cur)];
+}
+
+bool Dataset::bookmarkValid(Bookmark b) const
+{
+    return b >= 0 && std::find(m_order.begin(), m_order.end(), b) != m_order.end();
+}
+
+void Dataset::gotoBookmark(Bookmark b)
+{
+    const auto it = std::find(m_order.begin(), m_order.end(), b);
+    if (b < 0 || it == m_order.end())
+        throw Error(QStringLiteral("Закладка набора данных больше не указывает на запись"));
+    setRecNo(int(it - m_order.begin()));
+}
+
+void Dataset::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    if (!m_disabled)
+        emit stateChanged(s);
+}
+
+void Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_state != State::Browse || m_order.empty())
+        throw Error(QStringLiteral("Нет записи для редактирования"));
+    if (m_sql->update.isEmpty())
+        throw Error(QStringLiteral("Набор данных только для чтения"));
+    const unsigned char* row = rowData(m_cur);
+    m_editBuf.assign(row, row + m_rowLength);
+    m_oldBuf = m_editBuf;
+    setState(State::Edit);
+}
+
+void Dataset::beginEdit(State, int insertAt)
+{
+    if (!isOpen())
+        throw Error(QStringLiteral("Набор данных не открыт"));
+    if (m_sql->insert.isEmpty())
+        throw Error(QStringLiteral("Набор данных только для чтения"));
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    if (insertAt < 0)
+        insertAt = int(m_order.size());
+    m_editBuf.assign(m_rowLength, 0);
+    for (const Column& c : m_columns)
+        encode(c, QVariant(), m_editBuf.data());
+    m_oldBuf = m_editBuf;
+    m_order.insert(m_order.begin() + insertAt, -1); // no stored row until posted
+    m_cur = insertAt;
+    m_calcRow = -2;
+    m_bof = m_eof = false;
+    setState(State::Insert);
+    if (!m_autoKeyField.isEmpty())
+        field(m_autoKeyField).setValue(m_db.genId(m_autoKeyGenerator));
+    if (!m_disabled) {
+        emit rowInserted(m_cur);
+        emit currentChanged(m_cur);
+    }
+}
+
+void Dataset::insert() { beginEdit(State::Insert, m_cur < 0 ? 0 : m_cur); }
+
+void Dataset::append() { beginEdit(State::Insert, -1); }
+
+QVariant Dataset::writeParam(const QString& name) const
+{
+    auto fieldValue = [&](const QString& n, const unsigned char* buf) -> std::optional<QVariant> {
+        for (const auto& f : m_fields)
+            if (!f->m_calculated && f->m_name.compare(n, Qt::CaseInsensitive) == 0)
+                return decode(m_columns[size_t(f->m_column)], buf);
+        return std::nullopt;
+    };
+    const unsigned char* buf = (m_state == State::Edit || m_state == State::Insert) ? m_editBuf.data() : rowData(m_cur);
+    if (auto v = fieldValue(name, buf))
+        return *v;
+    if (name.startsWith(QLatin1String("OLD_"))) {
+        const unsigned char* old = (m_state == State::Edit || m_state == State::Insert) ? m_oldBuf.data() : buf;
+        if (auto v = fieldValue(name.mid(4), old))
+            return *v;
+    }
+    if (name.startsWith(QLatin1String("NEW_")))
+        if (auto v = fieldValue(name.mid(4), buf))
+            return *v;
+    if (m_sql->paramNames.contains(name))
+        return param(name);
+    throw Error(QStringLiteral("Для параметра %1 нет поля в наборе данных").arg(name));
+}
+
+void Dataset::execWrite(const QString& sql)
+{
+    Query q(m_db, m_db.writeTransaction());
+    q.setAutoCommit(true);
+    q.setSql(sql);
+    for (const QString& n : q.paramNames())
+        q.setParam(n, writeParam(n));
+    q.execute();
+}
+
+void Dataset::readBack(unsigned char* target)
+{
+    // Puts the refresh statement's row into `target`, column by column name.
+    Query q(m_db, m_db.readTransaction());
+    q.setSql(m_sql->refresh);
+    for (const QString& n : q.paramNames())
+        q.setParam(n, writeParam(n));
+    q.execute();
+    if (!q.hasRow())
+        return;
+    std::vector<unsigned char> row(target, target + m_rowLength);
+    for (const Column& c : m_columns) {
+        const int i = q.columnIndex(c.name);
+        if (i >= 0)
+            encode(c, q.value(i), row.data());
+    }
+    std::memcpy(target, row.data(), m_rowLength);
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool inserting = m_state == State::Insert;
+    execWrite(inserting ? m_sql->insert : m_sql->update);
+    if (!m_sql->refresh.isEmpty())
+        readBack(m_editBuf.data());
+    if (inserting) {
+        m_order[size_t(m_cur)] = storeRow(m_editBuf.data());
+    } else {
+        std::memcpy(m_arena.data() + size_t(m_order[size_t(m_cur)]) * m_rowLength, m_editBuf.data(), m_rowLength);
+    }
+    m_editBuf.clear();
+    m_calcRow = -2;
+    setState(State::Browse);
+    if (!m_disabled)
+        emit rowChanged(m_cur);
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Insert) {
+        const int row = m_cur;
+        m_order.erase(m_order.begin() + row);
+        m_editBuf.clear();
+        setState(State::Browse);
+        m_cur = m_order.empty() ? -1 : std::min(row, recordCount() - 1);
+        m_calcRow = -2;
+        if (!m_disabled) {
+            emit rowRemoved(row);
+            emit currentChanged(m_cur);
+        }
+    } else if (m_state == State::Edit) {
+        m_editBuf.clear();
+        m_calcRow = -2;
+        setState(State::Browse);
+        if (!m_disabled)
+            emit rowChanged(m_cur);
+    }
+}
+
+void Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_state != State::Browse || m_order.empty())
+        throw Error(QStringLiteral("Нет записи для удаления"));
+    if (m_sql->remove.isEmpty())
+        throw Error(QStringLiteral("Набор данных только для чтения"));
+    execWrite(m_sql->remove);
+    const int row = m_cur;
+    m_order.erase(m_order.begin() + row);
+    m_cur = m_order.empty() ? -1 : std::min(row, recordCount() - 1);
+    m_eof = m_bof = m_order.empty();
+    m_calcRow = -2;
+    if (!m_disabled) {
+        emit rowRemoved(row);
+        emit currentChanged(m_cur);
+    }
+    for (Dataset* d : m_details)
+        d->followMaster();
+}
+
+void Dataset::refreshRow()
+{
+    if (m_state != State::Browse || m_cur < 0)
+        return;
+    if (m_sql->refresh.isEmpty()) {
+        fullRefresh();
+        return;
+    }
+    Query q(m_db, m_db.readTransaction());
+    q.setSql(m_sql->refresh);
+    for (const QString& n : q.paramNames())
+        q.setParam(n, writeParam(n));
+    q.open();
+    const bool found = q.next();
+    q.close();
+    if (!found) { // someone else deleted it: it leaves the list
+        const int row = m_cur;
+        m_order.erase(m_order.begin() + row);
+        m_cur = m_order.empty() ? -1 : std::min(row, recordCount() - 1);
+        m_calcRow = -2;
+        if (!m_disabled) {
+            emit rowRemoved(row);
+            emit currentChanged(m_cur);
+        }
+        return;
+    }
+    readBack(m_arena.data() + size_t(m_order[size_t(m_cur)]) * m_rowLength);
+    m_calcRow = -2;
+    if (!m_disabled)
+        emit rowChanged(m_cur);
+}
+
+void Dataset::setMaster(Dataset* master, const QList<QPair<QString, QString>>& paramFromField)
+{
+    if (m_master)
+        m_master->m_details.erase(std::remove(m_master->m_details.begin(), m_master->m_details.end(), this),
+            m_master->m_details.end());
+    m_master = master;
+    m_masterLink = paramFromField;
+    if (m_master)
+        m_master->m_details.push_back(this);
+}
+
+void Dataset::followMaster()
+{
+    if (!isOpen())
+        return;
+    close();
+    open();
+}
+
+void Dataset::disableControls() { ++m_disabled; }
+
+void Dataset::enableControls()
+{
+    if (m_disabled == 0)
+        return;
+    if (--m_disabled == 0)
+        emitReset();
+}
+
+void Dataset::emitReset()
+{
+    if (m_disabled)
+        return;
+    emit reset();
+    emit currentChanged(m_cur);
+}
+
+} // namespace qor::db

@@ -1,0 +1,260 @@
+#include "DisplayFormat.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor::db {
+
+FormatSettings& FormatSettings::global()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+namespace {
+
+QString section(const QString& pattern, double value)
+{
+    const QStringList parts = pattern.split(QLatin1Char(';'));
+    if (value < 0 && parts.size() > 1 && !parts[1].isEmpty())
+        return parts[1];
+    if (value == 0 && parts.size() > 2 && !parts[2].isEmpty())
+        return parts[2];
+    return parts[0];
+}
+
+} // namespace
+
+namespace {
+
+// The magnitude of `value` as plain decimal digits rounded half away from zero to `frac`
+// places. The value is first read to 15 significant digits, so that 2.005 held as
+// 2.00499999... rounds the way a person expects.
+QString decimalDigits(double value, int frac)
+{
+    const double a = std::fabs(value);
+    const int intLen = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
+    QString s = QString::number(a, 'f', std::max(0, 15 - intLen));
+    qsizetype dot = s.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        dot = s.size();
+        s += QLatin1Char('.');
+    }
+    while (s.size() - dot - 1 < frac + 1)
+        s += QLatin1Char('0');
+    const bool up = s[dot + 1 + frac] >= QLatin1Char('5');
+    s.truncate(frac > 0 ? dot + 1 + frac : dot);
+    if (up) {
+        for (qsizetype i = s.size() - 1; i >= 0; --i) {
+            if (s[i] == QLatin1Char('.'))
+                continue;
+            if (s[i] == QLatin1Char('9')) {
+                s[i] = QLatin1Char('0');
+                if (i == 0)
+                    s.prepend(QLatin1Char('1'));
+                continue;
+            }
+            s[i] = QChar(s[i].unicode() + 1);
+            break;
+        }
+    }
+    return s;
+}
+
+bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+
+} // namespace
+
+QString formatFloat(double value, const QString& pattern, const FormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (pattern.isEmpty())
+        return QString::number(value, 'g', 15).replace(QLatin1Char('.'), fs.decimalSeparator);
+    const QStringList parts = pattern.split(QLatin1Char(';'));
+    const QString pat = section(pattern, value);
+    // A negative section of its own shows the sign itself.
+    const bool ownNegative = value < 0 && parts.size() > 1 && !parts[1].isEmpty();
+
+    const qsizetype point = pat.indexOf(QLatin1Char('.'));
+    QString intPat = point < 0 ? pat : pat.left(point);
+    QString fracPat = point < 0 ? QString() : pat.mid(point + 1);
+    // Literals before the first and after the last placeholder are always shown.
+    const qsizetype firstPh = std::find_if(intPat.begin(), intPat.end(), isPlaceholder) - intPat.begin();
+    const QString prefix = intPat.left(firstPh);
+    intPat = intPat.mid(firstPh);
+    qsizetype lastPh = fracPat.size();
+    while (lastPh > 0 && !isPlaceholder(fracPat[lastPh - 1]))
+        --lastPh;
+    QString suffix = fracPat.mid(lastPh);
+    fracPat.truncate(lastPh);
+    if (point < 0) {
+        qsizetype e = intPat.size();
+        while (e > 0 && !isPlaceholder(intPat[e - 1]))
+            --e;
+        suffix = intPat.mid(e);
+        intPat.truncate(e);
+    }
+    if (intPat.isEmpty() && fracPat.isEmpty()) // a section without digits is pure text
+        return prefix + suffix;
+
+    int fracMin = 0, fracMax = 0;
+    for (const QChar c : fracPat) {
+        if (c == QLatin1Char('0'))
+            fracMin = ++fracMax;
+        else if (c == QLatin1Char('#'))
+            ++fracMax;
+    }
+    const bool grouping = intPat.contains(QLatin1Char(','));
+    int intMin = 0;
+    for (const QChar c : intPat)
+        if (c == QLatin1Char('0'))
+            ++intMin;
+
+    const QString digits = decimalDigits(value, fracMax);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString intDigits = dot < 0 ? digits : digits.left(dot);
+    QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
+    const bool nonZero = (intDigits + frac).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    while (frac.size() > fracMin && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (intDigits == QLatin1String("0") && intMin == 0)
+        intDigits.clear();
+    while (intDigits.size() < intMin)
+        intDigits.prepend(QLatin1Char('0'));
+
+    // Lay the digits into the integer pattern from the right; a literal shows only with
+    // digits on its left, and digits beyond the pattern go in front.
+    QString out;
+    qsizetype d = intDigits.size();
+    const QString cleanPat = QString(intPat).remove(QLatin1Char(','));
+    for (qsizetype i = cleanPat.size() - 1; i >= 0; --i) {
+        const QChar c = cleanPat[i];
+        if (isPlaceholder(c)) {
+            if (d > 0)
+                out.prepend(intDigits[--d]);
+        } else if (d > 0) {
+            out.prepend(c);
+        }
+    }
+    if (d > 0)
+        out.prepend(intDigits.left(d));
+    if (grouping) {
+        const QString plain = out;
+        out.clear();
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            if (i > 0 && (plain.size() - i) % 3 == 0)
+                out += fs.thousandSeparator;
+            out += plain[i];
+        }
+    }
+    if (!frac.isEmpty())
+        out += fs.decimalSeparator + frac;
+    if (out.isEmpty())
+        out = QStringLiteral("0");
+    const bool negative = value < 0 && !ownNegative && nonZero;
+    return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+QString formatDateTime(const QDateTime& value, const QString& pattern, const FormatSettings& fs)
+{
+    if (!value.isValid())
+        return {};
+    const QString pat = pattern.isEmpty() ? fs.shortDateFormat : pattern;
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const bool twelve = pat.contains(QLatin1String("AMPM"), Qt::CaseInsensitive)
+        || pat.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive);
+    QLocale ru(QLocale::Russian, QLocale::Russia);
+    QString out;
+    bool afterHour = false;
+    auto num = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
+    for (qsizetype i = 0; i < pat.size();) {
+        const QChar c = pat[i].toLower();
+        qsizetype run = 1;
+        while (i + run < pat.size() && pat[i + run].toLower() == c)
+            ++run;
+        if (pat[i] == QLatin1Char('"') || pat[i] == QLatin1Char('\'')) {
+            const qsizetype end = pat.indexOf(pat[i], i + 1);
+            const qsizetype stop = end < 0 ? pat.size() : end;
+            out += pat.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (pat.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? fs.timeAM : fs.timePM;
+            i += 5;
+            continue;
+        }
+        if (pat.mid(i, 4).compare(QLatin1String("AMPM"), Qt::CaseInsensitive) == 0) {
+            out += time.hour() < 12 ? fs.timeAM : fs.timePM;
+            i += 4;
+            continue;
+        }
+        int hour = time.hour();
+        if (twelve) {
+            hour %= 12;
+            if (hour == 0)
+                hour = 12;
+        }
+        switch (c.unicode()) {
+        case 'd':
+            if (run == 1 || run == 2)
+                out += num(date.day(), int(run));
+            else if (run == 3)
+                out += ru.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += ru.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            afterHour = false;
+            break;
+        case 'm':
+            if (afterHour && run <= 2) {
+                out += num(time.minute(), int(run));
+            } else if (run <= 2) {
+                out += num(date.month(), int(run));
+            } else if (run == 3) {
+                out += ru.monthName(date.month(), QLocale::ShortFormat);
+            } else {
+                out += ru.standaloneMonthName(date.month(), QLocale::LongFormat);
+            }
+            afterHour = false;
+            break;
+        case 'y':
+            out += run <= 2 ? num(date.year() % 100, 2) : num(date.year(), 4);
+            afterHour = false;
+            break;
+        case 'h':
+            out += num(hour, run >= 2 ? 2 : 1);
+            afterHour = true;
+            break;
+        case 'n':
+            out += num(time.minute(), run >= 2 ? 2 : 1);
+            afterHour = false;
+            break;
+        case 's':
+            out += num(time.second(), run >= 2 ? 2 : 1);
+            afterHour = false;
+            break;
+        case 'z':
+            out += num(time.msec(), run >= 3 ? 3 : 1);
+            afterHour = false;
+            break;
+        case '/':
+            out += QString(run, fs.dateSeparator);
+            break;
+        case ':':
+            out += QString(run, fs.timeSeparator);
+            break;
+        default:
+            out += pat.mid(i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+} // namespace qor::db

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace qor::db {
+
+/// Process-wide formats that display patterns use (the program sets them at start).
+struct FormatSettings {
+    QChar decimalSeparator = QLatin1Char('.');
+    QChar thousandSeparator = QLatin1Char(',');
+    QChar dateSeparator = QLatin1Char('.');
+    QChar timeSeparator = QLatin1Char(':');
+    QString shortDateFormat = QStringLiteral("dd.mm.yyyy");
+    QString timeAM = QStringLiteral("AM");
+    QString timePM = QStringLiteral("PM");
+
+    static FormatSettings& global();
+};
+
+/// Formats a number by a pattern of the desktop database tradition: "0" a digit always
+/// shown, "#" a digit shown when significant, "." the decimal separator, "," thousands
+/// grouping; any other character in the integer part is a literal that appears only when
+/// digits stand on both sides of it, so "### ### ##0.00" gives «1 234,50» and «5,00».
+/// Sections "positive;negative;zero" are honoured.
+QString formatFloat(double value, const QString& pattern, const FormatSettings& fs = FormatSettings::global());
+
+/// Formats a date and time by a pattern of the same tradition: d dd ddd dddd, m mm mmm mmmm
+/// (minutes after h or hh), yy yyyy, h hh, n nn, s ss, z zzz, AM/PM and AMPM (12-hour clock),
+/// "/" the date separator, ":" the time separator, text in quotes as it is.
+QString formatDateTime(const QDateTime& value, const QString& pattern,
+    const FormatSettings& fs = FormatSettings::global());
+
+} // namespace qor::db

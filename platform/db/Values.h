@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace Firebird {
+class IMessageMetadata;
+class IStatus;
+template <class> class BaseStatusWrapper;
+class ThrowStatusWrapper;
+} // namespace Firebird
+
+namespace qor::db {
+
+/// The kinds of values the layer hands out. The QVariant type of each is given after the arrow.
+enum class FieldType {
+    String, ///< QString
+    Integer, ///< int (SMALLINT, INTEGER)
+    BigInt, ///< qlonglong (BIGINT)
+    Float, ///< double (FLOAT, DOUBLE PRECISION)
+    Money, ///< double rounded to the column's scale; stored exactly as a scaled integer
+    Date, ///< QDate
+    Time, ///< QTime
+    DateTime, ///< QDateTime (local time, as the server holds it)
+    Boolean, ///< bool
+};
+
+/// One column of a Firebird message (a statement's input or output row buffer).
+struct Column {
+    QString name; ///< alias (output) or parameter name
+    unsigned sqlType = 0; ///< SQL_* without the nullable bit
+    int scale = 0;
+    unsigned length = 0; ///< bytes of data (for strings, the maximum in WIN1251)
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    FieldType type = FieldType::String;
+    int size = 0; ///< characters for strings, else 0
+};
+
+/// Reads the columns of a message description. Throws DbError on a type the layer
+/// does not handle (BLOB, ARRAY, ...), naming the column.
+std::vector<Column> describe(Firebird::IMessageMetadata* meta, Firebird::ThrowStatusWrapper& st);
+
+/// The value of `col` in the message buffer `msg`; a null QVariant for SQL NULL.
+QVariant decode(const Column& col, const unsigned char* msg);
+
+/// Writes `value` into the message buffer; a null QVariant writes SQL NULL.
+/// Throws EncodingError for text that code page 1251 cannot hold and Error for a value
+/// that does not fit the column (too long a text, a number that is not a number).
+void encode(const Column& col, const QVariant& value, unsigned char* msg);
+
+/// Money helpers: the scaled integer of a value rounded to `scale` decimals (scale <= 0).
+qint64 toScaled(double value, int scale);
+double fromScaled(qint64 value, int scale);
+
+} // namespace qor::db

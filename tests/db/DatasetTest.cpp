@@ -1,0 +1,351 @@
+#include "Fixture.h"
+
+#include "db/Dataset.h"
+#include "db/DbError.h"
+
+#include <QSignalSpy>
+
+using namespace qor;
+using namespace qor::test;
+using db::Dataset;
+using db::FieldType;
+
+namespace {
+
+class DatasetTest : public DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        const char* names[] = { "Кузнецов", "алексеев", "Борисов", "Яковлев", "Алексеева" };
+        for (int i = 0; i < 5; ++i)
+            exec(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, AMOUNT) values (:ID, :N, :C, :A)"),
+                { { QStringLiteral("ID"), (i + 1) * 10 }, { QStringLiteral("N"), QString::fromUtf8(names[i]) },
+                    { QStringLiteral("C"), i % 2 ? QStringLiteral("Тверь") : QStringLiteral("Омск") },
+                    { QStringLiteral("A"), 100.0 * (i + 1) + 0.5 } });
+        ds = std::make_unique<Dataset>(*db);
+        ds->setSelectSql(QStringLiteral("select ID, NAME, CITY, BORN, AMOUNT from PEOPLE "
+                                        "where (:CITY_ is null or CITY = :CITY_) order by ID"));
+        ds->setInsertSql(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT) values (:ID, :NAME, :CITY, :BORN, :AMOUNT)"));
+        ds->setUpdateSql(QStringLiteral("update PEOPLE set ID = :ID, NAME = :NAME, CITY = :CITY, BORN = :BORN, AMOUNT = :AMOUNT where ID = :OLD_ID"));
+        ds->setDeleteSql(QStringLiteral("delete from PEOPLE where ID = :ID"));
+        // The refresh shows what the server made of the row: the name in capitals.
+        ds->setRefreshSql(QStringLiteral("select ID, upper(NAME) as NAME, CITY, BORN, AMOUNT from PEOPLE where ID = :ID"));
+        ds->setKeyFields({ QStringLiteral("ID") });
+    }
+
+    QStringList names()
+    {
+        QStringList out;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            out << ds->value(r, ds->field(QStringLiteral("NAME")).index()).toString();
+        return out;
+    }
+
+    std::unique_ptr<Dataset> ds;
+};
+
+} // namespace
+
+TEST_F(DatasetTest, OpensWithParametersWhereNullMeansNoRestriction)
+{
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 5);
+    EXPECT_EQ(ds->recNo(), 0);
+    ds->close();
+    ds->setParam(QStringLiteral("city_"), QStringLiteral("Тверь"));
+    ds->open();
+    EXPECT_EQ(names(), QStringList({ QStringLiteral("алексеев"), QStringLiteral("Яковлев") }));
+    ds->close();
+    ds->setParam(QStringLiteral("CITY_"), QStringLiteral("Москва"));
+    ds->open();
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_EQ(ds->recNo(), -1);
+    EXPECT_TRUE(ds->eof() && ds->bof());
+    EXPECT_TRUE(ds->field(QStringLiteral("NAME")).isNull());
+    EXPECT_THROW(ds->setParam(QStringLiteral("NOPE"), 1), db::Error);
+}
+
+TEST_F(DatasetTest, FieldsCarryTypesSizesAndFormats)
+{
+    ds->prepare();
+    struct Case {
+        const char* name;
+        FieldType type;
+        int size;
+    };
+    for (const Case& c : { Case { "ID", FieldType::Integer, 0 }, Case { "NAME", FieldType::String, 20 },
+             Case { "BORN", FieldType::Date, 0 }, Case { "AMOUNT", FieldType::Money, 0 } }) {
+        EXPECT_EQ(ds->field(QString::fromLatin1(c.name)).type(), c.type) << c.name;
+        EXPECT_EQ(ds->field(QString::fromLatin1(c.name)).size(), c.size) << c.name;
+    }
+    auto& amount = ds->field(QStringLiteral("amount"));
+    amount.setDisplayFormat(QStringLiteral("### ### ##0.00"));
+    amount.setDisplayLabel(QStringLiteral("Сумма"));
+    ds->open();
+    ds->last();
+    EXPECT_EQ(amount.displayText(), QStringLiteral("500.50"));
+    EXPECT_EQ(amount.displayLabel(), QStringLiteral("Сумма"));
+    EXPECT_EQ(ds->field(QStringLiteral("CITY")).displayLabel(), QStringLiteral("CITY"));
+    // Settings survive a new statement text.
+    ds->setSelectSql(ds->selectSql() + QStringLiteral(" "));
+    EXPECT_EQ(ds->field(QStringLiteral("AMOUNT")).displayLabel(), QStringLiteral("Сумма"));
+    EXPECT_THROW(ds->field(QStringLiteral("MISSING")), db::Error);
+}
+
+TEST_F(DatasetTest, CalculatedFieldsSeeTheirOwnRow)
+{
+    auto& label = ds->addCalcField(QStringLiteral("LABEL"), FieldType::String, 8);
+    auto& doubled = ds->addCalcField(QStringLiteral("DOUBLED"), FieldType::Float);
+    int calls = 0;
+    ds->setCalcHandler([&](Dataset& d) {
+        ++calls;
+        d.field(QStringLiteral("LABEL")).setValue(d.field(QStringLiteral("NAME")).asString() + QStringLiteral("/") + d.field(QStringLiteral("CITY")).asString());
+        d.field(QStringLiteral("DOUBLED")).setValue(d.field(QStringLiteral("AMOUNT")).asFloat() * 2);
+    });
+    ds->open();
+    EXPECT_EQ(ds->field(0).name(), QStringLiteral("LABEL")) << "declared calculated fields come first";
+    EXPECT_EQ(label.value().toString(), QStringLiteral("Кузнецов")) << "cut to the field's size";
+    ds->setRecNo(2);
+    EXPECT_EQ(label.value().toString(), QStringLiteral("Борисов/"));
+    EXPECT_EQ(doubled.value().toDouble(), 601.0);
+    // Another row asked for by a grid does not move the dataset.
+    EXPECT_EQ(ds->value(4, doubled.index()).toDouble(), 1001.0);
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_GT(calls, 0);
+    // Editing recomputes.
+    ds->edit();
+    ds->field(QStringLiteral("AMOUNT")).setValue(1.25);
+    EXPECT_EQ(doubled.value().toDouble(), 2.5);
+    ds->cancel();
+    EXPECT_EQ(doubled.value().toDouble(), 601.0);
+    EXPECT_THROW(label.setValue(QStringLiteral("x")), db::Error) << "only the handler sets calculated fields";
+}
+
+TEST_F(DatasetTest, EditPostsThroughUpdateAndReadsTheRowBack)
+{
+    ds->open();
+    ds->setRecNo(1);
+    QSignalSpy changed(ds.get(), &Dataset::rowChanged);
+    EXPECT_THROW(ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("x")), db::Error) << "browse state";
+    ds->edit();
+    EXPECT_EQ(ds->state(), Dataset::State::Edit);
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Алексеев-Ёлкин"));
+    ds->field(QStringLiteral("BORN")).setValue(QDate(1980, 1, 31));
+    ds->field(QStringLiteral("CITY")).setValue(QString());
+    ds->post();
+    EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("АЛЕКСЕЕВ-ЁЛКИН")) << "re-read";
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select BORN from PEOPLE where ID = 20")).toDate(), QDate(1980, 1, 31));
+    // An empty text stays an empty text, not NULL.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE where ID = 20 and CITY = ''")).toInt(), 1);
+    // The key itself may change: OLD_ID finds the row.
+    ds->edit();
+    ds->field(QStringLiteral("ID")).setValue(21);
+    ds->post();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE where ID = 21")).toInt(), 1);
+}
+
+TEST_F(DatasetTest, FailedPostKeepsTheEditAndLeavesTheDatabaseAlone)
+{
+    ds->open();
+    ds->setRecNo(0);
+    ds->edit();
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Яковлев")); // another row has it
+    EXPECT_THROW(ds->post(), db::DbError);
+    EXPECT_EQ(ds->state(), Dataset::State::Edit);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("Яковлев"));
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 10")).toString(), QStringLiteral("Кузнецов"));
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Кузнецова"));
+    ds->post();
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 10")).toString(), QStringLiteral("Кузнецова"));
+    // Unmappable text is refused when set, before anything is sent.
+    ds->edit();
+    EXPECT_THROW(ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Ω")), db::EncodingError);
+    ds->cancel();
+}
+
+TEST_F(DatasetTest, InsertAppendCancelAndDelete)
+{
+    ds->setAutoKey(QStringLiteral("ID"), QStringLiteral("G_TEST"));
+    ds->open();
+    ds->setRecNo(2);
+    QSignalSpy inserted(ds.get(), &Dataset::rowInserted);
+    QSignalSpy removed(ds.get(), &Dataset::rowRemoved);
+    ds->insert();
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(ds->recordCount(), 6);
+    const int newId = ds->field(QStringLiteral("ID")).asInteger();
+    EXPECT_GT(newId, 0) << "the key came from the generator";
+    ds->cancel();
+    EXPECT_EQ(ds->recordCount(), 5);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("Борисов"));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+
+    ds->append();
+    EXPECT_EQ(ds->recNo(), 5);
+    EXPECT_GT(ds->field(QStringLiteral("ID")).asInteger(), newId) << "a cancelled key is not reused";
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Новиков"));
+    ds->field(QStringLiteral("AMOUNT")).setValue(0.1 + 0.2);
+    ds->post();
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("НОВИКОВ"));
+    EXPECT_EQ(ds->field(QStringLiteral("AMOUNT")).asFloat(), 0.3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE")).toInt(), 6);
+
+    ds->setRecNo(0);
+    ds->remove();
+    EXPECT_EQ(ds->recordCount(), 5);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("алексеев")) << "the next row becomes current";
+    ds->last();
+    ds->remove();
+    EXPECT_EQ(ds->recNo(), 3) << "after the last row, the one before";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE")).toInt(), 4);
+
+    // A row that others still reference is not deleted and stays in the list.
+    exec(QStringLiteral("insert into VISITS (ID, PERSON) values (1, 20)"));
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 20));
+    try {
+        ds->remove();
+        FAIL();
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.hasCode(db::gds::foreign_key));
+    }
+    EXPECT_EQ(ds->recordCount(), 4);
+}
+
+TEST_F(DatasetTest, MovingAwayPostsAPendingEdit)
+{
+    ds->open();
+    ds->edit();
+    ds->field(QStringLiteral("CITY")).setValue(QStringLiteral("Псков"));
+    ds->next();
+    EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    EXPECT_EQ(scalar(QStringLiteral("select CITY from PEOPLE where ID = 10")).toString(), QStringLiteral("Псков"));
+}
+
+TEST_F(DatasetTest, NavigationLocateAndBookmarks)
+{
+    ds->open();
+    QStringList seen;
+    for (ds->first(); !ds->eof(); ds->next())
+        seen << ds->field(QStringLiteral("NAME")).asString();
+    EXPECT_EQ(seen, names());
+    EXPECT_EQ(ds->recNo(), 4);
+    ds->prior();
+    EXPECT_EQ(ds->recNo(), 3);
+    EXPECT_FALSE(ds->eof());
+
+    EXPECT_FALSE(ds->locate(QStringLiteral("NAME"), QStringLiteral("АЛЕКСЕЕВ")));
+    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("АЛЕКСЕЕВ"), Dataset::CaseInsensitive));
+    EXPECT_EQ(ds->recNo(), 1);
+    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("алексеева"), Dataset::CaseInsensitive));
+    EXPECT_EQ(ds->recNo(), 4);
+    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("бор"), Dataset::CaseInsensitive | Dataset::PartialKey));
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_TRUE(ds->locate({ QStringLiteral("CITY"), QStringLiteral("ID") }, { QStringLiteral("Тверь"), 40 }));
+    EXPECT_EQ(ds->recNo(), 3);
+    EXPECT_TRUE(ds->locate(QStringLiteral("BORN"), QVariant())) << "null finds null";
+    EXPECT_EQ(ds->recNo(), 0);
+
+    ds->setRecNo(3);
+    const auto mark = ds->bookmark();
+    ds->setRecNo(0);
+    ds->remove(); // rows shift; the bookmark still finds its row
+    ds->gotoBookmark(mark);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("Яковлев"));
+    ds->remove();
+    EXPECT_FALSE(ds->bookmarkValid(mark));
+    EXPECT_THROW(ds->gotoBookmark(mark), db::Error);
+}
+
+TEST_F(DatasetTest, FullRefreshKeepsTheCurrentRowByKey)
+{
+    ds->open();
+    ds->setRecNo(3); // ID 40
+    exec(QStringLiteral("insert into PEOPLE (ID, NAME) values (5, 'Первый')"));
+    exec(QStringLiteral("update PEOPLE set NAME = 'Яковлева' where ID = 40"));
+    QSignalSpy reset(ds.get(), &Dataset::reset);
+    ds->fullRefresh();
+    EXPECT_EQ(ds->recordCount(), 6);
+    EXPECT_EQ(ds->recNo(), 4);
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("Яковлева"));
+    EXPECT_EQ(reset.count(), 1);
+    // The current row deleted elsewhere: the same position is kept.
+    exec(QStringLiteral("delete from PEOPLE where ID = 40"));
+    ds->fullRefresh();
+    EXPECT_EQ(ds->recNo(), 4);
+    EXPECT_EQ(ds->field(QStringLiteral("ID")).asInteger(), 50);
+}
+
+TEST_F(DatasetTest, RefreshRowReReadsOneRow)
+{
+    ds->open();
+    ds->setRecNo(1);
+    exec(QStringLiteral("update PEOPLE set CITY = 'Курск' where ID = 20"));
+    ds->refreshRow();
+    EXPECT_EQ(ds->field(QStringLiteral("CITY")).asString(), QStringLiteral("Курск"));
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("АЛЕКСЕЕВ"));
+    exec(QStringLiteral("delete from PEOPLE where ID = 20"));
+    ds->refreshRow();
+    EXPECT_EQ(ds->recordCount(), 4) << "a row deleted elsewhere leaves the list";
+}
+
+TEST_F(DatasetTest, DisabledControlsSendNothingThenOneReset)
+{
+    ds->open();
+    QSignalSpy current(ds.get(), &Dataset::currentChanged);
+    QSignalSpy reset(ds.get(), &Dataset::reset);
+    ds->disableControls();
+    ds->disableControls();
+    for (ds->first(); !ds->eof(); ds->next()) {
+    }
+    ds->enableControls();
+    EXPECT_EQ(current.count(), 0);
+    EXPECT_EQ(reset.count(), 0) << "still disabled once";
+    ds->enableControls();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(current.takeFirst().at(0).toInt(), 4);
+}
+
+TEST_F(DatasetTest, ReadOnlyDatasetRefusesChanges)
+{
+    Dataset ro(*db);
+    ro.setSelectSql(QStringLiteral("select ID, NAME from PEOPLE"));
+    ro.open();
+    EXPECT_THROW(ro.edit(), db::Error);
+    EXPECT_THROW(ro.insert(), db::Error);
+    EXPECT_THROW(ro.remove(), db::Error);
+    EXPECT_EQ(ro.recordCount(), 5);
+}
+
+TEST_F(DatasetTest, DetailFollowsItsMaster)
+{
+    exec(QStringLiteral("insert into VISITS (ID, PERSON) values (1, 10)"));
+    exec(QStringLiteral("insert into VISITS (ID, PERSON) values (2, 10)"));
+    exec(QStringLiteral("insert into VISITS (ID, PERSON) values (3, 30)"));
+    Dataset detail(*db);
+    detail.setSelectSql(QStringLiteral("select ID from VISITS where PERSON = :MAS_ID and cast(:FROM_ as varchar(10)) = 'master'"));
+    detail.setMaster(ds.get(), { { QStringLiteral("MAS_ID"), QStringLiteral("ID") } });
+    int beforeOpen = 0;
+    detail.setBeforeOpen([&](Dataset& d) {
+        ++beforeOpen;
+        d.setParam(QStringLiteral("FROM_"), QStringLiteral("master"));
+    });
+    ds->open();
+    EXPECT_FALSE(detail.isOpen()) << "a closed detail stays closed";
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 2);
+    EXPECT_EQ(detail.param(QStringLiteral("FROM_")).toString(), QStringLiteral("master"));
+    ds->next();
+    EXPECT_EQ(detail.recordCount(), 0);
+    ds->next();
+    EXPECT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.field(QStringLiteral("ID")).asInteger(), 3);
+    EXPECT_EQ(beforeOpen, 3);
+    ds->close();
+    EXPECT_FALSE(detail.isOpen());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace qor::test {
+
+/// A fresh database with two tables of our own, so that the layer is tested apart from
+/// the cash schema: PEOPLE (a bit of every type) and VISITS referencing it.
+class DbFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = testDb.connect();
+        for (const char* ddl : {
+                 "create table PEOPLE (ID integer not null primary key, NAME varchar(20) not null, "
+                 "CITY varchar(20), BORN date, AMOUNT numeric(15,2), RATE double precision, "
+                 "FLAG boolean, STAMP timestamp, CODE char(3), BIG bigint, "
+                 "constraint UNQ$PEOPLE_NAME unique (NAME))",
+                 "create table VISITS (ID integer not null primary key, PERSON integer, "
+                 "constraint FK$VISITS_PERSON foreign key (PERSON) references PEOPLE (ID))",
+                 "create generator G_TEST" })
+            exec(QString::fromLatin1(ddl));
+    }
+
+    void exec(const QString& sql, const QList<QPair<QString, QVariant>>& params = {})
+    {
+        db::Query q(*db, db->writeTransaction());
+        q.setAutoCommit(true);
+        q.setSql(sql);
+        for (const auto& [name, value] : params)
+            q.setParam(name, value);
+        q.execute();
+    }
+
+    QVariant scalar(const QString& sql)
+    {
+        db::Query q(*db, db->readTransaction());
+        q.setSql(sql);
+        q.open();
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.close();
+        return v;
+    }
+
+    TestDb testDb;
+    std::unique_ptr<db::Database> db;
+};
+
+} // namespace qor::test

@@ -1,0 +1,44 @@
+#include "TestDb.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace qor::test {
+
+QString serverPassword()
+{
+    const QByteArray env = qgetenv("QOR_DB_PASSWORD");
+    return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
+}
+
+TestDb::TestDb()
+    : m_dir(QStringLiteral("/tmp/river-test-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = m_dir.filePath(QStringLiteral("river.fdb"));
+    if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), m_path))
+        throw std::runtime_error("cannot copy the template database " RIVER_TEMPLATE_DB);
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+QString TestDb::databaseName() const { return QStringLiteral("127.0.0.1:") + m_path; }
+
+db::ConnectParams TestDb::params() const
+{
+    db::ConnectParams p;
+    p.databaseName = databaseName();
+    p.password = serverPassword();
+    return p;
+}
+
+std::unique_ptr<db::Database> TestDb::connect() const
+{
+    auto db = std::make_unique<db::Database>();
+    db->setParams(params());
+    db->open();
+    return db;
+}
+
+} // namespace qor::test
