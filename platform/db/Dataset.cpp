@@ -180,6 +180,7 @@ void Dataset::prepare()
     q->setSql(m_sql->select);
     m_columns = q->columns();
     m_rowLength = q->rowLength(); // every stored row is laid out as the statement's message
+    m_rows.setRowLength(m_rowLength);
 
     // Stored fields keep their settings when the statement is prepared again.
     std::vector<std::unique_ptr<Field>> fields;
@@ -265,7 +266,7 @@ void Dataset::fetchAll()
     Query& q = *m_sql->selectQuery;
     for (qsizetype i = 0; i < m_sql->paramNames.size(); ++i)
         q.setParam(m_sql->paramNames[i], m_sql->paramValues[i]);
-    m_arena.clear();
+    m_rows.clear();
     m_order.clear();
     m_calcRow = -2;
     q.open();
@@ -281,9 +282,7 @@ void Dataset::fetchAll()
 
 qint64 Dataset::storeRow(const unsigned char* data)
 {
-    const qint64 slot = qint64(m_arena.size() / m_rowLength);
-    m_arena.insert(m_arena.end(), data, data + m_rowLength);
-    return slot;
+    return m_rows.append(data);
 }
 
 void Dataset::close()
@@ -292,8 +291,7 @@ void Dataset::close()
         return;
     for (Dataset* d : m_details)
         d->close();
-    m_arena.clear();
-    m_arena.shrink_to_fit();
+    m_rows.clear();
     m_order.clear();
     m_editBuf.clear();
     m_cur = -1;
@@ -341,7 +339,7 @@ const unsigned char* Dataset::rowData(int row) const
 {
     if ((m_state == State::Edit || m_state == State::Insert) && row == m_cur)
         return m_editBuf.data();
-    return m_arena.data() + size_t(m_order[size_t(row)]) * m_rowLength;
+    return m_rows.at(m_order[size_t(row)]);
 }
 
 QVariant Dataset::value(int row, int fieldIndex) const
@@ -639,7 +637,7 @@ void Dataset::post()
     if (inserting) {
         m_order[size_t(m_cur)] = storeRow(m_editBuf.data());
     } else {
-        std::memcpy(m_arena.data() + size_t(m_order[size_t(m_cur)]) * m_rowLength, m_editBuf.data(), m_rowLength);
+        std::memcpy(m_rows.at(m_order[size_t(m_cur)]), m_editBuf.data(), m_rowLength);
     }
     m_editBuf.clear();
     m_calcRow = -2;
@@ -721,7 +719,7 @@ void Dataset::refreshRow()
         }
         return;
     }
-    readBack(m_arena.data() + size_t(m_order[size_t(m_cur)]) * m_rowLength);
+    readBack(m_rows.at(m_order[size_t(m_cur)]));
     m_calcRow = -2;
     if (!m_disabled)
         emit rowChanged(m_cur);

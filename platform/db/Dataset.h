@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowStore.h"
 #include "Values.h"
 
 #include <QObject>
@@ -220,7 +221,7 @@ private:
     unsigned m_rowLength = 0;
     bool m_prepared = false;
 
-    std::vector<unsigned char> m_arena; // stored rows, m_rowLength bytes each
+    RowStore m_rows; // stored rows, m_rowLength bytes each
     std::vector<qint64> m_order; // row position -> arena slot
     std::vector<unsigned char> m_editBuf; // the row being edited or inserted
     std::vector<unsigned char> m_oldBuf; // its values before editing

@@ -125,7 +125,7 @@ void Query::setSql(const QString& sql)
     close();
     d->release();
     m_text = sql;
-    m_named = NamedSql::parse(sql);
+    m_named = m_paramCheck ? NamedSql::parse(sql) : NamedSql { sql, {} };
     m_names.clear();
     for (const QString& n : m_named.positions)
         if (!m_names.contains(n))

@@ -35,6 +35,10 @@ public:
 
     /// Sets the statement text; closes an open cursor and forgets the old parameter values.
     void setSql(const QString& sql);
+    /// Off: the text goes to the server as written, with no named parameters (needed for
+    /// EXECUTE BLOCK and DDL with PSQL bodies, whose ":var" are the block's own).
+    /// Takes effect at the next setSql().
+    void setParamCheck(bool on) { m_paramCheck = on; }
     QString sql() const { return m_text; }
     void setTransaction(Transaction& tr);
     /// Commit after execute() (roll back on error) and after closing a cursor.
@@ -82,6 +86,7 @@ private:
     QStringList m_names;
     std::vector<QVariant> m_values; // per name of m_names
     bool m_autoCommit = false;
+    bool m_paramCheck = true;
     std::unique_ptr<Impl> d;
 };
 

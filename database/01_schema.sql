@@ -1,0 +1,188 @@
+/*
+  Cash database of river: tables, record generator, constraints, indexes.
+
+  The database is created with character set WIN1251 (the code page of the
+  program's texts) and SQL dialect 3. It needs no UDF library: every
+  computation is plain SQL and PSQL.
+
+  Money is kept as NUMERIC(15,2) (an exact 64-bit integer of kopecks), in the
+  tables and in every sum, so that no kopeck is ever lost to floating point.
+*/
+
+/* Amount of money in roubles and kopecks. */
+CREATE DOMAIN D_MONEY AS NUMERIC(15,2);
+
+/* Record numbers (NMR) of the journal and of all reference books come from
+   this one generator; the program takes a value before it inserts a row. */
+CREATE SEQUENCE ENTITY_ID;
+
+/* Errors that the procedures raise; their texts reach the user unchanged. */
+CREATE EXCEPTION E_RIVER_CHNMR 'Менять местами можно только ордера одной даты';
+CREATE EXCEPTION E_NOT_FOUND 'Запись не найдена: возможно, её удалил другой пользователь';
+CREATE EXCEPTION E_ZZ_CLEAR 'Неизвестный вид удаления данных';
+CREATE EXCEPTION E_S_OFFIC_ONE_ROW 'Реквизиты организации уже есть';
+
+
+/* ---------------------------------------------------------------------------
+   Clients: who pays cash in or receives it, with the texts printed on the
+   orders. KLIEN is the client's code, unique in the book and referred to by
+   the orders.
+   STS, the status of an entry, is common to the three reference books:
+   empty - usable in receipt and disbursement orders, '+' receipt orders only,
+   '-' disbursement orders only, '#' switched off.
+*/
+CREATE TABLE S_KLIEN (
+    NMR    INTEGER NOT NULL,
+    KLIEN  VARCHAR(20),
+    NAMEP  VARCHAR(90),
+    PRIOT  VARCHAR(90),
+    VIDAT  VARCHAR(90),
+    PASPO  VARCHAR(90),
+    STS    VARCHAR(1),
+    CONSTRAINT PK_S_KLIEN PRIMARY KEY (NMR),
+    /* The program looks for this name in the error text to say "Повтор". */
+    CONSTRAINT UNQ$S_KLIEN_KLIEN UNIQUE (KLIEN),
+    /* A client without a code cannot be chosen nor referred to. The null case
+       is part of the check (instead of NOT NULL) so that a missing and an
+       empty code fail alike, with check_constraint. */
+    CONSTRAINT CHK_S_KLIEN_KLIEN CHECK (KLIEN IS NOT NULL AND TRIM(KLIEN) <> ''),
+    CONSTRAINT CHK_S_KLIEN_STS CHECK (STS IS NULL OR STS IN ('', '+', '-', '#'))
+);
+
+/* Correspondent accounts, such as 50.01 (synthetic account 50, sub-account
+   01). SCHET is unique and referred to by the orders. */
+CREATE TABLE S_SCHET (
+    NMR    INTEGER NOT NULL,
+    SCHET  VARCHAR(5),
+    NAMEV  VARCHAR(45),
+    STS    VARCHAR(1),
+    CONSTRAINT PK_S_SCHET PRIMARY KEY (NMR),
+    /* The program looks for this name in the error text to say "Повтор". */
+    CONSTRAINT UNQ$S_SCHET_SCHET UNIQUE (SCHET),
+    CONSTRAINT CHK_S_SCHET_SCHET CHECK (SCHET IS NOT NULL AND TRIM(SCHET) <> ''),
+    CONSTRAINT CHK_S_SCHET_STS CHECK (STS IS NULL OR STS IN ('', '+', '-', '#'))
+);
+
+/* Templates of the texts of an order: T 'O' basis (основание),
+   T 'P' attachment (приложение). The orders copy the text, they do not refer
+   to the template, so templates may be deleted freely. */
+CREATE TABLE S_SHABL (
+    NMR    INTEGER NOT NULL,
+    T      VARCHAR(1),
+    SHABL  VARCHAR(90),
+    STS    VARCHAR(1),
+    CONSTRAINT PK_S_SHABL PRIMARY KEY (NMR),
+    CONSTRAINT CHK_S_SHABL_T CHECK (T IS NOT NULL AND T IN ('O', 'P')),
+    CONSTRAINT CHK_S_SHABL_SHABL CHECK (SHABL IS NOT NULL AND TRIM(SHABL) <> ''),
+    CONSTRAINT CHK_S_SHABL_STS CHECK (STS IS NULL OR STS IN ('', '+', '-', '#'))
+);
+
+
+/* ---------------------------------------------------------------------------
+   Cash journal: one row per cash order.
+     OPER   'd' receipt order (the cash account is debited),
+            'k' disbursement order (credited);
+     KLIEN  client code, SCHET correspondent account: both optional (an order
+            may be written for a person who is not in the book), but when
+            given they must exist in their books;
+     DATA   document date, DOKU document number (text, normally digits);
+     SUMMA  amount;
+     NAMEP  "received from" / "pay to" text, OSNOV basis, NDS VAT text,
+     PRILO  attachment, PASPO identity document, PRM note;
+     STS    mark: 1 marked, 0 not marked.
+
+   The order's date and kind are required: balances, the cash book and the
+   numbering of documents all depend on them, and an order of another kind
+   could belong to neither side of the cash book. The amount is required for
+   the same reason (a blank order carries 0).
+
+   KLIEN and SCHET are nullable: a foreign key lets a null pass, so an order
+   without a client or account can be stored. An empty text would not pass
+   (there is no client ''), and the program keeps empty texts as empty texts;
+   so the journal's writing procedures store '' as NULL.
+*/
+CREATE TABLE RIVER (
+    NMR    INTEGER NOT NULL,
+    OPER   VARCHAR(1) NOT NULL,
+    KLIEN  VARCHAR(20),
+    SCHET  VARCHAR(5),
+    DATA   DATE NOT NULL,
+    DOKU   VARCHAR(8),
+    SUMMA  D_MONEY NOT NULL,
+    NAMEP  VARCHAR(90),
+    OSNOV  VARCHAR(90),
+    NDS    VARCHAR(20),
+    PRILO  VARCHAR(90),
+    PASPO  VARCHAR(90),
+    PRM    VARCHAR(90),
+    STS    INTEGER DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_RIVER PRIMARY KEY (NMR),
+    CONSTRAINT CHK_RIVER_OPER CHECK (OPER IN ('d', 'k')),
+    CONSTRAINT CHK_RIVER_STS CHECK (STS IN (0, 1)),
+    /* A client or account that orders use cannot be deleted (no delete
+       action: the delete fails with foreign_key and the program says
+       "Запрет"); a corrected code follows into the orders. */
+    CONSTRAINT FK_RIVER_KLIEN FOREIGN KEY (KLIEN)
+        REFERENCES S_KLIEN (KLIEN) ON UPDATE CASCADE,
+    CONSTRAINT FK_RIVER_SCHET FOREIGN KEY (SCHET)
+        REFERENCES S_SCHET (SCHET) ON UPDATE CASCADE
+);
+
+/* The journal lists orders by date and, within a date, by record number;
+   this index serves the date range and that order at once. */
+CREATE INDEX RIVER_DATA_NMR ON RIVER (DATA, NMR);
+
+/* Orders of one kind within a period: the next document number looks at
+   one kind in one year, the statements of one kind and the register at one
+   kind in a period. The server picks this or the date index by the range. */
+CREATE INDEX RIVER_OPER_DATA ON RIVER (OPER, DATA);
+
+/* The latest date (max(DATA), asked by every report form for its default
+   period, and by the list of years) is read from the top of this index. */
+CREATE DESCENDING INDEX RIVER_DATA_DESC ON RIVER (DATA);
+
+
+/* ---------------------------------------------------------------------------
+   Requisites of the organization: exactly one row, which always exists.
+     SCHET    the cash desk's account as typed, such as 50.01;
+     SALDO    opening balance of the cash desk (before every order);
+              none counts as 0;
+     LIST     the sheet number the cash book starts with; none or 0
+              counts as 1;
+     L_POLUC  print setting of the disbursement order: '' do not fill in
+              the receiver's line, 'a' fill it in;
+     L_OSNOV  '+' the cash book prints the basis of each order, '-' not;
+     PROGR, VER  the program and data version the database belongs to.
+*/
+CREATE TABLE S_OFFIC (
+    SCHET    VARCHAR(5),
+    NAMEP    VARCHAR(90),
+    PODRA    VARCHAR(45),
+    KOD_P    VARCHAR(4),
+    OKPO     VARCHAR(11),
+    RUK_DOL  VARCHAR(20),
+    RUK_FIO  VARCHAR(20),
+    GLB_FIO  VARCHAR(20),
+    BUH_FIO  VARCHAR(20),
+    KAS_FIO  VARCHAR(20),
+    SALDO    D_MONEY,
+    LIST     INTEGER,
+    L_POLUC  VARCHAR(1),
+    L_OSNOV  VARCHAR(1),
+    PROGR    VARCHAR(5),
+    VER      DATE
+);
+
+/* The requisites are one row: the program reads "the first row" and updates
+   without a key, so a second row is refused. */
+SET TERM ^ ;
+
+CREATE TRIGGER S_OFFIC_ONE_ROW FOR S_OFFIC
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM S_OFFIC)) THEN
+        EXCEPTION E_S_OFFIC_ONE_ROW;
+END^
+
+SET TERM ; ^
