@@ -55,24 +55,27 @@ QDateTime Field::asDateTime() const
 
 bool Field::asBoolean() const { return value().toBool(); }
 
+QString Field::displayFormat() const { return m_format.isEmpty() ? m_ds->defaultDisplayFormat(m_type) : m_format; }
+
 QString Field::displayText() const
 {
+    const QString format = displayFormat(); // the field's own or the dataset's default
     const QVariant v = value();
     if (v.isNull())
         return {};
     switch (m_type) {
     case FieldType::Integer:
     case FieldType::BigInt:
-        return m_format.isEmpty() ? v.toString() : formatFloat(v.toDouble(), m_format);
+        return format.isEmpty() ? v.toString() : formatFloat(v.toDouble(), format);
     case FieldType::Float:
     case FieldType::Money:
-        return formatFloat(v.toDouble(), m_format);
+        return formatFloat(v.toDouble(), format);
     case FieldType::Date:
-        return formatDateTime(v.toDate().startOfDay(), m_format);
+        return formatDateTime(v.toDate().startOfDay(), format);
     case FieldType::DateTime:
-        return formatDateTime(v.toDateTime(), m_format.isEmpty() ? FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss") : m_format);
+        return formatDateTime(v.toDateTime(), format.isEmpty() ? FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss") : format);
     case FieldType::Time:
-        return formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()), m_format.isEmpty() ? QStringLiteral("hh:nn:ss") : m_format);
+        return formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()), format.isEmpty() ? QStringLiteral("hh:nn:ss") : format);
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::String:

@@ -32,8 +32,9 @@ public:
 
     QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
     void setDisplayLabel(const QString& label) { m_label = label; }
-    /// Number pattern ("### ### ##0.00") or date pattern ("dd.mm.yy"); empty: the defaults.
-    QString displayFormat() const { return m_format; }
+    /// Number pattern ("### ### ##0.00") or date pattern ("dd.mm.yy"); when the field has
+    /// none, the dataset's default for the field's type.
+    QString displayFormat() const;
     void setDisplayFormat(const QString& format) { m_format = format; }
     /// Text fields: cut to this many characters when shown (calculated labels use it).
     void setSize(int size) { m_size = size; }
@@ -103,6 +104,10 @@ public:
     void setKeyFields(const QStringList& names) { m_keyFields = names; }
     /// A new row takes its key from the generator (`keyField` = gen_id(generator, 1)).
     void setAutoKey(const QString& keyField, const QString& generator);
+
+    /// The display format of fields of `type` that have none of their own.
+    void setDefaultDisplayFormat(FieldType type, const QString& format) { m_defaultFormats[int(type)] = format; }
+    QString defaultDisplayFormat(FieldType type) const { return m_defaultFormats[int(type)]; }
 
     // Parameters of the select statement; names without the colon, any letter case.
     QStringList paramNames() const;
@@ -240,6 +245,7 @@ private:
     std::vector<Dataset*> m_details;
     QList<QPair<QString, QString>> m_masterLink;
     int m_disabled = 0;
+    QString m_defaultFormats[int(FieldType::Boolean) + 1];
 };
 
 } // namespace qor::db

@@ -56,6 +56,18 @@ DbError::DbError(const QString& message, intptr_t gdsCode)
 {
 }
 
+namespace {
+ErrorHook& hookSlot()
+{
+    static ErrorHook hook;
+    return hook;
+}
+} // namespace
+
+void setErrorHook(ErrorHook hook) { hookSlot() = std::move(hook); }
+
+const ErrorHook& errorHook() { return hookSlot(); }
+
 bool DbError::hasCode(intptr_t gdsCode) const
 {
     return std::find(m_codes.begin(), m_codes.end(), gdsCode) != m_codes.end();

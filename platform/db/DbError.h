@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -52,6 +53,13 @@ class EncodingError : public Error
 public:
     using Error::Error;
 };
+
+/// Sees every error reported by the Firebird client or server before it is thrown; it may
+/// throw something else instead (a program ends the current operation silently when the
+/// connection is lost). Empty: errors are thrown as they are.
+using ErrorHook = std::function<void(const DbError&)>;
+void setErrorHook(ErrorHook hook);
+const ErrorHook& errorHook();
 
 /// Firebird codes that the layer and its users refer to by name.
 namespace gds {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 namespace qor::db::fb {
 
 Firebird::IMaster* master()
@@ -25,7 +27,10 @@ void raise(Firebird::IStatus* status)
     util()->formatStatus(text, sizeof text, status);
     // Messages of the server (and texts of PSQL exceptions) arrive in the connection's
     // character set, WIN1251.
-    throw DbError(cp1251::decode(text, qsizetype(std::strlen(text))), status->getErrors());
+    DbError error(cp1251::decode(text, qsizetype(std::strlen(text))), status->getErrors());
+    if (const ErrorHook& hook = errorHook())
+        hook(error);
+    throw error;
 }
 
 } // namespace qor::db::fb
