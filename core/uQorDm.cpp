@@ -1,0 +1,271 @@
+#include "uQorDm.h"
+
+#include "QorErrors.h"
+#include "db/DbError.h"
+#include "db/DisplayFormat.h"
+#include "os/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+TQorDm* QorDm = nullptr;
+
+namespace {
+
+/// The hourglass while the start-up runs; restored on every way out.
+struct WaitCursor
+{
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+QString Section(const QStringList& lines, const QString& key)
+{
+    for (const QString& l : lines) {
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (l.left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return l.mid(eq + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+TQorDm::TQorDm(const QString& programDir, QObject* parent)
+    : QObject(parent)
+    , ProgramDir(programDir)
+    , trRead(db.readTransaction())
+    , trWrite(db.writeTransaction())
+    , q(db)
+    , sp(db, db.writeTransaction())
+    , sql(db, db.writeTransaction())
+    , QorLog(programDir, QStringLiteral("error.log"))
+{
+    sp.setAutoCommit(true);
+    sql.setAutoCommit(true);
+    q.setDefaultDisplayFormat(qor::db::FieldType::Float, QStringLiteral("### ### ##0.00"));
+    q.setDefaultDisplayFormat(qor::db::FieldType::Money, QStringLiteral("### ### ##0.00"));
+    q.setDefaultDisplayFormat(qor::db::FieldType::DateTime, QStringLiteral("dd.mm.yy hh:mm AMPM"));
+    QorDm = this;
+    DataModuleCreate();
+}
+
+TQorDm::~TQorDm()
+{
+    qor::db::setErrorHook({});
+    try {
+        q.close();
+        db.close();
+    } catch (const std::exception&) {
+        // The connection is gone either way.
+    }
+    if (QorDm == this)
+        QorDm = nullptr;
+}
+
+void TQorDm::SetProcessFormats()
+{
+    auto& fs = qor::db::FormatSettings::global();
+    fs.decimalSeparator = QLatin1Char(',');
+    fs.thousandSeparator = QLatin1Char(' ');
+    fs.dateSeparator = QLatin1Char('.');
+    fs.shortDateFormat = QStringLiteral("dd.mm.yyyy");
+}
+
+QString TQorDm::AppTitle()
+{
+    return QStringLiteral("  Qor · Durov 2.00");
+}
+
+QString TQorDm::AbsolutePath(const QString& value, const QString& programDir, bool networkToo)
+{
+    if (!value.startsWith(QLatin1Char('\\')))
+        return value;
+    if (!networkToo && value.startsWith(QStringLiteral("\\\\")))
+        return value;
+    QString rest = value;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(programDir + QLatin1Char('/') + rest);
+}
+
+void TQorDm::DataModuleCreate()
+{
+    db.close();
+    SetProcessFormats();
+    WaitCursor wait;
+
+    QDir(ProgramDir).mkpath(QStringLiteral("temp"));
+
+    const QString iniPath = QDir(ProgramDir).filePath(ProgCode + QStringLiteral(".ini"));
+    if (!QFile::exists(iniPath)) {
+        ShowErrorDlg(ProgCode + QStringLiteral(".ini  не найден"));
+        return;
+    }
+    qor::os::IniFile ini;
+    if (!ini.load(iniPath)) {
+        ShowErrorDlg(ProgCode + QStringLiteral(".ini  не найден"));
+        return;
+    }
+    // Each section is read whole, then the values are taken by key.
+    const QStringList dbSection = ini.sectionLines(QStringLiteral("db"));
+    const QStringList backup = ini.sectionLines(QStringLiteral("backup"));
+    const QStringList archive = ini.sectionLines(QStringLiteral("archive"));
+    const QStringList buffer = ini.sectionLines(QStringLiteral("buffer"));
+    Server = Section(dbSection, QStringLiteral("server"));
+    DBPath = AbsolutePath(Section(dbSection, QStringLiteral("path")), ProgramDir, true);
+    BackupDir = AbsolutePath(Section(backup, QStringLiteral("dir")), ProgramDir, true);
+    BackupName = Section(backup, QStringLiteral("name"));
+    ArchiveDir = AbsolutePath(Section(archive, QStringLiteral("dir")), ProgramDir, true);
+    ArchiveName = Section(archive, QStringLiteral("name"));
+    BufferDir = AbsolutePath(Section(buffer, QStringLiteral("dir")), ProgramDir, false);
+    // The password is a setting of its own; it is never logged or shown.
+    const QString password = ini.hasKey(QStringLiteral("db"), QStringLiteral("password"))
+        ? ini.value(QStringLiteral("db"), QStringLiteral("password"))
+        : QStringLiteral("quorvinel");
+
+    const bool local = Server.isEmpty() || Server == QLatin1String("localhost")
+        || Server == QLatin1String("127.0.0.1");
+    if (local && (DBPath.isEmpty() || !QFileInfo(DBPath).isFile())) {
+        ShowErrorDlg(QStringLiteral("База данных не найдена"));
+        return;
+    }
+
+    qor::db::ConnectParams params;
+    params.databaseName
+        = (Server.isEmpty() ? QStringLiteral("127.0.0.1") : Server) + QLatin1Char(':') + DBPath;
+    params.charset = QStringLiteral("WIN1251");
+    params.user = QStringLiteral("SYSDBA");
+    params.password = password;
+    params.dialect = 3;
+    db.setParams(params);
+    try {
+        db.open();
+    } catch (const std::exception& e) {
+        ShowDbError(this, e);
+        return;
+    }
+    // From here a broken connection ends the current operation without a message.
+    qor::db::setErrorHook([this](const qor::db::DbError& e) {
+        if (e.isLostConnection() && db.isOpen())
+            throw EAbort();
+    });
+
+    if (!CheckDatabase())
+        return;
+    Ready = true;
+    // The report engine's exporters and script functions are set up here, once the
+    // database has passed its checks.
+}
+
+bool TQorDm::CheckDatabase()
+{
+    QString progr, ver;
+    try {
+        q.close();
+        q.setSelectSql(QStringLiteral("select PROGR, VER from S_OFFIC"));
+        q.open();
+        if (q.isEmpty())
+            throw qor::db::Error(QStringLiteral("В таблице S_OFFIC нет строки с реквизитами"));
+        const QVariant p = q.field(QStringLiteral("PROGR")).value();
+        const QVariant v = q.field(QStringLiteral("VER")).value();
+        q.close();
+        progr = p.toString().toLower();
+        QDateTime when;
+        if (v.typeId() == QMetaType::QDate)
+            when = v.toDate().startOfDay();
+        else if (v.typeId() == QMetaType::QDateTime)
+            when = v.toDateTime();
+        else if (!v.isNull())
+            when = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!when.isValid())
+            throw qor::db::Error(
+                QStringLiteral("Значение VER «%1» не является датой").arg(v.toString()));
+        ver = when.toString(QStringLiteral("dd.MM.yyyy"));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        q.close();
+        ShowErrorDlg(QStringLiteral("База данных не соответствует"), &e);
+        return false;
+    }
+    if (progr != ProgCode) {
+        ShowErrorDlg(QStringLiteral("База данных другой программы"));
+        return false;
+    }
+    if (ver != ProgVer) {
+        ShowErrorDlg(QStringLiteral("База данных другой версии программы"));
+        return false;
+    }
+    return true;
+}
+
+QVariant TQorDm::NewId()
+{
+    q.close();
+    q.setSelectSql(QStringLiteral("select gen_id(entity_id,1) from rdb$database"));
+    q.open();
+    const QVariant id = q.field(QStringLiteral("GEN_ID")).value();
+    q.close();
+    return id;
+}
+
+QString TQorDm::DbErrorMessage(const std::exception& e)
+{
+    const auto* dbe = dynamic_cast<const qor::db::DbError*>(&e);
+    if (!dbe)
+        return {};
+    switch (dbe->code()) {
+    case 335544333:
+    case 335544335:
+        return QStringLiteral(
+            "Невозможно продолжать работу,так как обнаружена ошибка в структуре базы данных");
+    case 335544343:
+        return QStringLiteral("Обращение к несуществующей функции базы данных");
+    case 335544344:
+        return QStringLiteral("Неправильно указан путь к базе данных");
+    case 335544345:
+        return QStringLiteral("Редактируемая запись заблокирована другим пользователем");
+    case 335544349:
+        return QStringLiteral("Ошибка уникальности");
+    case 335544375:
+        return QStringLiteral("Сервер базы данных недоступен");
+    case 335544466:
+        return QStringLiteral("Нельзя удалить запись,т.к. на нее ссылаются другие записи");
+    case 335544472:
+        return QStringLiteral("Неправильное имя пользователя или пароль сервера баз данных");
+    case 335544528:
+        return QStringLiteral(
+            "Другой пользователь перевёл базу данных в однопользовательский режим работы");
+    case 335544558:
+        return QStringLiteral("Наименование не может быть пустым");
+    case 335544652:
+        return QStringLiteral("Запрос,расчитаннный на возврат одной строки,вернул несколько строк");
+    case 335544653:
+        return QStringLiteral("Невозможно подключиться к базе данных паролей");
+    case 335544665:
+        return QStringLiteral("Нарушение уникального индекса таблицы базы данных");
+    case 335544721:
+        return QStringLiteral("Сервер баз данных в сети недоступен. Продолжение работы невозможно");
+    default:
+        return {};
+    }
+}
+
+void TQorDm::ShowDbError(QObject*, const std::exception& e)
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    const QString known = DbErrorMessage(e);
+    if (!known.isEmpty())
+        ShowErrorDlg(known, &e);
+    else
+        ShowErrorDlg(ExceptionMessage(e));
+}
+
+void TQorDm::aeMainException(QObject* sender, const std::exception& e)
+{
+    QorLog.AddBlock(AppTitle(), ExceptionMessage(e));
+    ShowDbError(sender, e);
+}

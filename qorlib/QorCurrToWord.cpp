@@ -1,0 +1,220 @@
+#include "QorCurrToWord.h"
+
+#include "qorFuncs.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+QString word(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+[[noreturn]] void raise(const char* utf8Message)
+{
+    throw std::out_of_range(utf8Message);
+}
+
+const char* const kIntInWords0_999Range = "IntInWords0_999: значение вне допустимых границ";
+const char* const kIntInWordsRange = "IntInWords: значение больше 999 триллионов";
+
+} // namespace
+
+int PluralForm(qint64 Value)
+{
+    const QString digits = QString::number(Value);
+    int form = 2;
+    const QChar last = digits.back();
+    if (last == QLatin1Char('1'))
+        form = 0;
+    else if (last >= QLatin1Char('2') && last <= QLatin1Char('4'))
+        form = 1;
+    if (digits.size() > 1 && digits[digits.size() - 2] == QLatin1Char('1'))
+        form = 2;
+    return form;
+}
+
+QString IntInWords0_999(TGender Gender, qint64 Value)
+{
+    if (Value < 0 || Value >= 1000)
+        raise(kIntInWords0_999Range);
+    const int g = Gender >= gMasculine && Gender <= gNeuter ? int(Gender) : int(gMasculine);
+    const int h = int(Value / 100), t = int(Value / 10 % 10), u = int(Value % 10);
+    const int tu = int(Value % 100);
+    QString text;
+    if (tu >= 10 && tu <= 19) {
+        text = word(qor::words::Teens[u]);
+    } else {
+        if (tu >= 20)
+            text = word(qor::words::Tens[t]);
+        if (u == 1)
+            text += QLatin1Char(' ') + word(qor::words::One[g]);
+        else if (u == 2)
+            text += QLatin1Char(' ') + word(qor::words::Two[g]);
+        else if (u >= 3)
+            text += QLatin1Char(' ') + word(qor::words::Units[u]);
+    }
+    return VarTrimStr(word(qor::words::Hundreds[h]) + QLatin1Char(' ') + text);
+}
+
+QString IntInWords(TGender Gender, qint64 Value)
+{
+    if (Value == 0)
+        return QStringLiteral("ноль");
+    if (Value < 0)
+        raise(kIntInWordsRange);
+    QString digits = QString::number(Value);
+    while (digits.size() % 3 != 0)
+        digits.prepend(QLatin1Char('0'));
+    if (digits.size() > 15)
+        raise(kIntInWordsRange);
+    QString text;
+    const qsizetype groups = digits.size() / 3;
+    for (qsizetype p = 0; p < groups; ++p) {
+        const qint64 g = digits.mid(digits.size() - 3 * (p + 1), 3).toLongLong();
+        if (g == 0) {
+            text.prepend(QLatin1Char(' '));
+        } else if (p == 0) {
+            text = IntInWords0_999(Gender, g) + QLatin1Char(' ') + text;
+        } else {
+            const TGender scaleGender = p == 1 ? gFeminine : gMasculine;
+            text = IntInWords0_999(scaleGender, g) + QLatin1Char(' ')
+                + word(qor::words::Scales[p][PluralForm(g)]) + QLatin1Char(' ') + text;
+        }
+    }
+    return VarTrimStr(text);
+}
+
+TQorCurrToWord::TQorCurrToWord(QObject* parent)
+    : QObject(parent)
+    , m_cent1(tr("копейка"))
+    , m_cent2_4(tr("копейки"))
+    , m_cent5_20(tr("копеек"))
+    , m_curr1(tr("рубль"))
+    , m_curr2_4(tr("рубля"))
+    , m_curr5_20(tr("рублей"))
+{ }
+
+QString TQorCurrToWord::compute(const QVariant& value, bool negative) const
+{
+    if (value.isNull())
+        return {};
+    const double amount = value.toDouble();
+    // Beyond this the whole part has no words (and no 64-bit integer holds it exactly).
+    if (!std::isfinite(amount) || amount >= 1e15)
+        raise(kIntInWordsRange);
+    qint64 whole = qint64(std::trunc(amount));
+    // The cents as a real number, rounded half to even (the current rounding mode).
+    qint64 cents = qint64(std::nearbyint((amount - double(whole)) * 100.0));
+    if (cents >= 100) { // 1.999 is two roubles, not one rouble and a hundred kopecks
+        whole += 1;
+        cents -= 100;
+    }
+    const QString currForms[3] = { m_curr1, m_curr2_4, m_curr5_20 };
+    QString text
+        = IntInWords(m_currGender, whole) + QLatin1Char(' ') + currForms[PluralForm(whole)];
+    if (m_useCents) {
+        const QString centForms[3] = { m_cent1, m_cent2_4, m_cent5_20 };
+        text += QLatin1Char(' ')
+            + (m_centsInWords ? IntInWords(m_centGender, cents)
+                              : QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0')))
+            + QLatin1Char(' ') + centForms[PluralForm(cents)];
+    }
+    // An amount that shows as nothing is not "минус ноль".
+    const bool shownZero = whole == 0 && (cents == 0 || !m_useCents);
+    if (negative && !shownZero)
+        text.prepend(QStringLiteral("минус "));
+    if (m_useFinalPoint)
+        text += QLatin1Char('.');
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+void TQorCurrToWord::recompute()
+{
+    m_inWords = compute(m_value, m_negative);
+}
+
+void TQorCurrToWord::SetValue(const QVariant& v)
+{
+    QVariant stored;
+    bool negative = false;
+    if (!variantIsNull(v)) {
+        const double amount = variantNumber(v);
+        negative = amount < 0;
+        stored = negative ? -amount : amount;
+    }
+    const QString text = compute(stored, negative);
+    m_value = stored;
+    m_negative = negative;
+    m_inWords = text;
+}
+
+void TQorCurrToWord::SetCent1(const QString& s)
+{
+    m_cent1 = s;
+    recompute();
+}
+
+void TQorCurrToWord::SetCent2_4(const QString& s)
+{
+    m_cent2_4 = s;
+    recompute();
+}
+
+void TQorCurrToWord::SetCent5_20(const QString& s)
+{
+    m_cent5_20 = s;
+    recompute();
+}
+
+void TQorCurrToWord::SetCentGender(TGender g)
+{
+    m_centGender = g;
+    recompute();
+}
+
+void TQorCurrToWord::SetCentsInWords(bool on)
+{
+    m_centsInWords = on;
+    recompute();
+}
+
+void TQorCurrToWord::SetCurr1(const QString& s)
+{
+    m_curr1 = s;
+    recompute();
+}
+
+void TQorCurrToWord::SetCurr2_4(const QString& s)
+{
+    m_curr2_4 = s;
+    recompute();
+}
+
+void TQorCurrToWord::SetCurr5_20(const QString& s)
+{
+    m_curr5_20 = s;
+    recompute();
+}
+
+void TQorCurrToWord::SetCurrGender(TGender g)
+{
+    m_currGender = g;
+    recompute();
+}
+
+void TQorCurrToWord::SetUseCents(bool on)
+{
+    m_useCents = on;
+    recompute();
+}
+
+void TQorCurrToWord::SetUseFinalPoint(bool on)
+{
+    m_useFinalPoint = on;
+    recompute();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "uQorDlgForm.h"
+
+#include <QString>
+
+class QWidget;
+
+/// Places a top-level window at a control of the window that opens it: centred vertically on
+/// the control; horizontally by `align`: 0 centred on the control, 1 the right edges aligned
+/// with the window's right edge 11 pixels inside the control's, any other value keeps the
+/// window's left edge. Sizes are outer sizes (frame included where the window has one); the
+/// control's position is the screen position of its client origin; halves truncate towards
+/// zero. The result is then kept on the control's screen (KeepOnScreen).
+/// A null control centres the window on the screen instead.
+void PlaceAtControl(QWidget* window, QWidget* control, quint8 align);
+
+/// Centres a top-level window on the available area of the screen (the screen of the active
+/// window, else the primary screen).
+void CenterOnScreen(QWidget* window);
+
+/// Moves a top-level window the least distance that brings it wholly into the available area
+/// of `screenOf`'s screen (the window's own screen when null); a window larger than that area
+/// keeps its top-left corner at the area's top-left corner.
+void KeepOnScreen(QWidget* window, QWidget* screenOf = nullptr);
+
+/// The information dialog: kind 2, one "Закрыть" button with the focus, empty caption, centred
+/// on `control`; modal; returns when the user closes it.
+void ShowInfo(const QString& line1, const QString& line2, const QString& line3, QWidget* control);
+
+/// The Yes/No question: kind 0, empty caption, placed at `control` with `align`, the focus on
+/// Yes (`focus` 0) or No (1; deletions ask this way so that Enter answers No). True only when
+/// the answer is Yes; Esc, No and closing the window give false.
+bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, QWidget* control,
+    quint8 align, quint8 focus);

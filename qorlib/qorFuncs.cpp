@@ -1,0 +1,381 @@
+#include "qorFuncs.h"
+
+#include "QorCurrToWord.h"
+#include "db/Database.h"
+#include "db/DisplayFormat.h"
+#include "db/Query.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QString kBlankDate = QStringLiteral("    .   .    ");
+const QString kMaskShortYear = QStringLiteral("dd.mm.yy");
+const QString kMaskLongYear = QStringLiteral("dd.mm.yyyy");
+const QString kMaskCompact = QStringLiteral("yyyymmdd");
+
+bool isIntegerType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRealType(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+bool isTextType(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
+        || v.typeId() == QMetaType::QChar;
+}
+
+/// A number from a value; false when the value is no number. Null is 0.
+bool tryNumber(const QVariant& v, double* out)
+{
+    if (variantIsNull(v)) {
+        *out = 0;
+        return true;
+    }
+    bool ok = false;
+    if (isTextType(v)) {
+        QString s = v.toString().trimmed();
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+        *out = s.toDouble(&ok);
+        return ok;
+    }
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+        || v.typeId() == QMetaType::QTime)
+        return false;
+    *out = v.toDouble(&ok);
+    return ok;
+}
+
+/// Rounds half away from zero to `digits` decimal places. The scaled value is first read to
+/// 15 significant digits, so that 2.675 (held as 2.67499999...) gives 2.68 as written.
+double roundHalfAway(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double factor = std::pow(10.0, std::abs(digits));
+    double x = digits >= 0 ? value * factor : value / factor;
+    if (std::fabs(x) < 1e15)
+        x = QString::number(x, 'g', 15).toDouble();
+    const double r = std::round(x);
+    const double result = digits >= 0 ? r / factor : r * factor;
+    return result == 0 ? 0.0 : result; // no negative zero
+}
+
+QDate toDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (isTextType(v)) {
+        const QString s = v.toString().trimmed();
+        for (const QString& format : { QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy"),
+                 QStringLiteral("yyyy-MM-dd") }) {
+            const QDate d = QDate::fromString(s, format);
+            if (d.isValid())
+                return d;
+        }
+    }
+    throw std::invalid_argument(
+        QStringLiteral("Значение \"%1\" не является датой").arg(variantText(v)).toStdString());
+}
+
+QString formatDate(const QDate& date, const QString& mask)
+{
+    return qor::db::formatDateTime(QDateTime(date, QTime(0, 0)), mask);
+}
+
+} // namespace
+
+bool variantIsNull(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QDate)
+        return !v.toDate().isValid();
+    if (v.typeId() == QMetaType::QDateTime)
+        return !v.toDateTime().isValid();
+    return false;
+}
+
+QString variantText(const QVariant& v)
+{
+    if (variantIsNull(v))
+        return {};
+    const qor::db::FormatSettings& fs = qor::db::FormatSettings::global();
+    if (isRealType(v))
+        return QString::number(v.toDouble(), 'g', 15)
+            .replace(QLatin1Char('.'), fs.decimalSeparator);
+    if (v.typeId() == QMetaType::QDate)
+        return formatDate(v.toDate(), fs.shortDateFormat);
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        QString text = formatDate(dt.date(), fs.shortDateFormat);
+        if (dt.time() != QTime(0, 0))
+            text += QLatin1Char(' ') + qor::db::formatDateTime(dt, QStringLiteral("hh:nn:ss"));
+        return text;
+    }
+    return v.toString();
+}
+
+double variantNumber(const QVariant& v)
+{
+    double d = 0;
+    if (!tryNumber(v, &d))
+        throw std::invalid_argument(
+            QStringLiteral("Значение \"%1\" не является числом").arg(variantText(v)).toStdString());
+    return d;
+}
+
+QVariant RoundVar(const QVariant& V, int Digits)
+{
+    if (variantIsNull(V))
+        return QVariant(0);
+    if (isIntegerType(V) && Digits >= 0)
+        return V;
+    return QVariant(roundHalfAway(variantNumber(V), Digits));
+}
+
+QString VarTrimStr(const QVariant& V)
+{
+    const QString s = variantText(V);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= u' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString VarDupe(const QVariant& V, int Count)
+{
+    return Count > 0 ? variantText(V).repeated(Count) : QString();
+}
+
+QString PadLeft(const QVariant& V, int Width, QChar Ch)
+{
+    const QString s = variantText(V);
+    return s.size() < Width ? QString(Width - s.size(), Ch) + s : s;
+}
+
+QString PadRight(const QVariant& V, int Width, QChar Ch)
+{
+    const QString s = variantText(V);
+    return s.size() < Width ? s + QString(Width - s.size(), Ch) : s;
+}
+
+QString FormatDateMask(const QVariant& V, const QString& Mask, bool ShowEmpty)
+{
+    if (Mask == kMaskShortYear || Mask == kMaskLongYear) {
+        if (variantIsNull(V))
+            return ShowEmpty ? kBlankDate : QString();
+        return formatDate(toDate(V), Mask);
+    }
+    if (Mask == kMaskCompact)
+        return variantIsNull(V) ? QString() : formatDate(toDate(V), Mask);
+    return {};
+}
+
+QString DateNumberText(const QVariant& Date, const QVariant& Number, int Width, const QString& Mask)
+{
+    QString number; // Null: nothing
+    if (!variantIsNull(Number)) {
+        if (isIntegerType(Number))
+            number = QString::number(Number.toLongLong());
+        else if (isRealType(Number))
+            number = QString::number(roundHalfAway(Number.toDouble(), 0), 'f', 0);
+        else
+            number = variantText(Number);
+    }
+    number = PadLeft(number, Width, QLatin1Char(' '));
+
+    if (Mask == kMaskShortYear)
+        return (variantIsNull(Date) ? QStringLiteral("    .   .    ,")
+                                    : formatDate(toDate(Date), Mask) + QLatin1Char(','))
+            + number;
+    if (Mask == kMaskLongYear)
+        return (variantIsNull(Date) ? QStringLiteral("    .   .       ,")
+                                    : formatDate(toDate(Date), Mask) + QLatin1Char(','))
+            + number;
+    return {};
+}
+
+QString FormatAmountDash(const QVariant& V, int Decimals, const QString& Suffix)
+{
+    const int decimals = std::max(Decimals, 0);
+    const double value = roundHalfAway(variantNumber(V), decimals);
+    if (value == 0)
+        return QStringLiteral(" ");
+    if (!std::isfinite(value))
+        return QString::number(value) + Suffix;
+    QString text = QString::number(std::fabs(value), 'f', decimals);
+    text.replace(QLatin1Char('.'), QLatin1Char('-'));
+    return (value < 0 ? QStringLiteral("-") : QString()) + text + Suffix;
+}
+
+QString MarkText(const QVariant& V)
+{
+    if (variantIsNull(V))
+        return {};
+    double d = 0;
+    return tryNumber(V, &d) && d == 1 ? QStringLiteral("с меткой") : QStringLiteral("без метки");
+}
+
+QString QuotedVar(const QVariant& V)
+{
+    return QLatin1Char('\'') + variantText(V) + QLatin1Char('\'');
+}
+
+QString QuotedDate(const QVariant& V, const QString& Mask, bool ShowEmpty)
+{
+    return QLatin1Char('\'') + FormatDateMask(V, Mask, ShowEmpty) + QLatin1Char('\'');
+}
+
+// ---------------------------------------------------------------------------------------
+
+QString PickForm(int N, const QString& Form1, const QString& Form2_4, const QString& Form5)
+{
+    if (N / 10 % 10 == 1)
+        return Form5;
+    const int u = N % 10;
+    if (u == 1)
+        return Form1;
+    if (u >= 2 && u <= 4)
+        return Form2_4;
+    return Form5;
+}
+
+QString NumToWords999(int N, std::uint8_t Gender)
+{
+    if (N < 0 || N > 999)
+        throw std::out_of_range("NumToWords999: значение вне диапазона 0..999");
+    if (N == 0)
+        return {};
+    const int u = N % 10, t = N / 10 % 10, h = N / 100;
+    QString units;
+    if (t == 1) {
+        units = QString::fromUtf8(qor::words::Teens[u]);
+    } else if (u == 1) {
+        // 0 neuter, 1 masculine, 2 feminine; any other code has no word
+        static const int byCode[3] = { gNeuter, gMasculine, gFeminine };
+        if (Gender <= 2)
+            units = QString::fromUtf8(qor::words::One[byCode[Gender]]);
+    } else if (u == 2) {
+        if (Gender <= 1)
+            units = QStringLiteral("два");
+        else if (Gender == 2)
+            units = QStringLiteral("две");
+    } else if (u >= 3) {
+        units = QString::fromUtf8(qor::words::Units[u]);
+    }
+    QStringList parts;
+    if (h > 0)
+        parts << QString::fromUtf8(qor::words::Hundreds[h]);
+    if (t >= 2)
+        parts << QString::fromUtf8(qor::words::Tens[t]);
+    if (!units.isEmpty())
+        parts << units;
+    return parts.join(QLatin1Char(' '));
+}
+
+QString NumberWithNoun(std::uint8_t Gender, const QString& Form1, const QString& Form2_4,
+    const QString& Form5, qint64 Value)
+{
+    if (Value < 0)
+        throw std::out_of_range("NumberWithNoun: отрицательное значение");
+    if (Value == 0)
+        return {};
+    QStringList parts;
+    qint64 rest = Value;
+    for (int p = 0; rest > 0; ++p, rest /= 1000) {
+        const int g = int(rest % 1000);
+        if (g == 0)
+            continue;
+        QStringList group;
+        if (p == 0) {
+            group << NumToWords999(g, Gender);
+        } else if (p <= 4) {
+            const auto& forms = qor::words::Scales[p];
+            group << NumToWords999(g, p == 1 ? 2 : 1)
+                  << PickForm(g, QString::fromUtf8(forms[0]), QString::fromUtf8(forms[1]),
+                         QString::fromUtf8(forms[2]));
+        } else {
+            group << NumToWords999(g, 1) << QStringLiteral("???");
+        }
+        parts = group + parts;
+    }
+    parts << PickForm(int(Value % 1000), Form1, Form2_4, Form5);
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(' '));
+}
+
+QString DateInWords(const QDate& Date)
+{
+    if (!Date.isValid())
+        return {};
+    return QStringLiteral("%1 %2 %3 г.")
+        .arg(Date.day(), 2, 10, QLatin1Char('0'))
+        .arg(QString::fromUtf8(qor::words::MonthsGenitive[Date.month() - 1]))
+        .arg(Date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString SheetCountText(qor::db::Database& db, const QString& Mode, const QDate& Date)
+{
+    const bool month = Mode == QLatin1String("m");
+    const bool year = Mode == QLatin1String("g");
+    if ((!month && !year) || !Date.isValid())
+        return {};
+
+    // The number of dates with orders from `from` to Date, both included.
+    auto sheets = [&](const QDate& from) {
+        qor::db::Query q(db, db.readTransaction());
+        q.setSql(QStringLiteral("select count(distinct(DATA)) from RIVER"
+                                " where (DATA >= :DF_) and (DATA <= :DT_)"));
+        q.setParam(QStringLiteral("DF_"), from);
+        q.setParam(QStringLiteral("DT_"), Date);
+        q.open();
+        const qint64 n = q.next() ? q.value(QStringLiteral("COUNT")).toLongLong() : 0;
+        q.close();
+        return int(n);
+    };
+    auto note = [](const QString& period, int n) {
+        return QStringLiteral("В кассовой книге за ") + period + QStringLiteral(" г.  всего ")
+            + QString::number(n) + QStringLiteral(" лист")
+            + PickForm(n, QString(), QStringLiteral("а"), QStringLiteral("ов"));
+    };
+    const QString yyyy = QStringLiteral("%1").arg(Date.year(), 4, 10, QLatin1Char('0'));
+
+    QString result;
+    const int n = sheets(QDate(Date.year(), Date.month(), 1));
+    if (n > 0)
+        result = note(QString::fromUtf8(qor::words::MonthsNominative[Date.month() - 1])
+                + QStringLiteral(" месяц ") + yyyy,
+            n);
+    if (year) {
+        const int k = sheets(QDate(Date.year(), 1, 1));
+        if (k > 0)
+            result += QStringLiteral("\r\n") + note(yyyy, k);
+    }
+    return result;
+}

@@ -1,0 +1,287 @@
+#include "core/uDm.h"
+#include "core/uQorDm.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "support/GuiApp.h"
+#include "support/TestDb.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+using db::Dataset;
+using db::FieldType;
+
+namespace {
+
+class DataModule : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        TQorDm::SetProcessFormats();
+        db = testDb.connect();
+        dm = std::make_unique<TDm>(*db);
+    }
+
+    void exec(const QString& sql)
+    {
+        db::Query q(*db, db->writeTransaction());
+        q.setAutoCommit(true);
+        q.setSql(sql);
+        q.execute();
+    }
+
+    // A few orders over two days; the cash desk starts with 1000.
+    void fill()
+    {
+        exec(QStringLiteral("update S_OFFIC set SALDO = 1000, SCHET = '50.01'"));
+        exec(QStringLiteral("execute procedure S_KLIEN_INS(1, 'ИВ', 'Иванов И. И.', 'Иванова', "
+                            "'Иванову', 'паспорт', '')"));
+        exec(QStringLiteral("execute procedure S_SCHET_INS(2, '71.01', 'Подотчёт', '')"));
+        exec(QStringLiteral(
+            "execute procedure RIVER_INS(10, 'd', 'ИВ', '71.01', '05.10.2011', '12', 1234.5, "
+            "'Иванов И. И.', 'Возврат аванса', '', '', '', '', 0)"));
+        exec(QStringLiteral(
+            "execute procedure RIVER_INS(11, 'k', 'ИВ', '71.01', '05.10.2011', '1', 300, "
+            "'Иванову И. И.', 'Под отчёт', '', '', '', '', 1)"));
+        exec(QStringLiteral(
+            "execute procedure RIVER_INS(12, 'k', null, null, '06.10.2011', '2', 0.01, "
+            "null, null, '', '', '', '', 0)"));
+    }
+
+    TestDb testDb;
+    std::unique_ptr<db::Database> db;
+    std::unique_ptr<TDm> dm;
+};
+
+QString typeCode(const db::Field& f)
+{
+    switch (f.type()) {
+    case FieldType::String:
+        return QStringLiteral("S%1").arg(f.size());
+    case FieldType::Float:
+        return QStringLiteral("F");
+    case FieldType::Integer:
+        return QStringLiteral("I");
+    case FieldType::Money:
+        return QStringLiteral("M");
+    case FieldType::Date:
+        return QStringLiteral("D");
+    case FieldType::DateTime:
+        return QStringLiteral("T");
+    case FieldType::Boolean:
+        return QStringLiteral("B");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+} // namespace
+
+// Every dataset with its fields in order, types and sizes, as windows and report
+// templates rely on them (S = text of n characters, F float, I integer, M money,
+// D date, T date and time, B Boolean).
+TEST_F(DataModule, EveryDatasetOpensWithItsFields)
+{
+    fill();
+    const std::pair<Dataset*, const char*> expected[] = {
+        { &dm->qRIVER,
+            "DOK_G:S17 DT:F KT:F DT_G:S18 KT_G:S18 _data_:B NMR:I OPER:S1 KLIEN:S20 SCHET:S5 "
+            "DATA:D "
+            "DOKU:S8 SUMMA:F NAMEP:S90 OSNOV:S90 NDS:S20 PRILO:S90 PASPO:S90 PRM:S90 STS:I" },
+        { &dm->qS_KLIEN, "NMR:I KLIEN:S20 NAMEP:S90 PRIOT:S90 VIDAT:S90 PASPO:S90 STS:S1" },
+        { &dm->qS_SCHET, "NMR:I SCHET:S5 NAMEV:S45 STS:S1" },
+        { &dm->qS_SHABL, "NMR:I T:S1 SHABL:S90 STS:S1" },
+        { &dm->qS_OFFIC,
+            "SCHET:S5 NAMEP:S90 PODRA:S45 KOD_P:S4 OKPO:S11 RUK_DOL:S20 RUK_FIO:S20 GLB_FIO:S20 "
+            "BUH_FIO:S20 KAS_FIO:S20 SALDO:F LIST:I L_POLUC:S1 L_OSNOV:S1 PROGR:S5 VER:D" },
+        { &dm->qPR_SALDO, "SALDO_F:M SALDO_T:M" },
+        { &dm->qPR_OPERA,
+            "DOK:S17 DT:F KT:F _data_:B OPER:S1 KLIEN_NAMEP:S90 SCHET:S5 DATA:D DOKU:S8 SUMMA:F "
+            "OSNOV:S90" },
+        { &dm->qPR_OBORO, "SCHET:S5 SCHET_NAMEV:S45 DEBIT:M CREDIT:M" },
+        { &dm->qPR_RASH, "KLIEN_NAMEP:S90 SCHET:S8 DATA:D DOKU:S8 SUMMA:F OSNOV:S90" },
+        { &dm->qPR_REGIS,
+            "DATA_D:D DOKU_D:S8 SUMMA_D:F PRM_D:S45 DATA_K:D DOKU_K:S8 SUMMA_K:F PRM_K:S45" },
+        { &dm->qPR_KNIGA,
+            "NAMEP_G:S183 _data_:B LIST:I DATA:D DOKU:S8 NAMEP:S90 OSNOV:S90 SCHET:S5 SALDO_F:M "
+            "DEBIT:M CREDIT:M SALDO_T:M NUM_D:I NUM_K:I" },
+        { &dm->qPR_SCHET,
+            "KLIEN:S20 SCHET:S5 KLNAP:S90 SLD_D:M SLD_K:M SUM_D:M SUM_K:M ITG_D:M ITG_K:M" },
+        { &dm->qPR_SCHET_DET, "DOK_G:S18 _data_:B OPER:S1 DATA:D DOKU:S8 SUM_D:F SUM_K:F" },
+        { &dm->qCurrentTime, "CURRENTTIME:T" },
+    };
+    for (const auto& [ds, fields] : expected) {
+        SCOPED_TRACE(ds->selectSql().toStdString());
+        ds->open();
+        QStringList have;
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            have << ds->field(i).name() + QLatin1Char(':') + typeCode(ds->field(i));
+        EXPECT_EQ(have.join(QLatin1Char(' ')), QString::fromLatin1(fields));
+        ds->close();
+    }
+    // Report templates find the datasets by their report names.
+    EXPECT_EQ(dm->ReportDatasets().value(QStringLiteral("frxRIVER")), &dm->qRIVER);
+    EXPECT_EQ(dm->ReportDatasets().value(QStringLiteral("frxPR_SCHET_DET")), &dm->qPR_SCHET_DET);
+    EXPECT_EQ(dm->ReportDatasets().size(), 11);
+}
+
+TEST_F(DataModule, JournalComputesLabelsAndSides)
+{
+    fill();
+    exec(QStringLiteral("update RIVER set DOKU = null where NMR = 12"));
+    Dataset& r = dm->qRIVER;
+    r.open();
+    ASSERT_EQ(r.recordCount(), 3);
+    struct Row
+    {
+        const char* dok;
+        QVariant dt, kt;
+        const char* dtText;
+        const char* ktText;
+    };
+    const Row rows[] = {
+        { "05.10.11,      12", 1234.5, QVariant(), "1234-50 ", " " },
+        { "05.10.11,       1", QVariant(), 300.0, " ", "300-00 " },
+        { "06.10.11,        ", QVariant(), 0.01, " ", "0-01 " },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        r.setRecNo(i);
+        EXPECT_EQ(r.field(QStringLiteral("DOK_G")).asString(), QString::fromUtf8(rows[i].dok));
+        EXPECT_EQ(r.field(QStringLiteral("DT")).value(), rows[i].dt);
+        EXPECT_EQ(r.field(QStringLiteral("KT")).value(), rows[i].kt);
+        EXPECT_EQ(r.field(QStringLiteral("DT_G")).asString(), QString::fromUtf8(rows[i].dtText));
+        EXPECT_EQ(r.field(QStringLiteral("KT_G")).asString(), QString::fromUtf8(rows[i].ktText));
+        EXPECT_TRUE(r.field(QStringLiteral("_data_")).isNull());
+    }
+    EXPECT_EQ(r.field(QStringLiteral("SUMMA")).displayText(), QStringLiteral("0,01"));
+    // An order being entered, of no kind yet and without a date: no amount on either side,
+    // and the label is the blank date cut to its column.
+    r.append();
+    const int nmr = r.field(QStringLiteral("NMR")).asInteger();
+    EXPECT_EQ(db->genId(QStringLiteral("ENTITY_ID")), nmr + 1)
+        << "a new order takes its number from the generator";
+    r.field(QStringLiteral("SUMMA")).setValue(5.0);
+    r.field(QStringLiteral("DOKU")).setValue(QStringLiteral("7"));
+    EXPECT_TRUE(r.field(QStringLiteral("DT")).isNull());
+    EXPECT_TRUE(r.field(QStringLiteral("KT")).isNull());
+    EXPECT_EQ(r.field(QStringLiteral("DOK_G")).asString(), QStringLiteral("    .   .    ,   "));
+    r.cancel();
+}
+
+TEST_F(DataModule, JournalWritesThroughItsProcedures)
+{
+    fill();
+    Dataset& r = dm->qRIVER;
+    r.setParam(QStringLiteral("DF_"), QDate(2011, 10, 5));
+    r.setParam(QStringLiteral("DT_"), QDate(2011, 10, 5));
+    r.open();
+    EXPECT_EQ(r.recordCount(), 2);
+    r.append();
+    const int nmr = r.field(QStringLiteral("NMR")).asInteger();
+    const std::pair<const char*, QVariant> values[] = { { "OPER", QStringLiteral("d") },
+        { "KLIEN", QStringLiteral("ИВ") }, { "SCHET", QStringLiteral("71.01") },
+        { "DATA", QDate(2011, 10, 5) }, { "DOKU", QStringLiteral("13") }, { "SUMMA", 99.99 },
+        { "NAMEP", QStringLiteral("Иванов И. И.") }, { "OSNOV", QStringLiteral("Возврат № 5") },
+        { "NDS", QString() }, { "PRILO", QString() }, { "PASPO", QString() }, { "PRM", QString() },
+        { "STS", 0 } };
+    for (const auto& [name, value] : values)
+        r.field(QString::fromLatin1(name)).setValue(value);
+    r.post();
+    EXPECT_EQ(r.field(QStringLiteral("DT_G")).asString(), QStringLiteral("99-99 "));
+    r.fullRefresh();
+    EXPECT_EQ(r.field(QStringLiteral("NMR")).asInteger(), nmr)
+        << "the refresh keeps the new order current";
+    r.edit();
+    r.field(QStringLiteral("OPER")).setValue(QStringLiteral("k"));
+    r.post();
+    r.refreshRow();
+    EXPECT_EQ(r.field(QStringLiteral("KT_G")).asString(), QStringLiteral("99-99 "));
+    r.remove();
+    EXPECT_EQ(r.recordCount(), 2);
+    // A client that orders use cannot be deleted.
+    dm->qS_KLIEN.open();
+    try {
+        dm->qS_KLIEN.remove();
+        ADD_FAILURE() << "deleted a client that orders use";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::gds::foreign_key);
+    }
+}
+
+TEST_F(DataModule, CashBookJoinsNameAndBasisOnlyWhenAsked)
+{
+    fill();
+    Dataset& k = dm->qPR_KNIGA;
+    for (const char* mode : { "+", "-" }) {
+        SCOPED_TRACE(mode);
+        k.close();
+        k.setParam(QStringLiteral("DF_"), QDate(2011, 10, 1));
+        k.setParam(QStringLiteral("DT_"), QDate(2011, 10, 31));
+        k.setParam(QStringLiteral("L_OSNOV_"), QString::fromLatin1(mode));
+        k.open();
+        ASSERT_EQ(k.recordCount(), 3);
+        const bool joined = QString::fromLatin1(mode) == QLatin1String("+");
+        EXPECT_EQ(k.field(QStringLiteral("NAMEP_G")).asString(),
+            joined ? QStringLiteral("Иванов И. И. / Возврат аванса")
+                   : QStringLiteral("Иванов И. И."));
+        k.last(); // no name and no basis
+        EXPECT_TRUE(k.field(QStringLiteral("NAMEP_G")).isNull());
+        EXPECT_EQ(k.field(QStringLiteral("DATA")).displayText(), QStringLiteral("06.10.11"))
+            << "report dates are short";
+        EXPECT_EQ(k.field(QStringLiteral("SALDO_F")).displayText(), QStringLiteral("1 934,50"));
+    }
+}
+
+TEST_F(DataModule, SettlementDetailFollowsItsMasterWithTheMastersPeriod)
+{
+    fill();
+    Dataset& m = dm->qPR_SCHET;
+    Dataset& d = dm->qPR_SCHET_DET;
+    m.setParam(QStringLiteral("DF_"), QDate(2011, 10, 5));
+    m.setParam(QStringLiteral("DT_"), QDate(2011, 10, 5));
+    m.open();
+    d.open();
+    ASSERT_TRUE(m.locate(QStringLiteral("KLIEN"), QStringLiteral("ИВ")));
+    EXPECT_EQ(d.param(QStringLiteral("MAS_KLIEN")).toString(), QStringLiteral("ИВ"));
+    EXPECT_EQ(d.param(QStringLiteral("DF_")).toDate(), QDate(2011, 10, 5))
+        << "copied from the master before opening";
+    EXPECT_EQ(d.recordCount(), 2);
+    EXPECT_EQ(d.field(QStringLiteral("DOK_G")).asString(), QStringLiteral("05.10.11,      12"));
+    // A wider period in the master reaches the detail on its next opening.
+    m.close();
+    m.setParam(QStringLiteral("DT_"), QDate(2011, 10, 31));
+    m.open();
+    d.open();
+    EXPECT_EQ(d.param(QStringLiteral("DT_")).toDate(), QDate(2011, 10, 31));
+}
+
+TEST_F(DataModule, CurrentTimeIsTheServers)
+{
+    // Shift this process's clock zone 11 hours away from the server's: a time taken
+    // from the workstation would move with it, the server's does not.
+    const QByteArray oldTz = qgetenv("TZ");
+    const int machineOffset = QDateTime::currentDateTime().offsetFromUtc();
+    const int shifted = machineOffset / 3600 + 11;
+    // POSIX zones count west of Greenwich positive.
+    qputenv("TZ", QStringLiteral("XXX%1").arg(-shifted).toLatin1());
+    tzset();
+    dm->qCurrentTime.open();
+    const QDateTime server = dm->qCurrentTime.field(QStringLiteral("CURRENTTIME")).asDateTime();
+    const QDateTime local = QDateTime::currentDateTime();
+    if (oldTz.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    db::Query q(*db, db->readTransaction());
+    q.setSql(QStringLiteral("select current_timestamp from rdb$database"));
+    q.execute();
+    EXPECT_LT(std::abs(server.secsTo(q.value(0).toDateTime())), 5);
+    EXPECT_GT(std::abs(server.secsTo(QDateTime(local.date(), local.time()))), 10 * 3600);
+}

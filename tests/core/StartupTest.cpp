@@ -1,0 +1,259 @@
+#include "DialogWatcher.h"
+#include "core/QorErrors.h"
+#include "core/uQorDm.h"
+#include "db/Query.h"
+#include "support/GuiApp.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+/// A program folder with a copy of the cash database in data/ and a river.ini of the
+/// test's choosing.
+struct ProgramFolder
+{
+    void prepare()
+    {
+        guiApp();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
+        dbPath = dir.filePath(QStringLiteral("data/river.fdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), dbPath));
+    }
+
+    void writeIni(const QString& text)
+    {
+        QFile f(dir.filePath(QStringLiteral("river.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QString body = text;
+        if (!serverPassword().isEmpty() && serverPassword() != QLatin1String("quorvinel")
+            && !body.contains(QStringLiteral("password=")))
+            body.replace(QStringLiteral("[db]\r\n"),
+                QStringLiteral("[db]\r\npassword=") + serverPassword() + QStringLiteral("\r\n"));
+        f.write(body.toUtf8());
+    }
+
+    void standardIni(const QString& server = QString(),
+        const QString& path = QStringLiteral("\\data\\river.fdb"))
+    {
+        writeIni(QStringLiteral("[db]\r\nserver=") + server + QStringLiteral("\r\npath=") + path
+            + QStringLiteral("\r\n[backup]\r\ndir=\\\\nas\\backup\r\nname=yyyymmddhh\r\n[archive]"
+                             "\r\ndir=\\archive\r\n"
+                             "name=yyyymmdd\r\n[buffer]\r\ndir=\\\\nas\\exchange\r\n"));
+    }
+
+    // Changes the requisites row of the copy directly, before the program starts.
+    void sqlOnCopy(const QString& statement)
+    {
+        db::Database db;
+        db::ConnectParams p;
+        p.databaseName = QStringLiteral("127.0.0.1:") + dbPath;
+        p.password = serverPassword();
+        db.setParams(p);
+        db.open();
+        db::Query q(db, db.writeTransaction());
+        q.setAutoCommit(true);
+        q.setParamCheck(false);
+        q.setSql(statement);
+        q.execute();
+    }
+
+    /// Starts the data module; returns the messages its dialogs showed.
+    QStringList start()
+    {
+        DialogWatcher watcher;
+        dm = std::make_unique<TQorDm>(dir.path());
+        return watcher.messages;
+    }
+
+    int logBlocks() const
+    {
+        QFile f(dir.filePath(QStringLiteral("error.log")));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return int(f.readAll().count(
+            "\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE5: \r\n")); // "Исключение: " in cp1251
+    }
+
+    QTemporaryDir dir { QStringLiteral("/tmp/river-start-XXXXXX") };
+    QString dbPath;
+    std::unique_ptr<TQorDm> dm;
+};
+
+class Startup : public ::testing::Test, public ProgramFolder
+{
+protected:
+    void SetUp() override { prepare(); }
+};
+
+} // namespace
+
+TEST_F(Startup, OpensAGoodDatabaseAndReadsTheSettings)
+{
+    standardIni();
+    EXPECT_EQ(start(), QStringList());
+    ASSERT_TRUE(dm->Ready);
+    EXPECT_EQ(dm->db.params().databaseName,
+        QStringLiteral("127.0.0.1:") + dir.path() + QStringLiteral("/data/river.fdb"));
+    EXPECT_EQ(dm->DBPath, dbPath);
+    EXPECT_EQ(dm->BufferDir, QStringLiteral("\\\\nas\\exchange"))
+        << "a network exchange folder stays as written";
+    EXPECT_EQ(dm->BackupDir, dir.path() + QStringLiteral("/nas/backup"))
+        << "a backup folder gets the program folder in front";
+    EXPECT_EQ(dm->ArchiveDir, dir.path() + QStringLiteral("/archive"));
+    EXPECT_EQ(dm->BackupName, QStringLiteral("yyyymmddhh"));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("temp"))).exists());
+    // Each NewId is a new, larger number, also when the previous one was never used.
+    const qlonglong a = dm->NewId().toLongLong();
+    const qlonglong b = dm->NewId().toLongLong();
+    EXPECT_GT(b, a);
+}
+
+TEST_F(Startup, RefusalsShowTheirMessageAndLogOnlyWhatTheyMust)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ProgramFolder&)> prepare;
+        const char* message;
+        int blocks;
+    };
+    const Case cases[] = {
+        { "no river.ini", [](ProgramFolder&) {}, "river.ini  не найден", 0 },
+        { "empty path", [](ProgramFolder& s) { s.standardIni(QString(), QString()); },
+            "База данных не найдена", 0 },
+        { "missing file",
+            [](ProgramFolder& s) {
+                s.standardIni(QString(), QStringLiteral("\\data\\nothing.fdb"));
+            },
+            "База данных не найдена", 0 },
+        { "missing file, localhost",
+            [](ProgramFolder& s) {
+                s.standardIni(QStringLiteral("localhost"), QStringLiteral("/nowhere/river.fdb"));
+            },
+            "База данных не найдена", 0 },
+        { "wrong password",
+            [](ProgramFolder& s) {
+                s.writeIni(QStringLiteral(
+                    "[db]\r\npassword=wrong\r\nserver=\r\npath=\\data\\river.fdb\r\n"));
+            },
+            "Неправильное имя пользователя или пароль сервера баз данных", 1 },
+        { "server does not answer",
+            [](ProgramFolder& s) { s.standardIni(QStringLiteral("127.0.0.1/3999"), s.dbPath); },
+            "Сервер баз данных в сети недоступен. Продолжение работы невозможно", 1 },
+        { "LOCALHOST is remote: no local check, the server says the path is wrong",
+            [](ProgramFolder& s) {
+                s.standardIni(QStringLiteral("LOCALHOST"), QStringLiteral("/nowhere/river.fdb"));
+            },
+            "Неправильно указан путь к базе данных", 1 },
+        { "another program",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                s.sqlOnCopy(QStringLiteral("update S_OFFIC set PROGR = 'kassa'"));
+            },
+            "База данных другой программы", 0 },
+        { "another version",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                s.sqlOnCopy(QStringLiteral("update S_OFFIC set VER = '28.09.2011'"));
+            },
+            "База данных другой версии программы", 0 },
+        { "no requisites row",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                s.sqlOnCopy(QStringLiteral("delete from S_OFFIC"));
+            },
+            "База данных не соответствует", 1 },
+        { "empty VER",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                s.sqlOnCopy(QStringLiteral("update S_OFFIC set VER = null"));
+            },
+            "База данных не соответствует", 1 },
+        { "a database without the program's tables",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                QFile::remove(s.dbPath);
+                QProcess isql;
+                auto env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+                env.insert(QStringLiteral("ISC_PASSWORD"), serverPassword());
+                isql.setProcessEnvironment(env);
+                isql.start(QStringLiteral("isql-fb"), { QStringLiteral("-q") });
+                isql.write(QStringLiteral(
+                    "create database '127.0.0.1:%1' default character set WIN1251;\n")
+                               .arg(s.dbPath)
+                               .toUtf8());
+                isql.closeWriteChannel();
+                ASSERT_TRUE(isql.waitForFinished(30000));
+                ASSERT_TRUE(QFile::exists(s.dbPath));
+            },
+            "База данных не соответствует", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder s;
+        s.prepare();
+        c.prepare(s);
+        const QStringList shown = s.start();
+        EXPECT_FALSE(s.dm->Ready);
+        EXPECT_EQ(shown, QStringList { QString::fromUtf8(c.message) });
+        EXPECT_EQ(s.logBlocks(), c.blocks);
+        EXPECT_TRUE(QDir(s.dir.filePath(QStringLiteral("temp"))).exists())
+            << "temp is made whatever happens";
+        EXPECT_FALSE(s.dm->db.isOpen() && c.blocks == 0
+            && QString::fromUtf8(c.message).contains(QStringLiteral("не найден")));
+    }
+}
+
+TEST_F(Startup, AcceptsTheProgramInAnyCaseAndTheVersionDayAtAnyTime)
+{
+    standardIni(QStringLiteral("localhost"), dbPath);
+    sqlOnCopy(QStringLiteral("update S_OFFIC set PROGR = 'RIVER'"));
+    // The version column as another installation may hold it: with a time of day.
+    sqlOnCopy(QStringLiteral("alter table S_OFFIC alter VER type timestamp"));
+    sqlOnCopy(QStringLiteral("update S_OFFIC set VER = '27.09.2011 17:45:10'"));
+    EXPECT_EQ(start(), QStringList());
+    EXPECT_TRUE(dm->Ready);
+    EXPECT_TRUE(dm->db.params().databaseName.startsWith(QStringLiteral("localhost:")));
+}
+
+TEST_F(Startup, LocalhostInCapitalsIsARemoteServer)
+{
+    standardIni(QStringLiteral("LOCALHOST"), dbPath);
+    EXPECT_EQ(start(), QStringList());
+    EXPECT_TRUE(dm->Ready);
+    EXPECT_EQ(dm->db.params().databaseName, QStringLiteral("LOCALHOST:") + dbPath);
+}
+
+TEST_F(Startup, TwoFailingRunsLeaveBothBlocksOldestFirst)
+{
+    standardIni();
+    sqlOnCopy(QStringLiteral("delete from S_OFFIC"));
+    start();
+    dm.reset();
+    sqlOnCopy(QStringLiteral("insert into S_OFFIC (PROGR, VER) values ('river', null)"));
+    start();
+    dm.reset();
+    QFile f(dir.filePath(QStringLiteral("error.log")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_EQ(logBlocks(), 2);
+    EXPECT_EQ(lines.size(), 15) << "two blocks of seven lines and the end";
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith('\r')) << "line " << i;
+    // Line 3 of each block: the title and the time.
+    EXPECT_TRUE(lines[2].startsWith("  Qor \xB7 Durov 2.00 ("));
+    EXPECT_TRUE(lines[9].startsWith("  Qor \xB7 Durov 2.00 ("));
+    // The first run found no row; the second an empty version.
+    EXPECT_NE(lines[5], lines[12]);
+    EXPECT_FALSE(bytes.contains("quorvinel")) << "the password is never logged";
+}
