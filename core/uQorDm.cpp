@@ -45,6 +45,15 @@ TQorDm::TQorDm(const QString& programDir, QObject* parent)
 {
     sp.setAutoCommit(true);
     sql.setAutoCommit(true);
+    // The module's own words, set explicitly rather than taken from the component's defaults.
+    QorCurrToWord.SetCurr1(QStringLiteral("рубль"));
+    QorCurrToWord.SetCurr2_4(QStringLiteral("рубля"));
+    QorCurrToWord.SetCurr5_20(QStringLiteral("рублей"));
+    QorCurrToWord.SetCurrGender(gMasculine);
+    QorCurrToWord.SetCent1(QStringLiteral("копейка"));
+    QorCurrToWord.SetCent2_4(QStringLiteral("копейки"));
+    QorCurrToWord.SetCent5_20(QStringLiteral("копеек"));
+    QorCurrToWord.SetCentGender(gFeminine);
     q.setDefaultDisplayFormat(qor::db::FieldType::Float, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::Money, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::DateTime, QStringLiteral("dd.mm.yy hh:mm AMPM"));

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
+#include "qorlib/QorCurrToWord.h"
 
 #include <QObject>
 #include <QString>
@@ -42,6 +43,8 @@ public:
     qor::db::StoredProc sp;
     qor::db::Query sql;
     TQorLog QorLog;
+    /// Amounts in words for the report functions: roubles and kopecks.
+    TQorCurrToWord QorCurrToWord;
 
     /// The process-wide formats: decimal separator ",", dates "dd.mm.yyyy".
     static void SetProcessFormats();

@@ -110,6 +110,8 @@ TEST_F(Startup, OpensAGoodDatabaseAndReadsTheSettings)
     EXPECT_EQ(dm->ArchiveDir, dir.path() + QStringLiteral("/archive"));
     EXPECT_EQ(dm->BackupName, QStringLiteral("yyyymmddhh"));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("temp"))).exists());
+    dm->QorCurrToWord.SetValue(123.45);
+    EXPECT_EQ(dm->QorCurrToWord.InWords(), QStringLiteral("Сто двадцать три рубля 45 копеек"));
     // Each NewId is a new, larger number, also when the previous one was never used.
     const qlonglong a = dm->NewId().toLongLong();
     const qlonglong b = dm->NewId().toLongLong();
@@ -127,6 +129,9 @@ TEST_F(Startup, RefusalsShowTheirMessageAndLogOnlyWhatTheyMust)
     };
     const Case cases[] = {
         { "no river.ini", [](ProgramFolder&) {}, "river.ini  не найден", 0 },
+        { "river.ini that cannot be read",
+            [](ProgramFolder& s) { QDir(s.dir.path()).mkdir(QStringLiteral("river.ini")); },
+            "river.ini  не найден", 0 },
         { "empty path", [](ProgramFolder& s) { s.standardIni(QString(), QString()); },
             "База данных не найдена", 0 },
         { "missing file",
