@@ -121,3 +121,18 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
     dialog->Text3 = line3;
     return RunDialog(dialog, control, align) == mrYes;
 }
+
+QWidget* FormOwner(QWidget* control)
+{
+    return OwnerFor(control);
+}
+
+int ShowCreatedFormAt(TQorForm* Form, quint8 Align, QWidget* Control, TPrms* Prms)
+{
+    QPointer<TQorForm> guard(Form);
+    PlaceAtControl(Form, Control, Align);
+    Form->Prms = Prms;
+    const int result = Form->exec();
+    delete guard.data(); // the form has only asked to be freed later (close action caFree)
+    return result;
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "qorParams.h"
 #include "uQorDlgForm.h"
+#include "uQorForm.h"
 
+#include <QApplication>
 #include <QString>
 
 class QWidget;
@@ -33,3 +36,36 @@ void ShowInfo(const QString& line1, const QString& line2, const QString& line3, 
 /// the answer is Yes; Esc, No and closing the window give false.
 bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, QWidget* control,
     quint8 align, quint8 focus);
+
+/// The window that owns a form opened at `control`: the control's window; the active window
+/// when no control is given.
+QWidget* FormOwner(QWidget* control);
+
+/// Shows a form that the caller created: places it at `Control` by the placement rule
+/// (PlaceAtControl with `Align`), hands it `Prms` (not owned; may be null), runs it modally and
+/// releases it. Returns the modal result (mrOk after a save, mrCancel otherwise).
+int ShowCreatedFormAt(TQorForm* Form, quint8 Align, QWidget* Control, TPrms* Prms);
+
+/// Creates a form of class `FormClass` (a TQorForm with a constructor taking the parent widget)
+/// into `FormRef`, places it at `Control`, hands it `Prms`, shows it modally, releases it and
+/// returns the modal result. `FormRef` points to the form while it is shown (so the caller's
+/// handlers can reach it) and is null again when this returns.
+template <class FormClass>
+int ShowFormAt(FormClass*& FormRef, quint8 Align, QWidget* Control, TPrms* Prms)
+{
+    FormRef = new FormClass(FormOwner(Control));
+    const int result = ShowCreatedFormAt(FormRef, Align, Control, Prms);
+    FormRef = nullptr;
+    return result;
+}
+
+/// Creates a form of class `FormClass` (a window with a constructor taking the parent widget)
+/// into `FormRef`, owned by the active window, and returns its parameter set when it implements
+/// IPrmsForm, else null. The set belongs to the form. The caller sets values in it, shows the
+/// form modally (exec()), reads the results and deletes the form.
+template <class FormClass> TPrms* CreateFormPrms(FormClass*& FormRef)
+{
+    FormRef = new FormClass(QApplication::activeWindow());
+    auto* prmsForm = dynamic_cast<IPrmsForm*>(FormRef);
+    return prmsForm ? prmsForm->GetPrms() : nullptr;
+}

@@ -106,3 +106,5 @@ QString DateInWords(const QDate& Date);
 /// or an invalid Date gives the empty text without asking the database. Database errors
 /// reach the caller.
 QString SheetCountText(qor::db::Database& db, const QString& Mode, const QDate& Date);
+
+#include "qorFuncsWnd.h"

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace qor::test {
 
@@ -17,7 +18,11 @@ class DialogWatcher : public QObject
 {
 public:
     explicit DialogWatcher(Qt::Key key = Qt::Key_Escape)
-        : m_key(key)
+        : DialogWatcher(QList<Qt::Key> { key })
+    { }
+    /// Types these keys in turn into each dialog.
+    explicit DialogWatcher(const QList<Qt::Key>& keys)
+        : m_keys(keys)
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             auto* dlg = qobject_cast<TQorDlgForm*>(QApplication::activeModalWidget());
@@ -26,15 +31,26 @@ public:
             m_last = dlg;
             messages << dlg->lText2->text();
             captions << dlg->windowTitle();
-            QTest::keyClick(dlg, m_key);
+            lines << QStringList { dlg->lText1->text(), dlg->lText2->text(), dlg->lText3->text() };
+            const QPointer<TQorDlgForm> alive(dlg);
+            // Through the window system, as a real keyboard types, when the dialog has a window.
+            for (Qt::Key k : m_keys) {
+                if (!alive)
+                    break;
+                if (QWindow* w = alive->windowHandle())
+                    QTest::keyClick(w, k);
+                else
+                    QTest::keyClick(alive.data(), k);
+            }
         });
         m_timer.start(10);
     }
     QStringList messages;
     QStringList captions;
+    QList<QStringList> lines;
 
 private:
-    Qt::Key m_key;
+    QList<Qt::Key> m_keys;
     QTimer m_timer;
     QPointer<TQorDlgForm> m_last;
 };

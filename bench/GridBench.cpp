@@ -1,0 +1,223 @@
+// Painting the data grid over 100,000 rows: the top, the middle and the end of the list,
+// against a plain QTableView over a QStandardItemModel holding the same texts, painted the
+// same way in the same run. Both views have the same size, columns and visible cells.
+
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "db/DisplayFormat.h"
+#include "db/Query.h"
+#include "dbaware/DbGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace qor;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+QString password()
+{
+    const QByteArray env = qgetenv("QOR_DB_PASSWORD");
+    return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
+}
+
+QList<dbaware::GridColumn> columns()
+{
+    using dbaware::GridColumn;
+    GridColumn id(QStringLiteral("ID"), QStringLiteral("№"), 60, Qt::AlignRight | Qt::AlignVCenter);
+    GridColumn day(QStringLiteral("BOUGHT"), QString::fromUtf8("Дата"), 80, Qt::AlignCenter);
+    GridColumn name(QStringLiteral("NAME"), QString::fromUtf8("Наименование"), 300);
+    GridColumn qty(
+        QStringLiteral("QTY"), QString::fromUtf8("Сумма"), 120, Qt::AlignRight | Qt::AlignVCenter);
+    qty.displayFormat = QStringLiteral("### ### ##0.00");
+    GridColumn mark(QStringLiteral("MARK"), QString::fromUtf8("М"), 24);
+    mark.checkBox = true;
+    mark.readOnly = false;
+    GridColumn note(QStringLiteral("NOTE"), QString::fromUtf8("Основание"), 200);
+    return { id, day, name, qty, mark, note };
+}
+
+struct Data
+{
+    QTemporaryDir dir { QStringLiteral("/tmp/river-bench-XXXXXX") };
+    db::Database db;
+    std::unique_ptr<db::Dataset> ds;
+
+    Data()
+    {
+        const QString path = dir.filePath(QStringLiteral("river.fdb"));
+        if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), path))
+            throw std::runtime_error("cannot copy the template database");
+        db::ConnectParams p;
+        p.databaseName = QStringLiteral("127.0.0.1:") + path;
+        p.password = password();
+        db.setParams(p);
+        db.open();
+        exec(QStringLiteral(
+            "create table ITEMS (ID integer not null primary key, BOUGHT date, NAME varchar(60), "
+            "QTY numeric(15,2), MARK smallint, NOTE varchar(80))"));
+        exec(QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < %1) do begin "
+            "insert into ITEMS values (:i + 1, dateadd(day, :i / 30, date '2015-01-01'), "
+            "'ООО «Поставщик номер ' || mod(:i, 977) || '»', 100 + mod(:i * 37, 1000000) / 100.0, "
+            "mod(:i, 2), 'Возврат неиспользованного аванса № ' || :i); i = i + 1; end end")
+                 .arg(kRows));
+        ds = std::make_unique<db::Dataset>(db);
+        ds->setSelectSql(QStringLiteral("select * from ITEMS order by ID"));
+        ds->open();
+    }
+
+    void exec(const QString& sql)
+    {
+        db::Query q(db, db.writeTransaction());
+        q.setAutoCommit(true);
+        q.setParamCheck(false);
+        q.setSql(sql);
+        q.execute();
+    }
+};
+
+Data* data = nullptr;
+std::unique_ptr<dbaware::DbGrid> grid;
+std::unique_ptr<QTableView> plain;
+std::unique_ptr<QStandardItemModel> plainModel;
+
+void setUpViews()
+{
+    grid = std::make_unique<dbaware::DbGrid>();
+    grid->setColumns(columns());
+    grid->setDataset(data->ds.get());
+    grid->resize(kWidth, kHeight);
+
+    // The baseline holds the very texts and check states the grid shows, made in advance.
+    const QList<dbaware::GridColumn> cols = columns();
+    plainModel = std::make_unique<QStandardItemModel>(kRows, int(cols.size()));
+    dbaware::DatasetModel* model = grid->datasetModel();
+    for (int c = 0; c < cols.size(); ++c)
+        plainModel->setHorizontalHeaderItem(c, new QStandardItem(cols[c].title));
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < cols.size(); ++c) {
+            auto* item = new QStandardItem;
+            if (cols[c].checkBox) {
+                item->setCheckable(true);
+                item->setCheckState(model->checkState(r, c));
+            } else {
+                item->setText(model->displayText(r, c));
+            }
+            item->setTextAlignment(cols[c].alignment);
+            item->setEditable(false);
+            plainModel->setItem(r, c, item);
+        }
+    plain = std::make_unique<QTableView>();
+    plain->setModel(plainModel.get());
+    plain->verticalHeader()->hide();
+    plain->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    plain->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    plain->setSelectionBehavior(QAbstractItemView::SelectRows);
+    plain->setWordWrap(false);
+    for (int c = 0; c < cols.size(); ++c) {
+        plain->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        plain->horizontalHeader()->resizeSection(c, cols[c].width);
+    }
+    plain->resize(kWidth, kHeight);
+    for (QTableView* v : { static_cast<QTableView*>(grid.get()), plain.get() }) {
+        v->show();
+        v->setCurrentIndex(v->model()->index(0, 0));
+    }
+    QApplication::processEvents();
+}
+
+// One pass: the top, the middle and the end of the list, each painted into an image.
+// Returns the number of cells on the screen.
+int paintPass(QTableView& view, QImage& image)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int pos : { 0, bar->maximum() / 2, bar->maximum() }) {
+        bar->setValue(pos);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        view.render(&p);
+        p.end();
+    }
+    const int visibleRows
+        = view.viewport()->height() / view.verticalHeader()->defaultSectionSize() + 1;
+    return visibleRows * view.model()->columnCount();
+}
+
+void BM_PlainTableView(benchmark::State& state)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    int cells = 0;
+    for (auto _ : state)
+        cells = paintPass(*plain, image);
+    benchmark::DoNotOptimize(image.constBits());
+    state.counters["cells"] = cells;
+}
+
+void BM_DbGrid(benchmark::State& state)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    int cells = 0;
+    for (auto _ : state)
+        cells = paintPass(*grid, image);
+    benchmark::DoNotOptimize(image.constBits());
+    state.counters["cells"] = cells;
+}
+
+BENCHMARK(BM_PlainTableView)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DbGrid)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    db::FormatSettings::global().decimalSeparator = QLatin1Char(',');
+    db::FormatSettings::global().thousandSeparator = QLatin1Char(' ');
+    Data d;
+    data = &d;
+    setUpViews();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.times["BM_DbGrid/iterations:40"];
+    const double base = reporter.times["BM_PlainTableView/iterations:40"];
+    std::printf("grid: %d rows, %d x %d pixels; three screens (top, middle, end) painted in %.2f "
+                "ms by the grid, "
+                "%.2f ms by a QTableView over a QStandardItemModel\n",
+        kRows, kWidth, kHeight, ours, base);
+    std::printf("grid: ratio %.2f\n", base > 0 ? ours / base : 0.0);
+    grid.reset();
+    plain.reset();
+    plainModel.reset();
+    benchmark::Shutdown();
+    return 0;
+}

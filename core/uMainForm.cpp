@@ -1,0 +1,440 @@
+#include "uMainForm.h"
+
+#include "os/KeyInjector.h"
+#include "qorlib/qorForms.h"
+#include "qorlib/qorParams.h"
+#include "uDm.h"
+#include "uQorDm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// One item of the main menu: its caption, position code (-1 for a separator, a list of
+// its own when it has children) and the command it runs.
+struct MenuItem
+{
+    QString caption;
+    int code = -1;
+    std::function<void(TMainForm*, int)> command;
+    QList<MenuItem> children;
+};
+
+MenuItem Separator()
+{
+    return { QStringLiteral("-"), -1, {}, {} };
+}
+
+MenuItem Report(const QString& caption, int code)
+{
+    return { caption, code, [](TMainForm* f, int c) { f->aPRBlankExecute(c); }, {} };
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent)
+{
+    MainForm = this;
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+QMenuBar* TMainForm::Menu() const
+{
+    return menuBar();
+}
+
+bool TMainForm::MenuActive() const
+{
+    return QApplication::activePopupWidget() != nullptr || menuBar()->activeAction() != nullptr;
+}
+
+// The window that takes the menu's keys: an open list's, else the main window's.
+QWindow* TMainForm::MenuWindow() const
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->windowHandle();
+    return windowHandle();
+}
+
+// Keys for the menu go where the menu takes them when they arrive: an open list or the bar.
+void TMainForm::QueueMenuKeys(Qt::Key key, int count)
+{
+    for (int i = 0; i < count; ++i)
+        qor::os::queueCall(
+            [this, key] { qor::os::keyClickNow(key, Qt::NoModifier, MenuWindow()); });
+}
+
+// Alt, from wherever the keyboard is: an Alt typed while the menu is active would leave it
+// instead, so an open list and the bar are left first.
+void TMainForm::QueueMenuHome()
+{
+    qor::os::queueCall([this] {
+        // Back from a modal window the main window may not be active yet; the keys need it.
+        if (!isActiveWindow()) {
+            activateWindow();
+            for (int i = 0; i < 50 && !isActiveWindow(); ++i)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        }
+        // Each Esc closes one open list (the menu is two lists deep at most); an Esc that
+        // reached the window itself would ask to close it, so none is typed without a list.
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            qor::os::keyClickNow(Qt::Key_Escape, Qt::NoModifier, MenuWindow());
+        // Alt switches the bar's keyboard mode on or off: type it until the first item is
+        // the highlighted one.
+        const QAction* first = menuBar()->actions().value(0);
+        for (int i = 0; i < 3 && menuBar()->activeAction() != first; ++i)
+            qor::os::keyClickNow(Qt::Key_Alt, Qt::NoModifier, windowHandle());
+    });
+}
+
+void TMainForm::FormCreate()
+{
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(11);
+    setFont(f);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(0, 0, 0, 24); // the strip at the bottom
+    setCentralWidget(Panel1);
+
+    auto* aEsc = new QAction(this);
+    aEsc->setShortcut(Qt::Key_Escape);
+    aEsc->setShortcutContext(Qt::WindowShortcut);
+    connect(aEsc, &QAction::triggered, this, &TMainForm::aEscExecute);
+    addAction(aEsc);
+
+    if (Dm)
+        Dm->qS_OFFIC.open();
+    PeriodFromSet = false;
+    PeriodFrom = QVariant();
+    PeriodTo = QVariant();
+    BuildMenu();
+    PlaceWindow();
+    setWindowTitle(TQorDm::AppTitle());
+}
+
+void TMainForm::BuildMenu()
+{
+    const auto refs = [](TMainForm* f, int c) { f->aS_RefersExecute(c); };
+    const auto cmd
+        = [](void (TMainForm::*slot)()) { return [slot](TMainForm* f, int) { (f->*slot)(); }; };
+    const QList<MenuItem> menu = {
+        { QStringLiteral("Движение"), 0, cmd(&TMainForm::aRIVERExecute), {} },
+        { QStringLiteral("Отчеты"), -1, {},
+            { Report(QStringLiteral("Вкладной лист"), 10),
+                Report(QStringLiteral("Отчет кассира"), 20), Separator(),
+                Report(QStringLiteral("Ведомость операций"), 30),
+                Report(QStringLiteral("Оборотная ведомость"), 40), Separator(),
+                { QStringLiteral("Ведомость по дням"), -1, {},
+                    { Report(QStringLiteral("Ведомость по дням  [Дт]"), 51),
+                        Report(QStringLiteral("Ведомость по дням  [Кт]"), 52) } },
+                { QStringLiteral("Ведомость по клиентам"), -1, {},
+                    { Report(QStringLiteral("Ведомость по клиентам  [Дт]"), 61),
+                        Report(QStringLiteral("  -  Ведомость сводная"), 62),
+                        Report(QStringLiteral("Ведомость по клиентам  [Кт]"), 63),
+                        Report(QStringLiteral("  -  Ведомость сводная"), 64) } },
+                { QStringLiteral("Ведомость по основаниям"), -1, {},
+                    { Report(QStringLiteral("Ведомость по основаниям  [Дт]"), 71),
+                        Report(QStringLiteral("  -  Ведомость сводная"), 72),
+                        Report(QStringLiteral("Ведомость по основаниям  [Кт]"), 73),
+                        Report(QStringLiteral("  -  Ведомость сводная"), 74) } },
+                { QStringLiteral("Ведомость по к/сч"), -1, {},
+                    { Report(QStringLiteral("Ведомость по к/сч"), 81),
+                        Report(QStringLiteral("  -  Ведомость сводная"), 82) } },
+                Separator(), Report(QStringLiteral("Журнал регистрации"), 90), Separator(),
+                Report(QStringLiteral("Журнал регистрации [обложка]"), 100),
+                Report(QStringLiteral("Кассовая книга          [обложка]"), 110) } },
+        { QStringLiteral("Справочники"), -1, {},
+            { { QStringLiteral("Основания"), 10, refs, {} },
+                { QStringLiteral("Приложения"), 20, refs, {} },
+                { QStringLiteral("Корр/счета"), 30, refs, {} },
+                { QStringLiteral("Клиенты"), 40, refs, {} }, Separator(),
+                { QStringLiteral("Реквизиты"), 50, cmd(&TMainForm::aS_OFFICExecute), {} } } },
+        { QStringLiteral("Сервис"), -1, {},
+            { { QStringLiteral("Резерв"), 10, cmd(&TMainForm::aZZ_BackupExecute), {} },
+                { QStringLiteral("Архивы"), 20, cmd(&TMainForm::aZZ_ArchiveExecute), {} },
+                Separator(),
+                { QStringLiteral("Удалить данные"), 30, cmd(&TMainForm::aZZ_ClearExecute), {} },
+                Separator(),
+                { QStringLiteral("Программа"), 40, cmd(&TMainForm::aZZ_ProgrExecute), {} } } },
+        { QStringLiteral("Помощь"), -1, {},
+            { { QStringLiteral("О программе"), 0, cmd(&TMainForm::aZZ_AboutExecute), {} } } },
+    };
+
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    // Items are added in order; a command item carries its code in its data (its tag).
+    std::function<void(QWidget*, const MenuItem&)> add = [&](QWidget* into, const MenuItem& item) {
+        if (item.caption == QLatin1String("-")) {
+            qobject_cast<QMenu*>(into)->addSeparator();
+            return;
+        }
+        if (!item.children.isEmpty()) {
+            QMenu* sub = new QMenu(item.caption, into);
+            for (const MenuItem& child : item.children)
+                add(sub, child);
+            if (auto* m = qobject_cast<QMenu*>(into))
+                m->addMenu(sub);
+            else
+                qobject_cast<QMenuBar*>(into)->addMenu(sub);
+            return;
+        }
+        auto* action = new QAction(item.caption, into);
+        action->setData(item.code);
+        const auto command = item.command;
+        const int code = item.code;
+        connect(action, &QAction::triggered, this, [this, command, code] { command(this, code); });
+        into->addAction(action);
+    };
+    for (const MenuItem& item : menu)
+        add(bar, item);
+    WorkDate = QDate::currentDate().startOfDay();
+    m_workDateItem = new QAction(WorkDate.date().toString(QStringLiteral("dd.MM.yyyy")), bar);
+    connect(m_workDateItem, &QAction::triggered, this, &TMainForm::aZZ_WorkDateExecute);
+    bar->addAction(m_workDateItem);
+}
+
+void TMainForm::PlaceWindow()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (screen && screen->geometry().width() <= 800) {
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    resize(808, 600);
+    move(area.left() + (area.width() - 800) / 2, area.top() + (area.height() - 600) / 2);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    ShowFrame(nullptr, 0); // the journal stays hidden
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Whenever the window becomes active, the keyboard goes to the menu bar.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
+        qor::os::queueCall([this] {
+            if (!MenuActive())
+                qor::os::keyClickNow(Qt::Key_Alt);
+        });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    m_closing = true;
+    const bool yes
+        = AskYesNo(QString(), QStringLiteral("Завершить работу"), QString(), Panel1, 0, 1);
+    m_closing = false;
+    if (yes) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    QueueMenuHome();
+}
+
+void TMainForm::aEscExecute()
+{
+    close();
+}
+
+QVariant TMainForm::GetPeriodFrom()
+{
+    if (!PeriodFromSet && QorDm) {
+        QorDm->q.close();
+        QorDm->q.setSelectSql(QStringLiteral("select max(DATA) from RIVER"));
+        QorDm->q.open();
+        PeriodFrom = QorDm->q.field(QStringLiteral("MAX")).value();
+        QorDm->q.close();
+    }
+    return PeriodFrom;
+}
+
+void TMainForm::SetPeriodFrom(const QVariant& value)
+{
+    PeriodFrom = value;
+    PeriodFromSet = true;
+}
+
+void TMainForm::ShowFrame(TMainFrame* frame, int code)
+{
+    if (RIVERFrame && RIVERFrame->isVisible()) {
+        RIVERFrame->JournalClose();
+        RIVERFrame->hide();
+    }
+    if (frame) {
+        frame->setProperty("Tag", code);
+        frame->show();
+        frame->JournalOpen();
+    }
+}
+
+QList<QPair<Qt::Key, int>> TMainForm::ReselectKeys(int group, int code)
+{
+    const int c = code / 10;
+    const int s = code % 10;
+    QList<QPair<Qt::Key, int>> keys { { Qt::Key_Alt, 1 } };
+    if (group == Journal) {
+        keys << qMakePair(Qt::Key_Right, c - 1);
+    } else {
+        keys << qMakePair(Qt::Key_Right, group - 1) << qMakePair(Qt::Key_Down, c);
+    }
+    if (s != 0)
+        keys << qMakePair(Qt::Key_Right, 1) << qMakePair(Qt::Key_Down, s - 1);
+    keys.removeIf([](const QPair<Qt::Key, int>& k) { return k.second <= 0; });
+    return keys;
+}
+
+void TMainForm::ReselectMenu(int group, int code)
+{
+    for (const auto& [key, count] : ReselectKeys(group, code)) {
+        if (key == Qt::Key_Alt)
+            QueueMenuHome();
+        else
+            QueueMenuKeys(key, count);
+    }
+}
+
+QString TMainForm::ReportCode(int code)
+{
+    static const QHash<int, QString> codes {
+        { 10, QStringLiteral("pr_kniga_1") },
+        { 20, QStringLiteral("pr_kniga_2") },
+        { 30, QStringLiteral("pr_opera") },
+        { 40, QStringLiteral("pr_oboro") },
+        { 51, QStringLiteral("pr_dat_d") },
+        { 52, QStringLiteral("pr_dat_k") },
+        { 61, QStringLiteral("pr_klien_d") },
+        { 62, QStringLiteral("pr_klien_d_sv") },
+        { 63, QStringLiteral("pr_klien_k") },
+        { 64, QStringLiteral("pr_klien_k_sv") },
+        { 71, QStringLiteral("pr_osnov_d") },
+        { 72, QStringLiteral("pr_osnov_d_sv") },
+        { 73, QStringLiteral("pr_osnov_k") },
+        { 74, QStringLiteral("pr_osnov_k_sv") },
+        { 81, QStringLiteral("pr_schet") },
+        { 82, QStringLiteral("pr_schet_sv") },
+        { 90, QStringLiteral("pr_regis") },
+        { 100, QStringLiteral("pr_regis_o") },
+        { 110, QStringLiteral("pr_kniga_o") },
+    };
+    return codes.value(code);
+}
+
+void TMainForm::aRIVERExecute()
+{
+    ShowFrame(RIVERFrame, 0);
+}
+
+void TMainForm::aPRBlankExecute(int code)
+{
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("REP_"), ReportCode(code));
+    if (OnReportCommand)
+        OnReportCommand(prms, code);
+    ReselectMenu(Reports, code);
+}
+
+void TMainForm::aS_RefersExecute(int code)
+{
+    if (OnRefsCommand)
+        OnRefsCommand(code);
+    ReselectMenu(Refs, code);
+}
+
+void TMainForm::aS_OFFICExecute()
+{
+    if (OnOffic)
+        OnOffic();
+    ReselectMenu(Refs, 50);
+}
+
+bool TMainForm::CheckDirectory(const QString& dir)
+{
+    if (dir.size() <= 3) {
+        ShowInfo(QString(), QStringLiteral("Неправильно указан каталог"), QString(), Panel1);
+        return false;
+    }
+    if (QDir(dir).exists())
+        return true;
+    if (!AskYesNo(QStringLiteral("Каталог ") + dir + QStringLiteral(" не существует"),
+            QStringLiteral("Создать"), QString(), Panel1, 0, 0))
+        return false;
+    if (QDir().mkpath(dir)) {
+        ShowInfo(QString(), QStringLiteral("Каталог создан"), QString(), Panel1);
+        return true;
+    }
+    ShowInfo(QString(), QStringLiteral("Каталог НЕ создан"), QString(), Panel1);
+    return false;
+}
+
+void TMainForm::aZZ_BackupExecute()
+{
+    if (CheckDirectory(QorDm ? QorDm->BackupDir : QString()) && OnBackup)
+        OnBackup();
+    ReselectMenu(Service, 10);
+}
+
+void TMainForm::aZZ_ArchiveExecute()
+{
+    if (CheckDirectory(QorDm ? QorDm->ArchiveDir : QString()) && OnArchive)
+        OnArchive();
+    ReselectMenu(Service, 20);
+}
+
+void TMainForm::aZZ_ClearExecute()
+{
+    if (OnClear)
+        OnClear();
+    ReselectMenu(Service, 30);
+}
+
+void TMainForm::aZZ_ProgrExecute()
+{
+    if (OnProgr)
+        OnProgr();
+    ReselectMenu(Service, 40);
+}
+
+void TMainForm::aZZ_AboutExecute()
+{
+    if (OnAbout)
+        OnAbout();
+    ReselectMenu(Help, 0);
+}
+
+void TMainForm::aZZ_WorkDateExecute()
+{
+    if (OnWorkDate)
+        OnWorkDate();
+    QueueMenuHome();
+    QueueMenuKeys(Qt::Key_Right, 5);
+}
+
+void TMainForm::SetWorkDate(const QDate& date)
+{
+    WorkDate = date.startOfDay();
+    m_workDateItem->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+}

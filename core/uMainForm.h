@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDate>
+#include <QMainWindow>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QMenu;
+class TPrms;
+
+/// A frame that the main window hosts (the cash journal): opened when shown, closed
+/// before it is hidden.
+class TMainFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void JournalOpen() = 0;
+    virtual void JournalClose() = 0;
+};
+
+/// The only top-level window of the program: the menu built in code, the journal frame,
+/// the work date and the report period. After each command the keyboard goes back to the
+/// menu item that was used, by key strokes the program types itself.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    QDateTime WorkDate;
+    QVariant PeriodFrom;
+    bool PeriodFromSet = false;
+    QVariant PeriodTo;
+
+    QWidget* Panel1;
+    TMainFrame* RIVERFrame = nullptr;
+
+    /// The start of the report period: until a report form stored one, the date of the
+    /// latest cash order (null for an empty journal), asked afresh each time.
+    QVariant GetPeriodFrom();
+    void SetPeriodFrom(const QVariant& value);
+
+    /// Hides the visible frame (closing its journal), then shows `frame` with `code`.
+    void ShowFrame(TMainFrame* frame, int code);
+
+    /// The top-level groups of ReselectMenu.
+    enum Group { Journal = 1, Reports = 2, Refs = 3, Service = 4, Help = 5 };
+    /// Types the keys that lead back to the menu item of `code` in `group`.
+    void ReselectMenu(int group, int code);
+    /// The key strokes ReselectMenu types, as (key, count) pairs; zero counts left out.
+    static QList<QPair<Qt::Key, int>> ReselectKeys(int group, int code);
+
+    /// The report code of a report command's menu code (10 → "pr_kniga_1"); empty if none.
+    static QString ReportCode(int code);
+
+    /// The check of a backup or archive folder before its window opens: false to stop.
+    bool CheckDirectory(const QString& dir);
+
+    /// Sets the work date and shows it as the caption of the last menu item.
+    void SetWorkDate(const QDate& date);
+
+    QMenuBar* Menu() const;
+    /// True while the keyboard is on the menu (the bar highlighted or a list open).
+    bool MenuActive() const;
+    QAction* WorkDateItem() const { return m_workDateItem; }
+
+    // Windows of commands that the program wires as they are built: each gets the menu
+    // code (and for reports the parameter set with REP_). Unset: the command opens nothing.
+    std::function<void(TPrms&, int)> OnReportCommand;
+    std::function<void(int)> OnRefsCommand;
+    std::function<void()> OnBackup, OnArchive, OnClear;
+    std::function<void()> OnOffic, OnProgr, OnAbout, OnWorkDate;
+
+public slots:
+    void aEscExecute();
+    void aRIVERExecute();
+    void aPRBlankExecute(int code);
+    void aS_RefersExecute(int code);
+    void aS_OFFICExecute();
+    void aZZ_BackupExecute();
+    void aZZ_ArchiveExecute();
+    void aZZ_ClearExecute();
+    void aZZ_ProgrExecute();
+    void aZZ_AboutExecute();
+    void aZZ_WorkDateExecute();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildMenu();
+    void PlaceWindow();
+    void QueueMenuHome();
+    QWindow* MenuWindow() const;
+    void QueueMenuKeys(Qt::Key key, int count);
+    QAction* m_workDateItem = nullptr;
+    bool m_closing = false;
+};
+
+/// The one main window (null until created).
+extern TMainForm* MainForm;

@@ -1,0 +1,190 @@
+#include "DbNumberEdit.h"
+
+#include "db/DisplayFormat.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace qor::dbaware {
+
+DbNumberEdit::DbNumberEdit(QWidget* parent)
+    : DbCustomEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void DbNumberEdit::setDecimalPlaces(int decimals)
+{
+    m_decimals = std::max(0, decimals);
+    showValue();
+}
+
+void DbNumberEdit::setDisplayFormat(const QString& format)
+{
+    m_displayFormat = format;
+    showValue();
+}
+
+QChar DbNumberEdit::decimalSeparator()
+{
+    return db::FormatSettings::global().decimalSeparator;
+}
+
+QChar DbNumberEdit::thousandSeparator()
+{
+    return db::FormatSettings::global().thousandSeparator;
+}
+
+QString DbNumberEdit::normalizeNumberText(const QString& text)
+{
+    const QChar d = decimalSeparator();
+    const QChar g = thousandSeparator();
+    QString s = text;
+    // Blanks only (the space character), as the user typed or pasted them.
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' '))
+        --to;
+    s = s.mid(from, to - from);
+    if (d != g)
+        s.remove(g);
+    for (const QChar mark : { QLatin1Char('.'), QLatin1Char(',') })
+        if (d != mark && g != mark)
+            s.replace(mark, d);
+    return s;
+}
+
+double DbNumberEdit::parseNumber(const QString& text, bool* ok)
+{
+    QString s = normalizeNumberText(text);
+    *ok = true;
+    if (s == QLatin1String("+") || s == QLatin1String("-"))
+        return 0;
+    s.replace(decimalSeparator(), QLatin1Char('.'));
+    for (const QChar c : s)
+        if (!c.isDigit() && !QStringLiteral("+-.eE").contains(c)) {
+            *ok = false;
+            return 0;
+        }
+    const double v = QLocale::c().toDouble(s, ok);
+    return *ok && std::isfinite(v) ? v : (*ok = false, 0.0);
+}
+
+bool DbNumberEdit::acceptsInput(const QString& candidate) const
+{
+    const QString s = normalizeNumberText(candidate);
+    if (s.isEmpty())
+        return true;
+    bool ok = false;
+    parseNumber(s, &ok);
+    if (!ok)
+        return false;
+    const qsizetype p = s.indexOf(decimalSeparator());
+    return p < 0 || (m_decimals > 0 && s.size() - p - 1 <= m_decimals);
+}
+
+void DbNumberEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (typed.size() != 1 || !typed[0].isPrint() || mods != Qt::NoModifier || isDropDownOpen()
+        || QLineEdit::isReadOnly()) {
+        DbCustomEdit::keyPressEvent(event);
+        return;
+    }
+    QString candidate = text();
+    int caret = cursorPosition();
+    if (hasSelectedText()) {
+        caret = selectionStart();
+        candidate.remove(caret, selectedText().size());
+    }
+    candidate.insert(caret, typed);
+    if (!acceptsInput(candidate)) {
+        event->accept(); // refused: the text stays as it is
+        return;
+    }
+    // A typed point or comma that stands for the decimal separator goes in as the separator.
+    const QChar c = typed[0];
+    const QChar d = decimalSeparator();
+    if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && c != d && c != thousandSeparator()) {
+        QKeyEvent asSeparator(event->type(), event->key(), event->modifiers(), QString(d));
+        DbCustomEdit::keyPressEvent(&asSeparator);
+        event->accept();
+        return;
+    }
+    DbCustomEdit::keyPressEvent(event);
+}
+
+QVariant DbNumberEdit::textToValue(const QString& text, bool* ok) const
+{
+    if (normalizeNumberText(text).isEmpty()) {
+        *ok = true;
+        return {};
+    }
+    const double v = parseNumber(text, ok);
+    return *ok ? QVariant(v) : QVariant();
+}
+
+QString DbNumberEdit::valueToEditText(const QVariant& value) const
+{
+    if (value.isNull())
+        return {};
+    QString s = QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    s.replace(QLatin1Char('.'), decimalSeparator());
+    return s;
+}
+
+QString DbNumberEdit::valueToDisplayText(const QVariant& value) const
+{
+    if (value.isNull())
+        return {};
+    QString format = m_displayFormat;
+    if (format.isEmpty())
+        if (const db::Field* f = field())
+            format = f->displayFormat();
+    return format.isEmpty() ? valueToEditText(value) : db::formatFloat(value.toDouble(), format);
+}
+
+void DbNumberEdit::userEdited(const QString& text)
+{
+    bool ok = false;
+    const QVariant v = textToValue(text, &ok);
+    if (ok && v != storedValue())
+        commitValue(v);
+}
+
+void DbNumberEdit::beforeExit()
+{ }
+
+void DbNumberEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::PopupFocusReason) {
+        DbCustomEdit::focusOutEvent(event);
+        return;
+    }
+    beforeExit();
+    bool ok = false;
+    QVariant v = textToValue(text(), &ok);
+    if (ok && !v.isNull() && m_max > m_min) {
+        const double d = v.toDouble();
+        const double limited = std::clamp(d, m_min, m_max);
+        if (limited != d) {
+            v = limited;
+            emit errorOccurred(QStringLiteral("Значение должно быть от %1 до %2")
+                                   .arg(valueToEditText(m_min), valueToEditText(m_max)));
+        }
+    }
+    const QVariant stored = storedValue();
+    const bool same
+        = v.isNull() == stored.isNull() && (v.isNull() || v.toDouble() == stored.toDouble());
+    if (ok && !same)
+        commitValue(v);
+    DbCustomEdit::focusOutEvent(event); // shows the value by the display format
+    emit exited();
+}
+
+} // namespace qor::dbaware

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dbaware/DbCustomEdit.h"
+
+namespace qor::dbaware {
+
+/// A data-aware number editor. The value is a double, or Null for an empty text. With the
+/// focus the text is the plain number with the program's decimal separator (qor::db
+/// FormatSettings); without it, the number by the display format (the editor's, else the
+/// bound field's, else plain).
+///
+/// Typing: a character is let in only when acceptsInput() says yes for the text it would
+/// give (digits, one decimal separator, a leading sign; not more decimals than
+/// decimalPlaces()); a typed "." or "," that is not the thousands separator goes in as the
+/// decimal separator. Pasted text is taken as it is and checked when the editor is left.
+///
+/// Leaving: the text is converted; a text that is no number shows the value again; a value
+/// outside [minValue, maxValue] (when maxValue > minValue) is brought to the nearer limit
+/// and errorOccurred() tells so. Then exited() is emitted.
+class DbNumberEdit : public DbCustomEdit
+{
+    Q_OBJECT
+public:
+    explicit DbNumberEdit(QWidget* parent = nullptr);
+
+    /// Decimals allowed when typing and shown with the focus; 2 unless set.
+    int decimalPlaces() const { return m_decimals; }
+    void setDecimalPlaces(int decimals);
+    /// The range; both 0 (the default) means no limit.
+    double minValue() const { return m_min; }
+    void setMinValue(double value) { m_min = value; }
+    double maxValue() const { return m_max; }
+    void setMaxValue(double value) { m_max = value; }
+    /// A number pattern ("### ##0.00") for the text shown without the focus.
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& format);
+
+    /// The decimal and thousands separators in force (the program's formats).
+    static QChar decimalSeparator();
+    static QChar thousandSeparator();
+
+    /// The text as a number text with the decimal separator D and thousands separator G:
+    /// without leading and trailing blanks, without G (when D differs from G), and with every
+    /// "." and "," that is neither D nor G turned into D.
+    static QString normalizeNumberText(const QString& text);
+    /// Converts text as the user may have typed it: blanks and thousands separators are
+    /// dropped, "." and "," stand for the decimal separator (see normalizeNumberText), a lone "+"
+    /// or "-" is 0. `ok` false for anything else that is not a number.
+    static double parseNumber(const QString& text, bool* ok);
+
+signals:
+    /// The editor was left (after the text was converted and written).
+    void exited();
+
+protected:
+    /// Whether typing may turn the text into `candidate` (the text with the selection
+    /// replaced by the typed character at the caret). The base accepts an empty text and a
+    /// number by parseNumber() with at most decimalPlaces() decimals.
+    virtual bool acceptsInput(const QString& candidate) const;
+    /// Runs when the editor is left, before the text is converted: descendants may rewrite
+    /// the text here.
+    virtual void beforeExit();
+
+    QVariant textToValue(const QString& text, bool* ok) const override;
+    QString valueToEditText(const QVariant& value) const override;
+    QString valueToDisplayText(const QVariant& value) const override;
+    void userEdited(const QString& text) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int m_decimals = 2;
+    double m_min = 0;
+    double m_max = 0;
+    QString m_displayFormat;
+};
+
+} // namespace qor::dbaware

@@ -1,0 +1,134 @@
+#include "PreparedReport.h"
+
+#include "Template.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+namespace qor::report {
+
+namespace {
+
+QPageLayout layoutOf(const QSizeF& mm)
+{
+    // The sheet as it stands upright, turned when it is wider than high.
+    const bool landscape = mm.width() > mm.height();
+    const QSizeF upright = landscape ? mm.transposed() : mm;
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void PreparedReport::clear()
+{
+    m_pages.clear();
+    m_fonts.clear();
+}
+
+PreparedPage& PreparedReport::addPage(const QSizeF& size)
+{
+    m_pages.emplace_back();
+    m_pages.back().size = size;
+    return m_pages.back();
+}
+
+void PreparedReport::paintPage(int index, QPainter& p) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    const PreparedPage& page = m_pages[size_t(index)];
+    const QPaintDevice* device = p.device();
+    const double sx = (device ? device->logicalDpiX() : 96) / 25.4;
+    const double sy = (device ? device->logicalDpiY() : 96) / 25.4;
+    auto pt = [&](double x, double y) { return QPointF(x * sx, y * sy); };
+    auto box
+        = [&](const QRectF& r) { return QRectF(pt(r.left(), r.top()), pt(r.right(), r.bottom())); };
+    auto pen = [&](const QColor& c, double width) {
+        QPen pen(c, width * sx);
+        pen.setCapStyle(Qt::SquareCap);
+        return pen;
+    };
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    int currentFont = -1;
+    for (const PreparedItem& it : page.items) {
+        switch (it.kind) {
+        case PreparedItem::Kind::Line:
+            p.setPen(pen(it.penColor, it.penWidth));
+            p.drawLine(pt(it.line.x1(), it.line.y1()), pt(it.line.x2(), it.line.y2()));
+            break;
+        case PreparedItem::Kind::Rect:
+            p.setPen(it.penWidth > 0 || !it.fill.isValid() ? pen(it.penColor, it.penWidth)
+                                                           : QPen(Qt::NoPen));
+            p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(box(it.rect));
+            p.setBrush(Qt::NoBrush);
+            break;
+        case PreparedItem::Kind::Text: {
+            const QRectF r = box(it.rect);
+            if (it.fill.isValid())
+                p.fillRect(r, it.fill);
+            if (!it.lines.isEmpty()) {
+                if (it.font != currentFont) {
+                    p.setFont(m_fonts[size_t(it.font)]);
+                    currentFont = it.font;
+                }
+                p.setPen(it.color);
+                if (it.clip) {
+                    p.save();
+                    p.setClipRect(r, Qt::IntersectClip);
+                }
+                for (qsizetype i = 0; i < it.lines.size(); ++i)
+                    if (!it.lines[i].isEmpty())
+                        p.drawText(pt(it.lineX[size_t(i)], it.baseline + double(i) * it.lineHeight),
+                            it.lines[i]);
+                if (it.clip)
+                    p.restore();
+            }
+            if (it.frame == FrameAll) {
+                p.setPen(pen(it.penColor, it.penWidth));
+                p.drawRect(r);
+            } else if (it.frame) {
+                p.setPen(pen(it.penColor, it.penWidth));
+                if (it.frame & FrameLeft)
+                    p.drawLine(r.topLeft(), r.bottomLeft());
+                if (it.frame & FrameTop)
+                    p.drawLine(r.topLeft(), r.topRight());
+                if (it.frame & FrameRight)
+                    p.drawLine(r.topRight(), r.bottomRight());
+                if (it.frame & FrameBottom)
+                    p.drawLine(r.bottomLeft(), r.bottomRight());
+            }
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
+{
+    if (last < 0 || last >= pageCount())
+        last = pageCount() - 1;
+    first = std::max(first, 0);
+    device.setPageLayout(layoutOf(first <= last ? page(first).size : QSizeF(210, 297)));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            device.setPageLayout(layoutOf(page(i).size)); // takes effect on the new page
+            device.newPage();
+        }
+        paintPage(i, painter);
+    }
+    return painter.end();
+}
+
+} // namespace qor::report

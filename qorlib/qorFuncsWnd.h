@@ -1,0 +1,117 @@
+#pragma once
+
+// Window routines of the unit qorFuncs: actions and their key legends, tool-button menus,
+// grid columns with detail levels, key presses typed by the program, blanking a record.
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace qor::db {
+class Dataset;
+} // namespace qor::db
+
+namespace qor::dbaware {
+class DbGrid;
+} // namespace qor::dbaware
+
+// ---------------------------------------------------------------------------------------
+// Tags
+
+/// The Tag of a widget, action or other object: an integer the program attaches to it (the
+/// dynamic property "Tag"); 0 when none was set.
+int Tag(const QObject* object);
+void SetTag(QObject* object, int tag);
+
+// ---------------------------------------------------------------------------------------
+// Action lists
+
+/// The action list of a window (alForm, alGrid): the actions it holds, in the order they were
+/// made. The list is owned by its window, and so are its actions; every action made by
+/// NewAction is also added to the window, so its shortcut works while the window is active.
+class TActionList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TActionList(QWidget* owner);
+
+    /// A new action of the list, with the object name `name` and no caption yet.
+    QAction* NewAction(const QString& name);
+    /// The actions of the list, in the order they were made.
+    QList<QAction*> Actions() const;
+
+private:
+    QWidget* m_owner;
+};
+
+/// Gives `Action` its shortcut (empty: none), handler, caption and hint (= caption). The handler
+/// replaces one set earlier by this routine and is disconnected when the action dies. An action
+/// that belongs to no widget yet is added to the nearest widget among its parents, so that its
+/// shortcut works. When `ToolButton` is given, it is bound to the action; when `Menu` is given,
+/// the action is appended to it as a menu item.
+void SetupAction(QMenu* Menu, const QKeySequence& ShortCut, QAction* Action, const QString& Caption,
+    QToolButton* ToolButton, std::function<void()> OnExecute);
+
+/// Enables every action of `List` whose Tag is 0 and every label directly on `Panel` whose Tag
+/// is 0 (the keyboard legend of a list window). Either may be null.
+void EnableActions(const TActionList* List, QWidget* Panel);
+/// Disables them, by the same rule.
+void DisableActions(const TActionList* List, QWidget* Panel);
+/// Disables each object given and sets its Tag to 1, so that EnableActions leaves it disabled
+/// for good. Any of the three may be null.
+void LockAction(QAction* Action, QLabel* Label, QWidget* Control);
+
+/// Shows `Button` pressed, pops its menu up at (Origin.x + Button.left, Origin.y + Button.top +
+/// Button.height) and shows the button released again when the menu has closed. `Origin` is
+/// the screen position of the client origin of the tool bar that holds the button. Returns
+/// when the menu closes; nothing happens when the button has no menu.
+void DropDownToolButton(QPoint Origin, QToolButton* Button);
+
+// ---------------------------------------------------------------------------------------
+// Key presses typed by the program
+
+/// Queue a key going down (SimKeyDown), coming up (SimKeyUp), or Count presses of it, each a
+/// down and an up (SimKeyPress; nothing when Count <= 0). The keys are posted: they are
+/// delivered after the current handler has returned, in the order queued, each to the widget
+/// that has the keyboard when it is delivered (the focused widget of an open pop-up first,
+/// then the focus widget, then the active window), as if typed, so shortcuts see them.
+/// While a modifier key (Shift, Ctrl, Alt, Meta) queued down has not been queued up again,
+/// the keys delivered carry that modifier: SimKeyDown(Key_Control), SimKeyPress(Key_P),
+/// SimKeyUp(Key_Control) types Ctrl+P.
+void SimKeyDown(Qt::Key Key);
+void SimKeyUp(Qt::Key Key);
+void SimKeyPress(Qt::Key Key, int Count = 1);
+
+// ---------------------------------------------------------------------------------------
+// Records and grids
+
+/// Blanks the current record of `DataSet` (which must be inserting or editing): every stored
+/// (not calculated) field of text becomes the empty text; of small or ordinary integers,
+/// floating-point numbers or money becomes 0; fields of other types are left alone.
+void ClearFields(qor::db::Dataset* DataSet);
+
+/// Appends a read-only column showing `FieldName` with the centred title `Title`, the display
+/// format `DisplayFormat`, a fixed width of `Width` pixels (0: free width), aligned by `Align`
+/// (0 left, 1 centre, 2 right, any other value the default, left) and belonging to detail level
+/// `Level` (its Tag): visible when Level is 0 or 1.
+void AddGridColumn(qor::dbaware::DbGrid* Grid, int Level, const QString& FieldName,
+    const QString& DisplayFormat, const QString& Title, quint8 Align, int Width);
+
+/// The grid's tag() is its detail level. Columns of Tag 0 are always shown; a column of Tag
+/// k >= 1 is shown only while the level is k.
+/// GridLevelDown: from level 2 or more, go down to the nearest lower level, not below 1, that
+/// has a column, and show its columns; nothing at level 1 or below, nor when no such level
+/// has a column.
+void GridLevelDown(qor::dbaware::DbGrid* Grid);
+/// GridLevelUp: go up to the nearest higher level that has a column and show its columns;
+/// nothing when the level is already the highest column Tag or more.
+void GridLevelUp(qor::dbaware::DbGrid* Grid);

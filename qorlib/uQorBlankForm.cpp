@@ -1,0 +1,254 @@
+#include "uQorBlankForm.h"
+
+#include "db/Dataset.h"
+#include "dbaware/DbComboBox.h"
+#include "dbaware/DbDateTimeEdit.h"
+#include "dbaware/DbLookupComboBox.h"
+#include "uQorDlgForm.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+// The window's design, in pixels of a 96-dpi desktop.
+constexpr int kClientWidth = 489;
+constexpr int kClientHeight = 261;
+constexpr int kPadding = 6; // left, top and right
+constexpr int kBottomHeight = 40;
+constexpr int kSideWidth = 169;
+constexpr int kButtonTop = 7;
+constexpr int kButtonWidth = 81;
+constexpr int kButtonHeight = 27;
+constexpr int kSecondButtonLeft = 88;
+
+QWidget* MakePanel(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
+    SetTag(panel, 1);
+    return panel;
+}
+
+QAction* MakeAction(TActionList* list, const char* name, const QString& caption,
+    const QList<QKeySequence>& shortcuts)
+{
+    QAction* action = list->NewAction(QLatin1String(name));
+    action->setText(caption);
+    action->setToolTip(caption);
+    action->setShortcuts(shortcuts);
+    return action;
+}
+
+/// A button that stands for an action: its caption, hint and enabled state follow the action's,
+/// and a click executes the action.
+QPushButton* MakeButton(QWidget* parent, const char* name, int left, QAction* action)
+{
+    auto* button = new QPushButton(action->text(), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
+    button->setToolTip(action->toolTip());
+    SetTag(button, 1);
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        button->setText(action->text());
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+    });
+    return button;
+}
+
+bool IsEditing(const qor::db::Dataset* dataset)
+{
+    return dataset
+        && (dataset->state() == qor::db::Dataset::State::Edit
+            || dataset->state() == qor::db::Dataset::State::Insert);
+}
+
+} // namespace
+
+TQorBlankForm::TQorBlankForm(QWidget* parent)
+    : TQorForm(parent)
+{
+    resize(kClientWidth, kClientHeight);
+    const int innerWidth = kClientWidth - 2 * kPadding;
+    const int bottomTop = kClientHeight - kBottomHeight;
+
+    pBlank = new QFrame(this);
+    pBlank->setObjectName(QStringLiteral("pBlank"));
+    pBlank->setFrameShape(QFrame::StyledPanel);
+    pBlank->setFocusPolicy(Qt::NoFocus);
+    pBlank->setGeometry(kPadding, kPadding, innerWidth, bottomTop - kPadding);
+
+    pBottom = MakePanel(this, "pBottom", QRect(kPadding, bottomTop, innerWidth, kBottomHeight));
+    pLeft = MakePanel(pBottom, "pLeft", QRect(0, 0, kSideWidth, kBottomHeight));
+    pRight = MakePanel(
+        pBottom, "pRight", QRect(innerWidth - kSideWidth, 0, kSideWidth, kBottomHeight));
+
+    aPreview = MakeAction(
+        alForm, "aPreview", QString::fromUtf8("Печать"), { QKeySequence(Qt::CTRL | Qt::Key_P) });
+    aNastr = MakeAction(
+        alForm, "aNastr", QString::fromUtf8("Настройки"), { QKeySequence(Qt::CTRL | Qt::Key_N) });
+    // Ctrl with the Enter of the main block or of the keypad.
+    aSave = MakeAction(alForm, "aSave", QString::fromUtf8("Сохранить"),
+        { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) });
+    aCancel = MakeAction(
+        alForm, "aCancel", QString::fromUtf8("Отмена"), { QKeySequence(Qt::Key_Escape) });
+    connect(aPreview, &QAction::triggered, this, &TQorBlankForm::aPreviewExecute);
+    connect(aNastr, &QAction::triggered, this, &TQorBlankForm::aNastrExecute);
+    connect(aSave, &QAction::triggered, this, &TQorBlankForm::aSaveExecute);
+    connect(aCancel, &QAction::triggered, this, &TQorBlankForm::aCancelExecute);
+
+    bPreview = MakeButton(pLeft, "bPreview", 0, aPreview);
+    bSave = MakeButton(pRight, "bSave", 0, aSave);
+    bCancel = MakeButton(pRight, "bCancel", kSecondButtonLeft, aCancel);
+    bNastr = MakeButton(pLeft, "bNastr", kSecondButtonLeft, aNastr);
+    for (QPushButton* button : { bPreview, bNastr, bSave, bCancel })
+        button->installEventFilter(this);
+    ApplyTabOrder();
+
+    FormCreate();
+}
+
+void TQorBlankForm::FormCreate()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+QList<QWidget*> TQorBlankForm::TabOrderTail() const
+{
+    return { bPreview, bNastr, bSave, bCancel };
+}
+
+void TQorBlankForm::FormShow()
+{
+    TQorForm::FormShow();
+    setFixedSize(size());
+    DataSet = DataSource;
+
+    const bool preview = Buttons & bbPreview;
+    const bool nastr = Buttons & bbNastr;
+    const bool save = Buttons & bbSave;
+    const bool cancel = Buttons & bbCancel;
+    aPreview->setEnabled(preview);
+    aNastr->setEnabled(nastr);
+    aSave->setEnabled(save);
+    aCancel->setEnabled(true); // Esc cancels even when the button is hidden
+    bPreview->setVisible(preview);
+    bNastr->setVisible(nastr);
+    bSave->setVisible(save);
+    bCancel->setVisible(cancel);
+    if (!preview)
+        bNastr->move(bPreview->pos());
+    if (!cancel)
+        bSave->move(bCancel->pos());
+}
+
+void TQorBlankForm::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        m_activated = false;
+    TQorForm::showEvent(event);
+}
+
+bool TQorBlankForm::event(QEvent* event)
+{
+    const bool result = TQorForm::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activated && isVisible()) {
+        m_activated = true;
+        FormActivate();
+    }
+    return result;
+}
+
+void TQorBlankForm::FormActivate()
+{
+    if (DataSet && DataSet->state() == qor::db::Dataset::State::Insert)
+        DoInsert();
+}
+
+void TQorBlankForm::FormClose()
+{
+    if (DataSource && IsEditing(DataSet))
+        DataSet->cancel();
+    TQorForm::FormClose();
+}
+
+void TQorBlankForm::aPreviewExecute()
+{
+    DoPreview();
+}
+
+void TQorBlankForm::aNastrExecute()
+{
+    DoNastr();
+}
+
+void TQorBlankForm::aSaveExecute()
+{
+    DoSave();
+}
+
+void TQorBlankForm::aCancelExecute()
+{
+    DoCancel();
+}
+
+void TQorBlankForm::DoInsert()
+{ }
+
+void TQorBlankForm::DoPreview()
+{ }
+
+void TQorBlankForm::DoNastr()
+{ }
+
+void TQorBlankForm::DoSave()
+{
+    if (DataSource && IsEditing(DataSet))
+        DataSet->post();
+    done(mrOk);
+}
+
+void TQorBlankForm::DoCancel()
+{
+    // The focused control of this window: while a drop-down is open the keyboard is in the
+    // drop-down's own pop-up window, but the editor is still the window's focus widget.
+    QWidget* focused = focusWidget();
+    const bool hasDropDown = qobject_cast<qor::dbaware::DbDateTimeEdit*>(focused)
+        || qobject_cast<qor::dbaware::DbComboBox*>(focused)
+        || qobject_cast<qor::dbaware::DbLookupComboBox*>(focused);
+    if (hasDropDown) {
+        auto* editor = static_cast<qor::dbaware::DbCustomEdit*>(focused);
+        if (editor->isDropDownOpen()) {
+            editor->closeDropDown(false);
+            return;
+        }
+    }
+    done(mrCancel);
+}
+
+bool TQorBlankForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // bKeyDown: the arrow keys on the four buttons walk the tab stops.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched)) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
+            return true;
+        default:
+            break;
+        }
+    }
+    return TQorForm::eventFilter(watched, event);
+}

@@ -1,0 +1,264 @@
+#include "DialogWatcher.h"
+#include "core/uMainForm.h"
+#include "os/KeyInjector.h"
+#include "qorlib/qorParams.h"
+#include "support/GuiApp.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qor::test;
+
+namespace {
+
+class MainFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        form = std::make_unique<TMainForm>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        settle();
+    }
+    void TearDown() override { leaveMenu(); }
+
+    // Esc while the menu is active; an Esc on the window itself would ask to close it.
+    void leaveMenu()
+    {
+        settle();
+        for (int i = 0; i < 4 && form->MenuActive(); ++i) {
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+
+    // Lets the typed keys arrive.
+    static void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !qor::os::keysPending(); }, 2000));
+        QApplication::processEvents();
+    }
+
+    // What the keyboard is on: the highlighted item of the open list, or of the bar.
+    static QString highlighted(const TMainForm& f)
+    {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            return menu->activeAction() ? menu->activeAction()->text() : QString();
+        return f.Menu()->activeAction() ? f.Menu()->activeAction()->text() : QString();
+    }
+
+    static int highlightedCode()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->activeAction() ? menu->activeAction()->data().toInt() : -1;
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+// The whole menu, depth first: indentation by level, "code caption" for commands.
+QStringList MenuLines(const QList<QAction*>& actions, int level)
+{
+    QStringList out;
+    for (QAction* a : actions) {
+        const QString indent(level * 2, QLatin1Char('.'));
+        if (a->isSeparator())
+            out << indent + QStringLiteral("-");
+        else if (a->menu())
+            out << indent + QLatin1Char('[') + a->text() + QLatin1Char(']')
+                << MenuLines(a->menu()->actions(), level + 1);
+        else
+            out << indent + a->data().toString() + QLatin1Char(' ') + a->text();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(MainFormTest, MenuHasItsCaptionsAndCodes)
+{
+    const QStringList expected = {
+        QStringLiteral("0 Движение"),
+        QStringLiteral("[Отчеты]"),
+        QStringLiteral("..10 Вкладной лист"),
+        QStringLiteral("..20 Отчет кассира"),
+        QStringLiteral("..-"),
+        QStringLiteral("..30 Ведомость операций"),
+        QStringLiteral("..40 Оборотная ведомость"),
+        QStringLiteral("..-"),
+        QStringLiteral("..[Ведомость по дням]"),
+        QStringLiteral("....51 Ведомость по дням  [Дт]"),
+        QStringLiteral("....52 Ведомость по дням  [Кт]"),
+        QStringLiteral("..[Ведомость по клиентам]"),
+        QStringLiteral("....61 Ведомость по клиентам  [Дт]"),
+        QStringLiteral("....62   -  Ведомость сводная"),
+        QStringLiteral("....63 Ведомость по клиентам  [Кт]"),
+        QStringLiteral("....64   -  Ведомость сводная"),
+        QStringLiteral("..[Ведомость по основаниям]"),
+        QStringLiteral("....71 Ведомость по основаниям  [Дт]"),
+        QStringLiteral("....72   -  Ведомость сводная"),
+        QStringLiteral("....73 Ведомость по основаниям  [Кт]"),
+        QStringLiteral("....74   -  Ведомость сводная"),
+        QStringLiteral("..[Ведомость по к/сч]"),
+        QStringLiteral("....81 Ведомость по к/сч"),
+        QStringLiteral("....82   -  Ведомость сводная"),
+        QStringLiteral("..-"),
+        QStringLiteral("..90 Журнал регистрации"),
+        QStringLiteral("..-"),
+        QStringLiteral("..100 Журнал регистрации [обложка]"),
+        QStringLiteral("..110 Кассовая книга          [обложка]"),
+        QStringLiteral("[Справочники]"),
+        QStringLiteral("..10 Основания"),
+        QStringLiteral("..20 Приложения"),
+        QStringLiteral("..30 Корр/счета"),
+        QStringLiteral("..40 Клиенты"),
+        QStringLiteral("..-"),
+        QStringLiteral("..50 Реквизиты"),
+        QStringLiteral("[Сервис]"),
+        QStringLiteral("..10 Резерв"),
+        QStringLiteral("..20 Архивы"),
+        QStringLiteral("..-"),
+        QStringLiteral("..30 Удалить данные"),
+        QStringLiteral("..-"),
+        QStringLiteral("..40 Программа"),
+        QStringLiteral("[Помощь]"),
+        QStringLiteral("..0 О программе"),
+    };
+    QStringList have = MenuLines(form->Menu()->actions(), 0);
+    ASSERT_FALSE(have.isEmpty());
+    // The last item is the work date, today at start.
+    EXPECT_EQ(have.takeLast(),
+        QStringLiteral(" ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(have, expected);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Qor · Durov 2.00"));
+    EXPECT_EQ(form->WorkDate.date(), QDate::currentDate());
+}
+
+TEST_F(MainFormTest, CommandsPutTheKeyboardBackOnTheirItem)
+{
+    struct Case
+    {
+        std::function<void(TMainForm&)> command;
+        const char* item;
+        int code;
+    };
+    const Case cases[] = {
+        { [](TMainForm& f) { f.aPRBlankExecute(64); }, "  -  Ведомость сводная", 64 },
+        { [](TMainForm& f) { f.aPRBlankExecute(10); }, "Вкладной лист", 10 },
+        { [](TMainForm& f) { f.aPRBlankExecute(110); }, "Кассовая книга          [обложка]", 110 },
+        { [](TMainForm& f) { f.aPRBlankExecute(82); }, "  -  Ведомость сводная", 82 },
+        { [](TMainForm& f) { f.aS_RefersExecute(40); }, "Клиенты", 40 },
+        { [](TMainForm& f) { f.aS_OFFICExecute(); }, "Реквизиты", 50 },
+        { [](TMainForm& f) { f.aZZ_ClearExecute(); }, "Удалить данные", 30 },
+        { [](TMainForm& f) { f.aZZ_ProgrExecute(); }, "Программа", 40 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        c.command(*form);
+        settle();
+        EXPECT_EQ(highlighted(*form), QString::fromUtf8(c.item));
+        EXPECT_EQ(highlightedCode(), c.code);
+        leaveMenu();
+    }
+    // "О программе" leaves "Помощь" highlighted without opening it; the work date command
+    // highlights the date.
+    form->aZZ_AboutExecute();
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(highlighted(*form), QStringLiteral("Помощь"));
+    leaveMenu();
+    form->aZZ_WorkDateExecute();
+    settle();
+    EXPECT_EQ(highlighted(*form), form->WorkDateItem()->text());
+}
+
+TEST_F(MainFormTest, ReportCommandsHandTheirCodeOn)
+{
+    QStringList seen;
+    form->OnReportCommand = [&](TPrms& p, int code) {
+        seen << QString::number(code) + QLatin1Char('=')
+                + p.GetPrm(QStringLiteral("REP_")).toString();
+    };
+    for (int code :
+        { 10, 20, 30, 40, 51, 52, 61, 62, 63, 64, 71, 72, 73, 74, 81, 82, 90, 100, 110 })
+        form->aPRBlankExecute(code);
+    settle();
+    EXPECT_EQ(seen.join(QLatin1Char(' ')),
+        QStringLiteral("10=pr_kniga_1 20=pr_kniga_2 30=pr_opera 40=pr_oboro 51=pr_dat_d "
+                       "52=pr_dat_k 61=pr_klien_d "
+                       "62=pr_klien_d_sv 63=pr_klien_k 64=pr_klien_k_sv 71=pr_osnov_d "
+                       "72=pr_osnov_d_sv 73=pr_osnov_k "
+                       "74=pr_osnov_k_sv 81=pr_schet 82=pr_schet_sv 90=pr_regis 100=pr_regis_o "
+                       "110=pr_kniga_o"));
+}
+
+TEST_F(MainFormTest, ClosingAsksAndNoOrEscKeepsTheProgram)
+{
+    for (Qt::Key answer : { Qt::Key_Escape, Qt::Key_Return }) { // the focus is on "Нет"
+        leaveMenu();
+        DialogWatcher w(answer);
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_EQ(w.lines.size(), 1);
+        EXPECT_EQ(
+            w.lines[0], QStringList({ QString(), QStringLiteral("Завершить работу"), QString() }));
+        settle();
+    }
+    leaveMenu();
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, DirectoryCheckBeforeBackupAndArchive)
+{
+    QTemporaryDir dir;
+    {
+        DialogWatcher w;
+        EXPECT_FALSE(form->CheckDirectory(QStringLiteral("C:\\")));
+        EXPECT_EQ(w.messages, QStringList { QStringLiteral("Неправильно указан каталог") });
+    }
+    const QString missing = dir.filePath(QStringLiteral("a/b"));
+    {
+        DialogWatcher no(Qt::Key_Escape);
+        EXPECT_FALSE(form->CheckDirectory(missing));
+        ASSERT_EQ(no.lines.size(), 1);
+        EXPECT_EQ(no.lines[0],
+            QStringList({ QStringLiteral("Каталог ") + missing + QStringLiteral(" не существует"),
+                QStringLiteral("Создать"), QString() }));
+        EXPECT_FALSE(QDir(missing).exists());
+    }
+    {
+        DialogWatcher yes(Qt::Key_Return); // the focus is on "Да"
+        EXPECT_TRUE(form->CheckDirectory(missing));
+        EXPECT_EQ(yes.messages.last(), QStringLiteral("Каталог создан"));
+        EXPECT_TRUE(QDir(missing).exists());
+    }
+    EXPECT_TRUE(form->CheckDirectory(QStringLiteral("/tmp")))
+        << "four characters pass the length check";
+    // A refused folder opens no window.
+    int opened = 0;
+    form->OnBackup = [&] { ++opened; };
+    {
+        DialogWatcher w;
+        form->aZZ_BackupExecute(); // no data module: an empty folder name
+        EXPECT_EQ(w.messages, QStringList { QStringLiteral("Неправильно указан каталог") });
+    }
+    settle();
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(MainFormTest, WorkDateAndPeriod)
+{
+    form->SetWorkDate(QDate(2011, 9, 27));
+    EXPECT_EQ(form->WorkDateItem()->text(), QStringLiteral("27.09.2011"));
+    EXPECT_EQ(form->WorkDate.date(), QDate(2011, 9, 27));
+    form->SetPeriodFrom(QDate(2011, 1, 1));
+    EXPECT_EQ(form->GetPeriodFrom().toDate(), QDate(2011, 1, 1));
+}

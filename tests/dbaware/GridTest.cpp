@@ -1,0 +1,188 @@
+#include "Fixture.h"
+#include "dbaware/DbGrid.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QSignalSpy>
+
+using namespace qor;
+using namespace qor::test;
+using namespace qor::dbaware;
+using State = db::Dataset::State;
+
+namespace {
+
+class DbGridTest : public WidgetDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetDbFixture::SetUp();
+        grid = new DbGrid(&window);
+        grid->setGeometry(0, 0, 400, 200);
+        window.resize(400, 200);
+        GridColumn id { QStringLiteral("ID"), QStringLiteral("№"), 30,
+            Qt::AlignRight | Qt::AlignVCenter };
+        GridColumn name { QStringLiteral("NAME"), U("Наименование"), 150 };
+        GridColumn qty { QStringLiteral("QTY"), U("Кол-во"), 80,
+            Qt::AlignRight | Qt::AlignVCenter };
+        qty.displayFormat = QStringLiteral("0.00");
+        GridColumn mark { QStringLiteral("MARK"), U("М"), 20 };
+        mark.checkBox = true;
+        mark.readOnly = false;
+        grid->setColumns({ id, name, qty, mark });
+        grid->setDataset(items.get());
+        items->open();
+        showActive(window);
+        grid->setFocus();
+    }
+
+    int gridRow() const { return grid->currentIndex().row(); }
+
+    QWidget window;
+    DbGrid* grid;
+};
+
+TEST_F(DbGridTest, ColumnsHaveFixedWidthsTitlesAndVisibility)
+{
+    QHeaderView* h = grid->horizontalHeader();
+    EXPECT_EQ(h->sectionSize(1), 150);
+    EXPECT_EQ(h->sectionResizeMode(1), QHeaderView::Fixed);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal), U("Наименование"));
+    EXPECT_EQ(grid->datasetModel()->displayText(0, 2), QStringLiteral("10,50"));
+    grid->setColumnVisible(2, false);
+    EXPECT_TRUE(grid->isColumnHidden(2));
+    EXPECT_FALSE(grid->column(2).visible);
+    grid->setColumnVisible(2, true);
+    EXPECT_EQ(h->sectionSize(2), 80);
+}
+
+TEST_F(DbGridTest, TheCurrentRowFollowsTheDatasetAndTheOtherWayRound)
+{
+    EXPECT_EQ(gridRow(), 0);
+    items->setRecNo(3);
+    EXPECT_EQ(gridRow(), 3);
+    EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({ 3 }));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(items->recNo(), 4);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(items->recNo(), 0);
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(items->recNo(), 2);
+
+    items->close();
+    items->open();
+    EXPECT_EQ(gridRow(), 0) << "after a reset the grid stands on the dataset's row";
+    items->last();
+    items->append();
+    EXPECT_EQ(gridRow(), 5) << "a new row becomes current in the grid too";
+    items->cancel();
+    EXPECT_EQ(gridRow(), 4);
+}
+
+TEST_F(DbGridTest, MovingAwayFromARowThatCannotBePostedKeepsBothWhereTheyAre)
+{
+    QSignalSpy errors(grid, &DbGrid::errorOccurred);
+    items->setRecNo(1);
+    items->edit();
+    items->field(QStringLiteral("NAME")).setValue(U("Кирпич")); // the unique name of row 0
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(items->recNo(), 1);
+    EXPECT_EQ(gridRow(), 1);
+    EXPECT_EQ(items->state(), State::Edit) << "nothing typed is lost";
+    items->field(QStringLiteral("NAME")).setValue(U("Брус"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(items->recNo(), 2);
+    EXPECT_EQ(stored(QStringLiteral("NAME"), 2), U("Брус"));
+}
+
+TEST_F(DbGridTest, SeveralRowsAreSelectedWithShiftAndAllWithCtrlA)
+{
+    grid->setMultiSelect(true);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({ 0, 1, 2 }));
+    EXPECT_EQ(items->recNo(), 2);
+    items->setRecNo(4);
+    EXPECT_EQ(gridRow(), 4);
+    EXPECT_EQ(grid->selectedRowCount(), 3)
+        << "moving the dataset keeps a selection of several rows";
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRowCount(), 5);
+    grid->clearSelection();
+    EXPECT_EQ(grid->selectedRowCount(), 0);
+
+    grid->setMultiSelect(false);
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({ 3 }));
+}
+
+TEST_F(DbGridTest, TypingLocatesTheNextRowByTheCurrentColumn)
+{
+    // Names by row: Кирпич, Доска, кирка, Гвозди, Клей.
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    struct Step
+    {
+        const char* typed;
+        int row;
+        const char* search;
+    };
+    for (const Step& s : { Step { "к", 0, "к" }, Step { "И", 0, "кИ" }, Step { "р", 0, "кИр" },
+             Step { "к", 2, "кИрк" }, Step { "z", 2, "кИрк" } }) {
+        SCOPED_TRACE(s.typed);
+        typeText(grid, U(s.typed));
+        EXPECT_EQ(items->recNo(), s.row);
+        EXPECT_EQ(grid->searchText(), U(s.search));
+    }
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    EXPECT_EQ(grid->searchText(), U("кИр"));
+    EXPECT_EQ(items->recNo(), 2);
+
+    // Esc clears the search text (and only then reaches the window's command).
+    QAction windowEsc(&window);
+    windowEsc.setShortcut(QKeySequence(Qt::Key_Escape));
+    window.addAction(&windowEsc);
+    QSignalSpy escapes(&windowEsc, &QAction::triggered);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(grid->searchText(), QString());
+    EXPECT_EQ(escapes.count(), 0);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(escapes.count(), 1);
+
+    typeText(grid, U("г"));
+    EXPECT_EQ(items->recNo(), 3);
+    typeText(grid, U("д"));
+    EXPECT_EQ(items->recNo(), 3) << "«гд» matches no row: refused";
+    EXPECT_EQ(grid->searchText(), U("г"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->searchText(), QString()) << "a move clears the search";
+    typeText(grid, U("д"));
+    EXPECT_EQ(items->recNo(), 1) << "the search goes on from the top";
+
+    // Another column searches its own texts.
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    typeText(grid, QStringLiteral("1234"));
+    EXPECT_EQ(items->recNo(), 3);
+}
+
+TEST_F(DbGridTest, SpaceTogglesTheCheckBoxColumnAndPostsTheRow)
+{
+    grid->setCurrentIndex(grid->model()->index(1, 3)); // MARK 0
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(items->field(QStringLiteral("MARK")).asInteger(), 1);
+    EXPECT_EQ(items->state(), State::Browse);
+    EXPECT_EQ(stored(QStringLiteral("MARK"), 2).toInt(), 1);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(stored(QStringLiteral("MARK"), 2).toInt(), 0);
+    EXPECT_EQ(grid->searchText(), QString()) << "a space starts no search";
+
+    GridColumn mark = grid->column(3);
+    mark.readOnly = true;
+    grid->datasetModel()->setColumn(3, mark);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(stored(QStringLiteral("MARK"), 2).toInt(), 0) << "a read-only column stays";
+}
+
+} // namespace

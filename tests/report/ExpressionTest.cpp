@@ -1,0 +1,278 @@
+// The expression language on its own: a small context of variables and fields stands in
+// for the engine, so that each case shows one rule of the language.
+
+#include "report/Expression.h"
+
+#include "report/Functions.h"
+#include "report/ReportError.h"
+#include "support/QtPrinters.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace qor::report;
+
+namespace {
+
+class TableContext : public EvalContext
+{
+public:
+    QHash<QString, QVariant> names; // lower case
+    QHash<QString, QVariant> fields; // "dataset.field", lower case
+    FunctionTable functions;
+
+    QVariant name(const Node& n) override
+    {
+        const auto it = names.constFind(n.name.toLower());
+        if (it == names.cend())
+            throw ReportError(QStringLiteral("неизвестная переменная «%1»").arg(n.name));
+        return *it;
+    }
+    QVariant field(const Node& n) override
+    {
+        return fields.value((n.name + QLatin1Char('.') + n.field).toLower());
+    }
+    QVariant call(const Node& n, const QVariantList& args) override
+    {
+        const int f = functions.find(n.name);
+        if (f < 0)
+            throw ReportError(QStringLiteral("неизвестная функция «%1»").arg(n.name));
+        return functions.call(f, args);
+    }
+    QVariant aggregate(const Node&) override { return 42.0; }
+};
+
+TableContext context()
+{
+    TableContext c;
+    c.names.insert(QStringLiteral("x"), 5);
+    c.names.insert(QStringLiteral("zero"), 0);
+    c.names.insert(QStringLiteral("d"), QDate(2024, 3, 5));
+    c.names.insert(QStringLiteral("nothing"), QVariant());
+    c.fields.insert(QStringLiteral("frxriver.summa"), 100.5);
+    c.fields.insert(QStringLiteral("frxriver.klien"), QStringLiteral("К-100"));
+    return c;
+}
+
+QString eval(const QString& source)
+{
+    TableContext c = context();
+    Expression e(source);
+    return valueText(evaluate(e.root(), c));
+}
+
+struct Case
+{
+    const char* source;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(Expression, EvaluatesTheLanguage)
+{
+    const Case cases[] = {
+        // arithmetic and its precedence
+        { "1 + 2 * 3", "7" },
+        { "(1 + 2) * 3", "9" },
+        { "7 / 2", "3.5" },
+        { "7 div 2", "3" },
+        { "-7 mod 3", "-1" },
+        { "-2 * -x", "10" },
+        { "0.1 + 0.2 = 0.3", "True" },
+        // texts: concatenation with +, doubled quotes, numbers joined as text
+        { "'Итого: ' + x + ' руб.'", "Итого: 5 руб." },
+        { "'it''s'", "it's" },
+        // comparison and logic, keywords in any case
+        { "1 < 2 AND 2 <= 2 and not (3 <> 3)", "True" },
+        { "x > 10 Or x = 5", "True" },
+        { "'abc' = 'ABC'", "False" },
+        { "'10' = 10", "True" },
+        { "'Б' > 'А'", "True" },
+        // null: 0 in arithmetic, empty in texts, equal to both
+        { "nothing + 1", "1" },
+        { "'[' + nothing + ']'", "[]" },
+        { "nothing = ''", "True" },
+        { "nothing = 0", "True" },
+        // IIF evaluates only the branch it takes
+        { "IIF(x > 0, 'плюс', 'минус')", "плюс" },
+        { "iif(zero <> 0, 10 / zero, -1)", "-1" },
+        // fields in both spellings, dataset and field names in any case
+        { "frxRIVER.\"SUMMA\" * 2", "201" },
+        { "FRXRIVER.summa - 0.5", "100" },
+        { "frxRIVER.\"KLIEN\"", "К-100" },
+        // dates
+        { "d + 1", "06.03.2024" },
+        { "d - 5", "29.02.2024" },
+        { "d - d", "0" },
+        { "d > d - 1", "True" },
+        // built-in functions, names in any case
+        { "FormatFloat('### ##0.00', 1234.5)", "1 234.50" },
+        { "formatfloat('0.00', nothing)", "" },
+        { "FORMATDATETIME('dd.mm.yyyy', d)", "05.03.2024" },
+        { "DateToStr(d)", "05.03.2024" },
+        { "IntToStr(2.5)", "3" },
+        { "UpperCase('касса')", "КАССА" },
+        { "Copy('Касса', 2, 3)", "асс" },
+        { "Copy('Касса', 9, 3)", "" },
+        { "Length('abc') + 1", "4" },
+        { "Round(-2.5)", "-3" },
+        { "Round(1234.5678, 2)", "1234.57" },
+        { "Trim('  a  ') + '|'", "a|" },
+        { "Abs(-3)", "3" },
+        // aggregates go to the context
+        { "SUM(frxRIVER.\"SUMMA\") + COUNT()", "84" },
+        { "Page#", "5" },
+    };
+    for (const Case& c : cases) {
+        TableContext ctx = context();
+        ctx.names.insert(QStringLiteral("page#"), 5);
+        try {
+            Expression e(QString::fromUtf8(c.source));
+            EXPECT_EQ(valueText(evaluate(e.root(), ctx)), QString::fromUtf8(c.expected))
+                << c.source;
+        } catch (const ReportError& e) {
+            ADD_FAILURE() << c.source << ": " << e.what();
+        }
+    }
+}
+
+TEST(Expression, ReportsFaultsWithTheirPlace)
+{
+    const Case cases[] = {
+        { "1 / 0", "деление на ноль" },
+        { "x mod zero", "деление на ноль" },
+        { "'abc' * 2", "не число: «abc»" },
+        { "IIF('maybe', 1, 2)", "не логическое значение" },
+        { "1 +", "выражение оборвано (позиция 4)" },
+        { "(1 + 2", "ожидается «)» (позиция 7)" },
+        { "1 2", "лишнее «...» (позиция 3)" },
+        { "'abc", "не закрыты кавычки ' (позиция 1)" },
+        { "1 $ 2", "недопустимый знак «$» (позиция 3)" },
+        { "frxRIVER.", "ожидается имя поля после «frxRIVER.» (позиция 10)" },
+        { "\"SUMMA\"", "имя в двойных кавычках без набора данных" },
+        { "", "пустое выражение" },
+        { "NoSuch(1)", "неизвестная функция «NoSuch»" },
+        { "nope + 1", "неизвестная переменная «nope»" },
+        { "IIF(1, 2)", "IIF: нужны три аргумента" },
+        { "SUM()", "SUM: нужны выражение" },
+        { "SUM(1, 2)", "последний аргумент — имя бэнда данных" },
+        { "COUNT(x, y)", "COUNT: нужно только имя бэнда" },
+        { "SUM(COUNT())", "итог внутри итога" },
+        { "Copy('a', 1)", "Copy: аргументов 2, а нужно 3" },
+        { "FormatDateTime('dd', 'завтра')", "FormatDateTime: не дата: «завтра»" },
+    };
+    for (const Case& c : cases) {
+        TableContext ctx = context();
+        try {
+            Expression e(QString::fromUtf8(c.source));
+            const QVariant v = evaluate(e.root(), ctx);
+            ADD_FAILURE() << c.source << " gave " << valueText(v).toStdString();
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.source << ": " << e.what();
+        }
+    }
+}
+
+TEST(Expression, RefusesNestingDeeperThanItCanTake)
+{
+    // A damaged template must give an error, not exhaust the stack.
+    for (const QString& deep :
+        { QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')')),
+            QString(5000, QLatin1Char('-')) + QStringLiteral("1"),
+            QStringLiteral("not ").repeated(5000) + QStringLiteral("true"),
+            QStringLiteral("iif(").repeated(3000) + QStringLiteral("1") }) {
+        try {
+            Expression e(deep);
+            ADD_FAILURE() << "parsed " << deep.left(20).toStdString();
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("слишком глубоко"))) << e.what();
+        }
+    }
+    // Moderate nesting is fine.
+    EXPECT_EQ(
+        eval(QString(50, QLatin1Char('(')) + QStringLiteral("2") + QString(50, QLatin1Char(')'))),
+        QStringLiteral("2"));
+}
+
+TEST(Expression, TextsMixLiteralsAndBracketedExpressions)
+{
+    struct TextCase
+    {
+        const char* text;
+        const char* expected;
+    };
+    const TextCase cases[] = {
+        { "Итого: [x * 2] руб.", "Итого: 10 руб." },
+        { "[x][x]", "55" },
+        { "[[x] is [x]", "[x] is 5" },
+        { "a ] b", "a ] b" },
+        { "[frxRIVER.\"KLIEN\" + ']']!", "К-100]!" },
+        { "", "" },
+    };
+    for (const TextCase& c : cases) {
+        TableContext ctx = context();
+        QString out;
+        for (const TextPiece& p : parseText(QString::fromUtf8(c.text)))
+            out += p.expr ? valueText(evaluate(p.expr->root(), ctx)) : p.literal;
+        EXPECT_EQ(out, QString::fromUtf8(c.expected)) << c.text;
+    }
+    for (const char* broken : { "a [b", "[1 +] c", "[]" }) {
+        EXPECT_THROW(parseText(QString::fromUtf8(broken)), ReportError) << broken;
+    }
+}
+
+TEST(Expression, ValuesCompareAndFormatByKind)
+{
+    EXPECT_EQ(compareValues(QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(0, 0))), 0);
+    EXPECT_LT(compareValues(QVariant(), QDate(2024, 1, 2)), 0);
+    EXPECT_EQ(compareValues(2, 2.0), 0);
+    EXPECT_GT(compareValues(QStringLiteral("10"), 9), 0);
+    EXPECT_LT(compareValues(QStringLiteral("10"), QStringLiteral("9")), 0); // two texts: as texts
+    EXPECT_EQ(formatValue(1234.5, QStringLiteral("### ##0.00")), QStringLiteral("1 234.50"));
+    EXPECT_EQ(
+        formatValue(QDate(2024, 3, 5), QStringLiteral("dd.mm.yy")), QStringLiteral("05.03.24"));
+    EXPECT_EQ(
+        formatValue(QStringLiteral("текст"), QStringLiteral("0.00")), QStringLiteral("текст"));
+    EXPECT_EQ(valueText(QDateTime(QDate(2024, 3, 5), QTime(14, 30))),
+        QStringLiteral("05.03.2024 14:30:00"));
+    EXPECT_EQ(valueText(1.0 / 3), QStringLiteral("0.333333333333333"));
+}
+
+TEST(FunctionTable, FindsFunctionsWithoutRegardToCase)
+{
+    FunctionTable t;
+    t.add(
+        QStringLiteral("QorSummaString"),
+        [](const QVariantList& a) {
+            return QVariant(QStringLiteral("сумма %1").arg(valueText(a[0])));
+        },
+        1, 1);
+    const int f = t.find(QStringLiteral("QorSummaString"));
+    ASSERT_GE(f, 0);
+    for (const char* spelling : { "qorsummastring", "QORSUMMASTRING", "qORsUMMAsTRING" })
+        EXPECT_EQ(t.find(QString::fromLatin1(spelling)), f) << spelling;
+    EXPECT_EQ(t.call(f, { 5 }).toString(), QStringLiteral("сумма 5"));
+    EXPECT_THROW(t.call(f, {}), ReportError);
+
+    // Adding a name again replaces the function, built-in ones too.
+    t.add(QStringLiteral("UPPERCASE"),
+        [](const QVariantList&) { return QVariant(QStringLiteral("своя")); });
+    EXPECT_EQ(t.call(t.find(QStringLiteral("uppercase")), { QStringLiteral("x") }).toString(),
+        QStringLiteral("своя"));
+    EXPECT_EQ(t.names()
+                  .filter(QRegularExpression(
+                      QStringLiteral("^uppercase$"), QRegularExpression::CaseInsensitiveOption))
+                  .size(),
+        1);
+
+    // The language's own words cannot be replaced, and a name must be an identifier.
+    for (const char* name : { "iif", "Sum", "COUNT", "", "two words", "1st" })
+        EXPECT_THROW(
+            t.add(QString::fromLatin1(name), [](const QVariantList&) { return QVariant(); }),
+            ReportError)
+            << name;
+}
