@@ -2,6 +2,7 @@
 // against a plain QTableView over a QStandardItemModel holding the same texts, painted the
 // same way in the same run. Both views have the same size, columns and visible cells.
 
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/DisplayFormat.h"
@@ -29,12 +30,6 @@ constexpr int kRows = 100000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-QString password()
-{
-    const QByteArray env = qgetenv("QOR_DB_PASSWORD");
-    return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
-}
-
 QList<dbaware::GridColumn> columns()
 {
     using dbaware::GridColumn;
@@ -51,22 +46,12 @@ QList<dbaware::GridColumn> columns()
     return { id, day, name, qty, mark, note };
 }
 
-struct Data
+struct Data : bench::FreshDatabase
 {
-    QTemporaryDir dir { QStringLiteral("/tmp/river-bench-XXXXXX") };
-    db::Database db;
     std::unique_ptr<db::Dataset> ds;
 
     Data()
     {
-        const QString path = dir.filePath(QStringLiteral("river.fdb"));
-        if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), path))
-            throw std::runtime_error("cannot copy the template database");
-        db::ConnectParams p;
-        p.databaseName = QStringLiteral("127.0.0.1:") + path;
-        p.password = password();
-        db.setParams(p);
-        db.open();
         exec(QStringLiteral(
             "create table ITEMS (ID integer not null primary key, BOUGHT date, NAME varchar(60), "
             "QTY numeric(15,2), MARK smallint, NOTE varchar(80))"));
@@ -181,18 +166,6 @@ void BM_DbGrid(benchmark::State& state)
 BENCHMARK(BM_PlainTableView)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_DbGrid)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,7 +179,7 @@ int main(int argc, char** argv)
     Data d;
     data = &d;
     setUpViews();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.times["BM_DbGrid/iterations:40"];
     const double base = reporter.times["BM_PlainTableView/iterations:40"];

@@ -1,17 +1,16 @@
 // Opening the journal: RIVER_SEL over 100,000 orders of ten years through our dataset,
 // against a bare fetch loop over the Firebird API on the same rows in the same run.
 
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 
-#include <benchmark/benchmark.h>
-#include <firebird/Interface.h>
-
 #include <QFile>
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <firebird/Interface.h>
 #include <map>
 #include <vector>
 
@@ -22,29 +21,10 @@ namespace {
 constexpr int kOrders = 100000;
 const char* kSelect = "select * from RIVER_SEL(:DF_, :DT_, :KLIEN_, :SCHET_, :STS_)";
 
-QString password()
+struct Journal : bench::FreshDatabase
 {
-    const QByteArray env = qgetenv("QOR_DB_PASSWORD");
-    return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
-}
 
-struct Journal {
-    QTemporaryDir dir { QStringLiteral("/tmp/river-bench-XXXXXX") };
-    QString path;
-    db::Database db;
-
-    Journal()
-    {
-        path = dir.filePath(QStringLiteral("river.fdb"));
-        if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), path))
-            throw std::runtime_error("cannot copy the template database");
-        db::ConnectParams p;
-        p.databaseName = QStringLiteral("127.0.0.1:") + path;
-        p.password = password();
-        db.setParams(p);
-        db.open();
-        fill();
-    }
+    Journal() { fill(); }
 
     // Fills the books and the journal on the server in one block: 50 clients, 20 accounts,
     // and orders spread evenly over ten years with texts of a believable length.
@@ -56,20 +36,28 @@ struct Journal {
         q.setSql(QStringLiteral(
             "execute block as declare i integer = 0; begin "
             "while (i < 50) do begin "
-            "  insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values (gen_id(ENTITY_ID, 1), "
-            "  'К' || (100 + :i), 'ООО «Клиент номер ' || :i || '»', 'Иванова Мария Петровна', 'Петрову Ивану Сергеевичу', "
+            "  insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+            "(gen_id(ENTITY_ID, 1), "
+            "  'К' || (100 + :i), 'ООО «Клиент номер ' || :i || '»', 'Иванова Мария Петровна', "
+            "'Петрову Ивану Сергеевичу', "
             "  'паспорт 45 03 № 123456, выдан ОВД Тверского района', ''); i = i + 1; end "
             "i = 0; while (i < 20) do begin "
-            "  insert into S_SCHET (NMR, SCHET, NAMEV, STS) values (gen_id(ENTITY_ID, 1), '7' || (10 + :i) || '.1', "
+            "  insert into S_SCHET (NMR, SCHET, NAMEV, STS) values (gen_id(ENTITY_ID, 1), '7' || "
+            "(10 + :i) || '.1', "
             "  'Расчёты с подотчётными лицами ' || :i, ''); i = i + 1; end "
             "i = 0; while (i < %1) do begin "
-            "  insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, PRILO, PASPO, PRM, STS) "
-            "  values (gen_id(ENTITY_ID, 1), iif(mod(:i, 3) = 0, 'k', 'd'), 'К' || (100 + mod(:i, 50)), "
-            "  '7' || (10 + mod(:i, 20)) || '.1', dateadd(day, :i * 3652 / %1, date '2015-01-01'), mod(:i, 5000) + 1, "
+            "  insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, "
+            "PRILO, PASPO, PRM, STS) "
+            "  values (gen_id(ENTITY_ID, 1), iif(mod(:i, 3) = 0, 'k', 'd'), 'К' || (100 + mod(:i, "
+            "50)), "
+            "  '7' || (10 + mod(:i, 20)) || '.1', dateadd(day, :i * 3652 / %1, date '2015-01-01'), "
+            "mod(:i, 5000) + 1, "
             "  100 + mod(:i * 37, 100000) / 100.0, 'ООО «Клиент номер ' || mod(:i, 50) || '»', "
             "  'Возврат неиспользованного аванса по командировке', 'Без налога (НДС)', "
-            "  'Авансовый отчёт № ' || :i, 'паспорт 45 03 № 123456', '', mod(:i, 2)); i = i + 1; end "
-            "end").arg(kOrders));
+            "  'Авансовый отчёт № ' || :i, 'паспорт 45 03 № 123456', '', mod(:i, 2)); i = i + 1; "
+            "end "
+            "end")
+                     .arg(kOrders));
         q.execute();
     }
 };
@@ -84,7 +72,8 @@ void BM_BareFetchLoop(benchmark::State& state)
     IAttachment* att = journal->db.attachment();
     ITransaction* tra = journal->db.readTransaction().handle();
     const auto named = db::NamedSql::parse(QString::fromLatin1(kSelect));
-    IStatement* stmt = att->prepare(&st, tra, 0, named.sql.toLatin1().constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    IStatement* stmt = att->prepare(
+        &st, tra, 0, named.sql.toLatin1().constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* in = stmt->getInputMetadata(&st);
     IMessageMetadata* out = stmt->getOutputMetadata(&st);
     std::vector<unsigned char> inBuf(in->getMessageLength(&st));
@@ -122,18 +111,6 @@ void BM_DatasetOpen(benchmark::State& state)
 BENCHMARK(BM_BareFetchLoop)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,11 +118,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Journal j;
     journal = &j;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.times["BM_DatasetOpen/iterations:8"];
     const double base = reporter.times["BM_BareFetchLoop/iterations:8"];
-    std::printf("journal: dataset open %.1f ms, bare fetch loop %.1f ms over %d orders\n", ours, base, kOrders);
+    std::printf("journal: dataset open %.1f ms, bare fetch loop %.1f ms over %d orders\n", ours,
+        base, kOrders);
     std::printf("journal: ratio %.2f\n", base > 0 ? ours / base : 0.0);
     benchmark::Shutdown();
     return 0;

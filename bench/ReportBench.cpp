@@ -2,6 +2,7 @@
 // to PDF, against a bare loop that draws the same texts at the same places with
 // QPdfWriter, in the same run.
 
+#include "BenchSupport.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kDays = 1150;
 constexpr int kOrdersPerDay = 20;
-
-QString password()
-{
-    const QByteArray env = qgetenv("QOR_DB_PASSWORD");
-    return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
-}
 
 // The sheets of a cash book: a page header and column header on every page, a day's
 // orders under the day's heading with the day's turnover after them, "sheet N of M" at
@@ -77,23 +72,13 @@ const char* kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
 </report>
 )";
 
-struct Book
+struct Book : bench::FreshDatabase
 {
-    QTemporaryDir dir { QStringLiteral("/tmp/river-bench-XXXXXX") };
-    db::Database db;
     std::unique_ptr<db::Dataset> orders;
     std::unique_ptr<db::Dataset> office;
 
     Book()
     {
-        const QString path = dir.filePath(QStringLiteral("river.fdb"));
-        if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), path))
-            throw std::runtime_error("cannot copy the template database");
-        db::ConnectParams p;
-        p.databaseName = QStringLiteral("127.0.0.1:") + path;
-        p.password = password();
-        db.setParams(p);
-        db.open();
         exec(QStringLiteral(
             "create table BOOK (ID integer not null primary key, DATA date, DOKU integer, "
             "NAMEP varchar(60), SCHET varchar(10), DT numeric(15,2), KT numeric(15,2))"));
@@ -198,18 +183,6 @@ BENCHMARK(BM_BarePdfLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Prepare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PrepareAndExportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -238,7 +211,7 @@ int main(int argc, char** argv)
         lines += runs.back().size();
     }
 
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.times["BM_BarePdfLoop/iterations:3"];
     const double prepare = reporter.times["BM_Prepare/iterations:3"];

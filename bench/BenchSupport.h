@@ -1,0 +1,51 @@
+#pragma once
+
+// What every benchmark shares: a fresh copy of the cash database through the local server,
+// and a reporter that keeps each run's time so the ratio can be printed last.
+
+#include "db/Database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace qor::bench {
+
+/// A copy of the database built from database/, connected; gone with the object.
+struct FreshDatabase
+{
+    QTemporaryDir dir { QStringLiteral("/tmp/river-bench-XXXXXX") };
+    QString path;
+    db::Database db;
+
+    FreshDatabase()
+    {
+        path = dir.filePath(QStringLiteral("river.fdb"));
+        if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), path))
+            throw std::runtime_error("cannot copy the template database");
+        const QByteArray env = qgetenv("QOR_DB_PASSWORD");
+        db::ConnectParams p;
+        p.databaseName = QStringLiteral("127.0.0.1:") + path;
+        p.password = env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
+        db.setParams(p);
+        db.open();
+    }
+};
+
+/// The console output, keeping each benchmark's time per iteration by name.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace qor::bench
