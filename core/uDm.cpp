@@ -72,6 +72,12 @@ TDm::TDm(qor::db::Database& db, QObject* parent)
     DataModuleCreate();
 }
 
+TDm::~TDm()
+{
+    if (Dm == this)
+        Dm = nullptr;
+}
+
 void TDm::DataModuleCreate()
 {
     BindBook(qRIVER, QStringLiteral("RIVER"), QStringLiteral(":DF_, :DT_, :KLIEN_, :SCHET_, :STS_"),

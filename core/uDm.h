@@ -20,6 +20,7 @@ class TDm : public QObject
     Q_OBJECT
 public:
     explicit TDm(qor::db::Database& db, QObject* parent = nullptr);
+    ~TDm() override;
 
     qor::db::Dataset qRIVER;
     qor::db::Dataset qS_KLIEN;

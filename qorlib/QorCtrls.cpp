@@ -13,11 +13,25 @@ namespace {
 constexpr int kCheckWidth = 12;
 constexpr int kCaptionGap = 6;
 
-/// The keyboard rule: Up asks for the previous input, Down and Enter for the next one. True
-/// when `event` is such a key (without Ctrl, Alt or Shift); `forward` tells the direction.
-bool IsRuleKey(const QKeyEvent* event, bool* forward)
+/// Applies the rule to `widget` when `event` is one of its keys and the widget stands on a
+/// form; `move` is the widget's own focusNextPrevChild. True when the key was consumed.
+template <class Move> bool ApplyKeyRule(QWidget* widget, QKeyEvent* event, Move move)
 {
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    bool forward = true;
+    if (!qor::ctrls_detail::IsRuleKey(widget, event, &forward))
+        return false;
+    move(forward);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+namespace qor::ctrls_detail {
+
+bool IsRuleKey(const QWidget* widget, const QKeyEvent* event, bool* forward)
+{
+    if (!widget->parentWidget() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -38,30 +52,9 @@ bool IsEnter(const QKeyEvent* event)
     return event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
 }
 
-/// Applies the rule to `widget` when `event` is one of its keys and the widget stands on a
-/// form; `move` is the widget's own focusNextPrevChild. True when the key was consumed.
-template <class Move> bool ApplyKeyRule(QWidget* widget, QKeyEvent* event, Move move)
-{
-    bool forward = true;
-    if (!widget->parentWidget() || !IsRuleKey(event, &forward))
-        return false;
-    move(forward);
-    event->accept();
-    return true;
-}
+} // namespace qor::ctrls_detail
 
-/// What every captioned editor does at construction: the created size, the caption and its
-/// first application of the check state.
-template <class Editor> TQorCaption* MakeCaption(Editor* editor, int width)
-{
-    editor->resize(width, 20);
-    auto* caption = new TQorCaption(editor, &editor->link());
-    QObject::connect(caption, &TQorCaption::OnChecked, editor, &Editor::OnChecked);
-    caption->Loaded();
-    return caption;
-}
-
-} // namespace
+using qor::ctrls_detail::IsEnter;
 
 // ---------------------------------------------------------------------------------------
 // TQorCheckCtrls
@@ -319,44 +312,24 @@ void TQorCaption::paintEvent(QPaintEvent*)
 // TQorEditEh
 
 TQorEditEh::TQorEditEh(QWidget* parent)
-    : DbEdit(parent)
+    : TQorCaptioned(parent)
 {
-    m_caption = MakeCaption(this, 200);
-}
-
-TQorEditEh::~TQorEditEh()
-{
-    delete m_caption.data();
-}
-
-void TQorEditEh::keyPressEvent(QKeyEvent* event)
-{
-    if (ApplyKeyRule(this, event, [this](bool next) { focusNextPrevChild(next); }))
-        return;
-    DbEdit::keyPressEvent(event);
-    if (IsEnter(event))
-        event->accept(); // a carriage return goes no further
+    InitCaption(this, 200);
 }
 
 // ---------------------------------------------------------------------------------------
 // TQorDateTimeEditEh
 
 TQorDateTimeEditEh::TQorDateTimeEditEh(QWidget* parent)
-    : DbDateTimeEdit(parent)
+    : TQorCaptioned(parent)
 {
     setEditFormat(QStringLiteral("dd.mm.yyyy"));
-    m_caption = MakeCaption(this, 73);
-}
-
-TQorDateTimeEditEh::~TQorDateTimeEditEh()
-{
-    delete m_caption.data();
+    InitCaption(this, 73);
 }
 
 void TQorDateTimeEditEh::keyPressEvent(QKeyEvent* event)
 {
-    if (!isDropDownOpen()
-        && ApplyKeyRule(this, event, [this](bool next) { focusNextPrevChild(next); }))
+    if (!isDropDownOpen() && ApplyKeyRule(event))
         return;
     DbDateTimeEdit::keyPressEvent(event);
 }
@@ -365,19 +338,14 @@ void TQorDateTimeEditEh::keyPressEvent(QKeyEvent* event)
 // TQorNumberEditEh
 
 TQorNumberEditEh::TQorNumberEditEh(QWidget* parent)
-    : DbNumberEdit(parent)
+    : TQorCaptioned(parent)
     , OnExit(&TQorNumberEditEh::EmptyToZero)
 {
-    m_caption = MakeCaption(this, 200);
+    InitCaption(this, 200);
     connect(this, &DbNumberEdit::exited, this, [this] {
         if (OnExit)
             OnExit(this);
     });
-}
-
-TQorNumberEditEh::~TQorNumberEditEh()
-{
-    delete m_caption.data();
 }
 
 void TQorNumberEditEh::EmptyToZero(TQorNumberEditEh* edit)
@@ -445,7 +413,7 @@ void TQorNumberEditEh::beforeExit()
 void TQorNumberEditEh::keyPressEvent(QKeyEvent* event)
 {
     DbNumberEdit::keyPressEvent(event);
-    if (ApplyKeyRule(this, event, [this](bool next) { focusNextPrevChild(next); }))
+    if (ApplyKeyRule(event))
         return;
     if (IsEnter(event))
         event->accept();
@@ -455,41 +423,21 @@ void TQorNumberEditEh::keyPressEvent(QKeyEvent* event)
 // TQorComboBoxEh
 
 TQorComboBoxEh::TQorComboBoxEh(QWidget* parent)
-    : DbComboBox(parent)
+    : TQorCaptioned(parent)
 {
     setDropDownSizable(true);
-    m_caption = MakeCaption(this, 200);
-}
-
-TQorComboBoxEh::~TQorComboBoxEh()
-{
-    delete m_caption.data();
-}
-
-void TQorComboBoxEh::keyPressEvent(QKeyEvent* event)
-{
-    if (!isDropDownOpen()
-        && ApplyKeyRule(this, event, [this](bool next) { focusNextPrevChild(next); }))
-        return;
-    DbComboBox::keyPressEvent(event);
-    if (IsEnter(event))
-        event->accept();
+    InitCaption(this, 200);
 }
 
 // ---------------------------------------------------------------------------------------
 // TQorLookupComboBoxEh
 
 TQorLookupComboBoxEh::TQorLookupComboBoxEh(QWidget* parent)
-    : DbLookupComboBox(parent)
+    : TQorCaptioned(parent)
 {
     setDropDownSizable(true);
-    m_caption = MakeCaption(this, 200);
+    InitCaption(this, 200);
     connect(&link(), &qor::dbaware::FieldLink::bound, this, &TQorLookupComboBoxEh::Loaded);
-}
-
-TQorLookupComboBoxEh::~TQorLookupComboBoxEh()
-{
-    delete m_caption.data();
 }
 
 void TQorLookupComboBoxEh::Loaded()
@@ -505,16 +453,6 @@ void TQorLookupComboBoxEh::Loaded()
     const qor::db::Field* key = list->findField(keyField());
     if (key)
         setValue(key->value());
-}
-
-void TQorLookupComboBoxEh::keyPressEvent(QKeyEvent* event)
-{
-    if (!isDropDownOpen()
-        && ApplyKeyRule(this, event, [this](bool next) { focusNextPrevChild(next); }))
-        return;
-    DbLookupComboBox::keyPressEvent(event);
-    if (IsEnter(event))
-        event->accept();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "dbaware/DbNumberEdit.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRect>
@@ -145,61 +146,102 @@ private:
     QRect m_bounds;
 };
 
-/// The five captioned editors: binding the editor (setDataBinding) lets the caption take its
-/// text from the field (CaptionField); Enabled reaches the caption and its check mark.
+namespace qor::ctrls_detail {
+/// The keyboard rule's test: true when `widget` stands on a form and `event` is Up (`forward`
+/// false), Down or Enter (`forward` true), without Ctrl, Alt or Shift.
+bool IsRuleKey(const QWidget* widget, const QKeyEvent* event, bool* forward);
+bool IsEnter(const QKeyEvent* event);
+} // namespace qor::ctrls_detail
 
-/// A text editor with a caption and the keyboard rule (applied before the editor's own keys;
-/// Enter never reaches the window). KeyValue: the code chosen from a reference list while the
-/// editor is not bound to a field.
-class TQorEditEh : public qor::dbaware::DbEdit
+/// What the five captioned editors share over their data-aware base: the caption (created by
+/// InitCaption, freed with the editor), Enabled, and the keyboard rule. Binding the editor
+/// (setDataBinding) lets the caption take its text from the field (CaptionField); Enabled
+/// reaches the caption and its check mark. Each editor declares its own OnChecked signal,
+/// which the caption's OnChecked feeds.
+///
+/// Keys, unless an editor says otherwise: the rule applies first while the drop-down is closed,
+/// then the base's own keys; Enter never reaches the window.
+template <class Base> class TQorCaptioned : public Base
+{
+public:
+    ~TQorCaptioned() override { delete m_caption.data(); }
+
+    /// The caption; nullptr once it was destroyed.
+    TQorCaption* Caption() const { return m_caption; }
+    bool Enabled() const { return this->isEnabled(); }
+    /// Enables or disables the editor; the caption and its check mark follow.
+    void SetEnabled(bool value) { this->setEnabled(value); }
+
+protected:
+    using Base::Base;
+
+    /// The end of construction of `self` (this editor): the created size (`width` x 20), the
+    /// caption with its OnChecked forwarded to the editor's, the first application of the
+    /// check state.
+    template <class Self> void InitCaption(Self* self, int width)
+    {
+        self->resize(width, 20);
+        m_caption = new TQorCaption(self, &self->link());
+        QObject::connect(m_caption, &TQorCaption::OnChecked, self, &Self::OnChecked);
+        m_caption->Loaded();
+    }
+
+    /// Applies the keyboard rule: moves the focus and consumes `event` when it is one of the
+    /// rule's keys and the editor stands on a form. True when the key was consumed.
+    bool ApplyKeyRule(QKeyEvent* event)
+    {
+        bool forward = true;
+        if (!qor::ctrls_detail::IsRuleKey(this, event, &forward))
+            return false;
+        this->focusNextPrevChild(forward);
+        event->accept();
+        return true;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!this->isDropDownOpen() && ApplyKeyRule(event))
+            return;
+        Base::keyPressEvent(event);
+        if (qor::ctrls_detail::IsEnter(event))
+            event->accept(); // a carriage return goes no further
+    }
+
+private:
+    QPointer<TQorCaption> m_caption;
+};
+
+/// A text editor with a caption and the keyboard rule. KeyValue: the code chosen from a
+/// reference list while the editor is not bound to a field.
+class TQorEditEh : public TQorCaptioned<qor::dbaware::DbEdit>
 {
     Q_OBJECT
 public:
     explicit TQorEditEh(QWidget* parent = nullptr);
-    ~TQorEditEh() override;
-
-    /// The caption; nullptr once it was destroyed.
-    TQorCaption* Caption() const { return m_caption; }
-    bool Enabled() const { return isEnabled(); }
-    /// Enables or disables the editor; the caption and its check mark follow.
-    void SetEnabled(bool value) { setEnabled(value); }
 
     QVariant KeyValue;
 
 signals:
     void OnChecked(QObject* Sender);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QPointer<TQorCaption> m_caption;
 };
 
 /// A date editor ("dd.mm.yyyy") with a caption; the keyboard rule applies while the calendar
-/// is closed, and with it open Up, Down and Enter act in the calendar.
-class TQorDateTimeEditEh : public qor::dbaware::DbDateTimeEdit
+/// is closed, and with it open Up, Down and Enter act in the calendar (Enter is not held back).
+class TQorDateTimeEditEh : public TQorCaptioned<qor::dbaware::DbDateTimeEdit>
 {
     Q_OBJECT
 public:
     explicit TQorDateTimeEditEh(QWidget* parent = nullptr);
-    ~TQorDateTimeEditEh() override;
-
-    TQorCaption* Caption() const { return m_caption; }
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool value) { setEnabled(value); }
 
 signals:
     void OnChecked(QObject* Sender);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QPointer<TQorCaption> m_caption;
 };
 
-/// A number editor with a caption, strict typing checks and a leaving rule.
+/// A number editor with a caption, strict typing checks and a leaving rule. The editor's own
+/// keys come first, then the keyboard rule; Enter goes no further.
 ///
 /// With D the decimal separator, G the thousands separator and d = DecimalPlaces + 1 when
 /// there are decimal places (else 0), and unless Kolvo is set: a typed character is refused
@@ -212,16 +254,11 @@ private:
 /// Leaving: unless Kolvo, a non-empty text is normalised and, when it has no D or has it
 /// after position n + 1 (n = MaxLength - d), cut to its first n characters; then it is
 /// converted and written; then OnExit runs, which unless replaced turns an empty value into 0.
-class TQorNumberEditEh : public qor::dbaware::DbNumberEdit
+class TQorNumberEditEh : public TQorCaptioned<qor::dbaware::DbNumberEdit>
 {
     Q_OBJECT
 public:
     explicit TQorNumberEditEh(QWidget* parent = nullptr);
-    ~TQorNumberEditEh() override;
-
-    TQorCaption* Caption() const { return m_caption; }
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool value) { setEnabled(value); }
 
     /// Quantity mode: no limit on the count of digits or decimals.
     bool Kolvo() const { return m_kolvo; }
@@ -252,32 +289,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPointer<TQorCaption> m_caption;
     bool m_kolvo = false;
     int m_maxLength = 9;
 };
 
 /// A combo box with a caption and a resizable list; the keyboard rule applies while the list
 /// is closed.
-class TQorComboBoxEh : public qor::dbaware::DbComboBox
+class TQorComboBoxEh : public TQorCaptioned<qor::dbaware::DbComboBox>
 {
     Q_OBJECT
 public:
     explicit TQorComboBoxEh(QWidget* parent = nullptr);
-    ~TQorComboBoxEh() override;
-
-    TQorCaption* Caption() const { return m_caption; }
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool value) { setEnabled(value); }
 
 signals:
     void OnChecked(QObject* Sender);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QPointer<TQorCaption> m_caption;
 };
 
 /// A lookup combo box with a caption and a resizable list; the keyboard rule applies while the
@@ -287,16 +312,11 @@ private:
 /// inserts, the list dataset is open, the bound field is Null, key and list fields are set and
 /// Required is set, the list's current entry's key is written into the field: a required lookup
 /// starts on the list's current entry.
-class TQorLookupComboBoxEh : public qor::dbaware::DbLookupComboBox
+class TQorLookupComboBoxEh : public TQorCaptioned<qor::dbaware::DbLookupComboBox>
 {
     Q_OBJECT
 public:
     explicit TQorLookupComboBoxEh(QWidget* parent = nullptr);
-    ~TQorLookupComboBoxEh() override;
-
-    TQorCaption* Caption() const { return m_caption; }
-    bool Enabled() const { return isEnabled(); }
-    void SetEnabled(bool value) { setEnabled(value); }
 
     /// The bound field must have a value (the database layer does not know it of a field).
     bool Required() const { return m_required; }
@@ -307,11 +327,7 @@ public:
 signals:
     void OnChecked(QObject* Sender);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    QPointer<TQorCaption> m_caption;
     bool m_required = false;
 };
 

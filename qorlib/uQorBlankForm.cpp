@@ -48,12 +48,9 @@ QAction* MakeAction(TActionList* list, const char* name, const QString& caption,
 /// and a click executes the action.
 QPushButton* MakeButton(QWidget* parent, const char* name, int left, QAction* action)
 {
-    auto* button = new QPushButton(action->text(), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
-    button->setToolTip(action->toolTip());
+    QPushButton* button = MakeActionButton(
+        parent, name, QRect(left, kButtonTop, kButtonWidth, kButtonHeight), action);
     SetTag(button, 1);
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
     QObject::connect(action, &QAction::changed, button, [button, action] {
         button->setText(action->text());
         button->setToolTip(action->toolTip());

@@ -35,12 +35,8 @@ QLabel* MakeLine(QWidget* parent, const char* name, int top)
 
 QPushButton* MakeButton(QWidget* parent, const char* name, int left, QAction* action)
 {
-    auto* button = new QPushButton(action->text(), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
-    button->setToolTip(action->toolTip());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    return button;
+    return MakeActionButton(
+        parent, name, QRect(left, kButtonTop, kButtonWidth, kButtonHeight), action);
 }
 
 QAction* MakeAction(QWidget* owner, const char* name, const QString& caption)
@@ -53,6 +49,17 @@ QAction* MakeAction(QWidget* owner, const char* name, const QString& caption)
 }
 
 } // namespace
+
+QPushButton* MakeActionButton(
+    QWidget* parent, const char* name, const QRect& bounds, QAction* action)
+{
+    auto* button = new QPushButton(action->text(), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(bounds);
+    button->setToolTip(action->toolTip());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
 
 TQorDlgForm::TQorDlgForm(QWidget* parent)
     : QDialog(parent,

@@ -5,6 +5,7 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QRect;
 
 /// Modal results of the program's windows: what exec() of a dialog or ShowFormAt returns.
 inline constexpr int mrNone = 0;
@@ -12,6 +13,11 @@ inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
+
+/// A push button of a window's button row that stands for `action`: named `name`, placed at
+/// `bounds` of `parent`, with the action's caption and hint; a click executes the action.
+QPushButton* MakeActionButton(
+    QWidget* parent, const char* name, const QRect& bounds, QAction* action);
 
 /// The small modal window of every message, information and Yes/No question of the cash
 /// program, and of its error dialog. The caller creates it with new, sets Kind, FocusButton,

@@ -3,8 +3,6 @@
 #include "ListDropDown_p.h"
 #include "ValueText.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QListView>
 #include <QSizeGrip>
 #include <QStringListModel>
@@ -65,11 +63,8 @@ int listDropDownRow(QWidget* dropDown)
 }
 
 DbComboBox::DbComboBox(QWidget* parent)
-    : DbCustomEdit(parent)
-{
-    createDropDownButton();
-    connect(this, &DbCustomEdit::valueChanged, this, [this] { showValue(); });
-}
+    : DbListEdit(parent)
+{ }
 
 void DbComboBox::setItems(const QStringList& items)
 {
@@ -131,15 +126,10 @@ QString DbComboBox::valueToEditText(const QVariant& value) const
     return i >= 0 ? m_items.value(i) : QString();
 }
 
-QListView* DbComboBox::list() const
-{
-    return dropDownWidget() ? dropDownWidget()->findChild<QListView*>() : nullptr;
-}
-
 QWidget* DbComboBox::createDropDown()
 {
     auto* model = new QStringListModel(m_items);
-    QWidget* box = makeListDropDown(model, 0, m_sizable, this, [this] { closeDropDown(true); });
+    QWidget* box = makeList(model);
     model->setParent(box);
     return box;
 }
@@ -163,74 +153,9 @@ QVariant DbComboBox::dropDownValue(QWidget* dropDown, bool* ok) const
     return f ? valueForField(f->type(), m_keyItems.value(row)) : QVariant(m_keyItems.value(row));
 }
 
-void DbComboBox::chooseByPrefix(const QString& typed)
+int DbComboBox::entryCount() const
 {
-    const int n = int(std::min(m_items.size(), m_keyItems.size()));
-    const int from = std::max(itemIndex(), 0);
-    for (int k = 0; k < n; ++k) {
-        const int i = (from + k) % n;
-        if (m_items[i].startsWith(typed, Qt::CaseInsensitive)) {
-            m_typed = typed;
-            if (i != itemIndex())
-                setItemIndex(i);
-            return;
-        }
-    }
-    QApplication::beep();
-}
-
-void DbComboBox::keyPressEvent(QKeyEvent* event)
-{
-    if (m_keyItems.isEmpty() || isDropDownOpen() || QLineEdit::isReadOnly()) {
-        DbCustomEdit::keyPressEvent(event);
-        return;
-    }
-    const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const int n = int(std::min(m_items.size(), m_keyItems.size()));
-    if (mods == Qt::NoModifier) {
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            const int i = itemIndex();
-            const int to = event->key() == Qt::Key_Down ? (i < 0 ? 0 : std::min(i + 1, n - 1))
-                                                        : std::max(i - 1, 0);
-            m_typed.clear();
-            if (n > 0 && to != i)
-                setItemIndex(to);
-            event->accept();
-            return;
-        }
-        case Qt::Key_Delete:
-            m_typed.clear();
-            setItemIndex(-1);
-            event->accept();
-            return;
-        case Qt::Key_Backspace:
-            event->accept();
-            return;
-        default:
-            break;
-        }
-        const QString t = event->text();
-        if (t.size() == 1 && t[0].isPrint()) {
-            // Letters typed one after another narrow the choice; a letter that no item
-            // continues with starts a new choice by itself.
-            const QString typed = m_typed + t;
-            bool found = false;
-            for (int i = 0; i < n && !found; ++i)
-                found = m_items[i].startsWith(typed, Qt::CaseInsensitive);
-            chooseByPrefix(found ? typed : t);
-            event->accept();
-            return;
-        }
-    }
-    // Keys that would change the text otherwise (paste, cut) are not for a list of values.
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
-        || event->matches(QKeySequence::Undo)) {
-        event->accept();
-        return;
-    }
-    DbCustomEdit::keyPressEvent(event);
+    return int(std::min(m_items.size(), m_keyItems.size()));
 }
 
 } // namespace qor::dbaware

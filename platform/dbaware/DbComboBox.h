@@ -1,10 +1,8 @@
 #pragma once
 
-#include "dbaware/DbCustomEdit.h"
+#include "dbaware/DbListEdit.h"
 
 #include <QStringList>
-
-class QListView;
 
 namespace qor::dbaware {
 
@@ -22,7 +20,7 @@ namespace qor::dbaware {
 ///
 /// The drop-down button (or Alt+Down, F4) opens the list on the current item; Up, Down, Home,
 /// End, PgUp, PgDn move in it, Enter or a click takes an item, Esc closes it without a change.
-class DbComboBox : public DbCustomEdit
+class DbComboBox : public DbListEdit
 {
     Q_OBJECT
 public:
@@ -40,28 +38,24 @@ public:
     /// Chooses item `index` (-1: Null) as the user would.
     void setItemIndex(int index);
 
-    /// The list of the open drop-down; nullptr while closed.
-    QListView* list() const;
-    /// The user may resize the drop-down list by a grip at its corner.
-    bool dropDownSizable() const { return m_sizable; }
-    void setDropDownSizable(bool sizable) { m_sizable = sizable; }
-
 protected:
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString valueToEditText(const QVariant& value) const override;
     QWidget* createDropDown() override;
     QVariant dropDownValue(QWidget* dropDown, bool* ok) const override;
     void dropDownShown(QWidget* dropDown) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    int entryCount() const override;
+    int currentEntry() const override { return itemIndex(); }
+    QString entryText(int entry) const override { return m_items.value(entry); }
+    void chooseEntry(int entry) override { setItemIndex(entry); }
+    /// Only with key items: without them the text is typed.
+    bool choosesByKeys() const override { return !m_keyItems.isEmpty(); }
 
 private:
     int indexOfValue(const QVariant& value) const;
-    void chooseByPrefix(const QString& typed);
 
     QStringList m_items;
     QStringList m_keyItems;
-    bool m_sizable = false;
-    QString m_typed; // letters typed since the value last changed otherwise
 };
 
 } // namespace qor::dbaware

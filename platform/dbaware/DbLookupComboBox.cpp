@@ -4,8 +4,6 @@
 #include "ListDropDown_p.h"
 #include "db/DbError.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QListView>
 
 namespace qor::dbaware {
@@ -32,11 +30,9 @@ bool sameKey(const QVariant& a, const QVariant& b)
 } // namespace
 
 DbLookupComboBox::DbLookupComboBox(QWidget* parent)
-    : DbCustomEdit(parent)
+    : DbListEdit(parent)
     , m_model(new DatasetModel(this))
 {
-    createDropDownButton();
-    connect(this, &DbCustomEdit::valueChanged, this, [this] { showValue(); });
     connect(this, &DbCustomEdit::dropDownClosed, this, [this](bool accepted) {
         if (accepted)
             locateList(listRowOf(value()));
@@ -105,16 +101,11 @@ QString DbLookupComboBox::valueToEditText(const QVariant& value) const
     return row >= 0 ? textAt(row) : QString();
 }
 
-QListView* DbLookupComboBox::list() const
-{
-    return dropDownWidget() ? dropDownWidget()->findChild<QListView*>() : nullptr;
-}
-
 QWidget* DbLookupComboBox::createDropDown()
 {
     if (!m_list || !m_list->isOpen())
         return nullptr;
-    return makeListDropDown(m_model, 0, m_sizable, this, [this] { closeDropDown(true); });
+    return makeList(m_model);
 }
 
 void DbLookupComboBox::dropDownShown(QWidget* dropDown)
@@ -149,66 +140,19 @@ void DbLookupComboBox::chooseRow(int row)
     showValue();
 }
 
-void DbLookupComboBox::keyPressEvent(QKeyEvent* event)
+int DbLookupComboBox::entryCount() const
 {
-    if (isDropDownOpen() || QLineEdit::isReadOnly()) {
-        DbCustomEdit::keyPressEvent(event);
+    return m_model->rowCount();
+}
+
+void DbLookupComboBox::chooseEntry(int entry)
+{
+    if (entry < 0) {
+        commitValue(QVariant());
+        showValue();
         return;
     }
-    const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const int n = m_model->rowCount();
-    if (mods == Qt::NoModifier) {
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            const int i = listRowOf(value());
-            const int to = event->key() == Qt::Key_Down ? (i < 0 ? 0 : std::min(i + 1, n - 1))
-                                                        : std::max(i - 1, 0);
-            m_typed.clear();
-            if (n > 0 && to != i)
-                chooseRow(to);
-            event->accept();
-            return;
-        }
-        case Qt::Key_Delete:
-            m_typed.clear();
-            commitValue(QVariant());
-            showValue();
-            event->accept();
-            return;
-        case Qt::Key_Backspace:
-            event->accept();
-            return;
-        default:
-            break;
-        }
-        const QString t = event->text();
-        if (t.size() == 1 && t[0].isPrint()) {
-            // As in DbComboBox: letters typed one after another narrow the choice.
-            const int from = std::max(listRowOf(value()), 0);
-            for (const QString& typed : { m_typed + t, t }) {
-                for (int k = 0; k < n; ++k) {
-                    const int row = (from + k) % n;
-                    if (textAt(row).startsWith(typed, Qt::CaseInsensitive)) {
-                        m_typed = typed;
-                        if (row != listRowOf(value()))
-                            chooseRow(row);
-                        event->accept();
-                        return;
-                    }
-                }
-            }
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-    }
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
-        || event->matches(QKeySequence::Undo)) {
-        event->accept();
-        return;
-    }
-    DbCustomEdit::keyPressEvent(event);
+    chooseRow(entry);
 }
 
 } // namespace qor::dbaware

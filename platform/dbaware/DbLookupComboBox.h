@@ -1,10 +1,8 @@
 #pragma once
 
-#include "dbaware/DbCustomEdit.h"
+#include "dbaware/DbListEdit.h"
 
 #include <QPointer>
-
-class QListView;
 
 namespace qor::dbaware {
 
@@ -21,7 +19,7 @@ class DatasetModel;
 ///
 /// The list follows its dataset: the shown text is looked up again whenever the list
 /// dataset is opened, reset or a row of it changes.
-class DbLookupComboBox : public DbCustomEdit
+class DbLookupComboBox : public DbListEdit
 {
     Q_OBJECT
 public:
@@ -38,18 +36,16 @@ public:
     /// The list row holding `key`; -1 when none (or no list).
     int listRowOf(const QVariant& key) const;
 
-    /// The list of the open drop-down; nullptr while closed.
-    QListView* list() const;
-    bool dropDownSizable() const { return m_sizable; }
-    void setDropDownSizable(bool sizable) { m_sizable = sizable; }
-
 protected:
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString valueToEditText(const QVariant& value) const override;
     QWidget* createDropDown() override;
     QVariant dropDownValue(QWidget* dropDown, bool* ok) const override;
     void dropDownShown(QWidget* dropDown) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    int entryCount() const override;
+    int currentEntry() const override { return listRowOf(value()); }
+    QString entryText(int entry) const override { return textAt(entry); }
+    void chooseEntry(int entry) override;
 
 private:
     QVariant keyAt(int row) const;
@@ -62,8 +58,6 @@ private:
     QString m_keyField;
     QString m_listField;
     DatasetModel* m_model = nullptr;
-    bool m_sizable = false;
-    QString m_typed;
 };
 
 } // namespace qor::dbaware

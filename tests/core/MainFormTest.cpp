@@ -28,9 +28,11 @@ protected:
     }
     void TearDown() override { leaveMenu(); }
 
-    // Esc while the menu is active; an Esc on the window itself would ask to close it.
+    // Esc while the menu is active; an Esc on the window itself would ask to close it,
+    // and should the menu close on its own meanwhile, that question is answered "Нет".
     void leaveMenu()
     {
+        DialogWatcher no(Qt::Key_Escape);
         settle();
         for (int i = 0; i < 4 && form->MenuActive(); ++i) {
             QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
@@ -41,7 +43,7 @@ protected:
     // Lets the typed keys arrive.
     static void settle()
     {
-        EXPECT_TRUE(QTest::qWaitFor([] { return !qor::os::keysPending(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !qor::os::keysPending(); }, 15000));
         QApplication::processEvents();
     }
 

@@ -400,6 +400,46 @@ TEST_F(DbEditors, ComboBoxesChooseByArrowsLettersAndTheList)
     EXPECT_TRUE(field("GRP").isNull());
 }
 
+TEST_F(DbEditors, ListEditorsNarrowTypedLettersAndStartAgainOnALetterNoEntryContinues)
+{
+    auto* part = new DbComboBox(&window); // unbound: the value is its own key item
+    part->setItems({ U("Пол"), U("Потолок"), U("Стена") });
+    part->setKeyItems({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
+    auto* free = new DbComboBox(&window); // no key items: the text is typed
+    free->setItems({ QStringLiteral("Alpha"), QStringLiteral("Beta") });
+    showActive(window);
+
+    focus(part);
+    QTest::keyClick(part, Qt::Key_Down);
+    EXPECT_EQ(part->value(), QStringLiteral("1")) << "Down from none takes the first entry";
+    typeText(part, U("Пот"));
+    EXPECT_EQ(part->value(), QStringLiteral("2")) << "the letters so far narrow the choice";
+    typeText(part, U("С"));
+    EXPECT_EQ(part->value(), QStringLiteral("3")) << "a letter no entry continues starts again";
+    typeText(part, U("Ж"));
+    EXPECT_EQ(part->value(), QStringLiteral("3")) << "no entry: the value stays";
+    QTest::keyClick(part, Qt::Key_Backspace);
+    EXPECT_EQ(part->text(), U("Стена"));
+    QTest::keyClick(part, Qt::Key_Up);
+    EXPECT_EQ(part->value(), QStringLiteral("2"));
+
+    focus(grp); // on the first row: Камень
+    QTest::keyClick(grp, Qt::Key_Down);
+    EXPECT_EQ(field("GRP").toInt(), 3);
+    QTest::keyClick(grp, Qt::Key_Down);
+    EXPECT_EQ(field("GRP").toInt(), 3) << "the last entry stays";
+    typeText(grp, U("д"));
+    EXPECT_EQ(field("GRP").toInt(), 1) << "letters match without regard to case, round";
+    EXPECT_EQ(groups->recNo(), 0) << "the list dataset follows the choice";
+    QTest::keyClick(grp, Qt::Key_Delete);
+    QTest::keyClick(grp, Qt::Key_Up);
+    EXPECT_EQ(field("GRP").toInt(), 1) << "Up from none takes the first entry";
+
+    focus(free);
+    typeText(free, QStringLiteral("Bz"));
+    EXPECT_EQ(free->text(), QStringLiteral("Bz")) << "without key items letters are text";
+}
+
 TEST_F(DbEditors, ACheckBoxWritesItsValuesAndGrayMeansNull)
 {
     showActive(window);

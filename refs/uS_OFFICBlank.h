@@ -1,0 +1,32 @@
+#pragma once
+
+#include "qorlib/uQorBlankForm.h"
+
+class TQorEditEh;
+class TQorNumberEditEh;
+
+/// The organization's requisites: the one row of S_OFFIC (qS_OFFIC of Dm), edited in place.
+/// Only the save button is shown; Esc drops the changes. Saving posts the row through
+/// S_OFFIC_UPD, which writes back the fields kept by other windows (LIST, L_POLUC, L_OSNOV)
+/// and the database's identity (PROGR, VER) with the values the row had.
+class TS_OFFICBlank : public TQorBlankForm
+{
+    Q_OBJECT
+public:
+    explicit TS_OFFICBlank(QWidget* parent = nullptr);
+
+    TQorEditEh* eSCHET;
+    TQorEditEh* eNAMEP;
+    TQorEditEh* ePODRA;
+    TQorEditEh* eKOD_P;
+    TQorEditEh* eOKPO;
+    TQorEditEh* eRUK_FIO;
+    TQorEditEh* eRUK_DOL;
+    TQorEditEh* eGLB_FIO;
+    TQorEditEh* eBUH_FIO;
+    TQorEditEh* eKAS_FIO;
+    TQorNumberEditEh* eSALDO;
+
+public slots:
+    void FormShow() override;
+};

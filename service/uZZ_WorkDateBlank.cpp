@@ -1,0 +1,44 @@
+#include "uZZ_WorkDateBlank.h"
+
+#include "ServiceLayout.h"
+#include "core/QorErrors.h"
+#include "core/uMainForm.h"
+#include "qorlib/QorCtrls.h"
+
+#include <QAction>
+
+TZZ_WorkDateBlank::TZZ_WorkDateBlank(QWidget* parent)
+    : TQorBlankForm(parent)
+{
+    setObjectName(QStringLiteral("ZZ_WorkDateBlank"));
+    qor::service::ResizeBlank(this, 240, 110);
+    dWorkDate = new TQorDateTimeEditEh(pBlank);
+    dWorkDate->setObjectName(QStringLiteral("dWorkDate"));
+    dWorkDate->setGeometry(110, 20, 100, 21);
+    dWorkDate->Caption()->SetCaptionField(false);
+    dWorkDate->Caption()->SetCaption(QString());
+}
+
+void TZZ_WorkDateBlank::FormShow()
+{
+    setWindowTitle(QString::fromUtf8(" Рабочая дата"));
+    Buttons = bbSave;
+    TQorBlankForm::FormShow();
+    SetupDateEdit(dWorkDate, QString(), TEditButtonClick(), true, nullptr);
+    if (MainForm)
+        dWorkDate->setValue(MainForm->WorkDate.date());
+}
+
+void TZZ_WorkDateBlank::DoSave()
+{
+    const QVariant value = dWorkDate->value();
+    if (value.isNull() || !value.toDate().isValid()) {
+        ShowErrorDlg(QString::fromUtf8("Укажите дату"));
+        dWorkDate->setFocus();
+        return;
+    }
+    const QDate date = value.toDate();
+    if (MainForm)
+        MainForm->SetWorkDate(date); // the work date and the caption of the date item
+    TQorBlankForm::DoSave();
+}

@@ -1,0 +1,256 @@
+#include "core/DialogWatcher.h"
+#include "core/uDm.h"
+#include "core/uQorDm.h"
+#include "db/Query.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/qorForms.h"
+#include "refs/uS_OFFICBlank.h"
+#include "support/GuiApp.h"
+#include "support/TestDb.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* window = QApplication::activePopupWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    ASSERT_NE(window, nullptr) << "no window has the keyboard";
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+void Type(const QString& text)
+{
+    QWidget* window = QApplication::activeWindow();
+    ASSERT_NE(window, nullptr) << "no window has the keyboard";
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(
+            QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
+}
+
+/// Clears the focused editor and types `text` into it.
+void Retype(const QString& text)
+{
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Backspace);
+    Type(text);
+}
+
+/// Once the requisites form is up and active, `drive` works it with the keyboard; a form that
+/// the keys leave open is a failure and is closed so that the test cannot hang.
+void WhenShown(std::function<void(TS_OFFICBlank*)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        QPointer<TS_OFFICBlank> form;
+        (void)QTest::qWaitFor(
+            [&] {
+                form = dynamic_cast<TS_OFFICBlank*>(QApplication::activeModalWidget());
+                return form && QApplication::activeWindow() == form;
+            },
+            3000);
+        if (!form) {
+            ADD_FAILURE() << "the requisites form never became active";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->done(-1);
+            return;
+        }
+        drive(form);
+        if (form && form->isVisible()) {
+            ADD_FAILURE() << "the keys left the form open";
+            form->done(-1);
+        }
+    });
+}
+
+class S_OFFICBlankTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        TQorDm::SetProcessFormats();
+        db = testDb.connect();
+        exec(QStringLiteral(
+            "update S_OFFIC set SCHET = '50.01', NAMEP = 'ООО Ромашка', PODRA = 'Касса', "
+            "KOD_P = '12', OKPO = '12345678', RUK_DOL = 'Директор', RUK_FIO = 'Петров П. П.', "
+            "GLB_FIO = 'Сидорова С. С.', BUH_FIO = 'Кузнецова К. К.', KAS_FIO = 'Иванова И. И.', "
+            "SALDO = 1500.25, LIST = 17, L_POLUC = '1', L_OSNOV = '1', PROGR = 'river', "
+            "VER = '27.09.2011'"));
+        dm = std::make_unique<TDm>(*db);
+        dm->qS_OFFIC.open();
+        opener = std::make_unique<QWidget>();
+        opener->setGeometry(20, 20, 700, 500);
+        opener->show();
+        opener->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
+    }
+    void TearDown() override { Dm = nullptr; }
+
+    void exec(const QString& sql)
+    {
+        db::Query q(*db, db->writeTransaction());
+        q.setAutoCommit(true);
+        q.setSql(sql);
+        q.execute();
+    }
+
+    /// The row as stored, read by a separate statement: field name → value.
+    QVariantMap stored()
+    {
+        db::Query q(*db, db->readTransaction());
+        q.setSql(QStringLiteral("select * from S_OFFIC"));
+        q.open();
+        QVariantMap row;
+        EXPECT_TRUE(q.next());
+        for (const char* name :
+            { "SCHET", "NAMEP", "PODRA", "KOD_P", "OKPO", "RUK_DOL", "RUK_FIO", "GLB_FIO",
+                "BUH_FIO", "KAS_FIO", "SALDO", "LIST", "L_POLUC", "L_OSNOV", "PROGR", "VER" })
+            row[QLatin1String(name)] = q.value(QLatin1String(name));
+        q.close();
+        return row;
+    }
+
+    int show()
+    {
+        TS_OFFICBlank* form = nullptr;
+        return ShowFormAt(form, 0, opener.get(), nullptr);
+    }
+
+    TestDb testDb;
+    std::unique_ptr<db::Database> db;
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<QWidget> opener;
+};
+
+} // namespace
+
+TEST_F(S_OFFICBlankTest, ShowsTheRowInItsEditorsInTabOrderWithOnlyTheSaveButton)
+{
+    QStringList order;
+    QStringList captions;
+    WhenShown([&](TS_OFFICBlank* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Реквизиты"));
+        EXPECT_TRUE(form->bSave->isVisible());
+        EXPECT_FALSE(form->bCancel->isVisible());
+        EXPECT_FALSE(form->bPreview->isVisible());
+        EXPECT_FALSE(form->bNastr->isVisible());
+        EXPECT_EQ(form->eNAMEP->text(), U("ООО Ромашка"));
+        EXPECT_EQ(form->eKAS_FIO->text(), U("Иванова И. И."));
+        EXPECT_DOUBLE_EQ(form->eSALDO->value().toDouble(), 1500.25);
+        for (int i = 0; i < 11; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            order << (focused ? focused->objectName() : QString());
+            if (auto* edit = dynamic_cast<TQorEditEh*>(focused))
+                captions << edit->Caption()->Caption();
+            else if (auto* number = dynamic_cast<TQorNumberEditEh*>(focused))
+                captions << number->Caption()->Caption();
+            Press(Qt::Key_Tab);
+        }
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(show(), mrCancel);
+    EXPECT_EQ(order,
+        QStringLiteral("eSCHET eNAMEP ePODRA eKOD_P eOKPO eRUK_FIO eRUK_DOL eGLB_FIO eBUH_FIO "
+                       "eKAS_FIO eSALDO")
+            .split(QLatin1Char(' ')));
+    EXPECT_EQ(captions,
+        QStringList({ U("Счет"), U("Наименование"), U("Подразделение"), U("код"), U("ОКПО"),
+            U("Руководитель [ФИО]"), U("[должность]"), U("Гл. бухгалтер [ФИО]"),
+            U("Бухгалтер [ФИО]"), U("Кассир [ФИО]"), U("Сальдо на начало") }));
+}
+
+TEST_F(S_OFFICBlankTest, SavingWritesTheTypedRequisitesAndKeepsTheOtherFields)
+{
+    const QVariantMap before = stored();
+    WhenShown([&](TS_OFFICBlank*) {
+        Retype(QStringLiteral("5002")); // eSCHET: the mask puts in the point
+        Press(Qt::Key_Tab);
+        Retype(U("АО Василёк"));
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab); // ePODRA unchanged
+        Retype(QStringLiteral("7"));
+        Press(Qt::Key_Tab);
+        Retype(QStringLiteral("87654321")); // eight digits of eleven
+        for (int i = 0; i < 5; ++i)
+            Press(Qt::Key_Tab);
+        Retype(U("Смирнова А. А."));
+        Press(Qt::Key_Tab);
+        Retype(QStringLiteral("2500,5"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(show(), mrOk);
+
+    const QVariantMap after = stored();
+    EXPECT_EQ(after[QStringLiteral("SCHET")].toString(), QStringLiteral("50.02"));
+    EXPECT_EQ(after[QStringLiteral("NAMEP")].toString(), U("АО Василёк"));
+    EXPECT_EQ(after[QStringLiteral("PODRA")].toString(), U("Касса"));
+    EXPECT_EQ(after[QStringLiteral("KOD_P")].toString(), QStringLiteral("7"));
+    EXPECT_EQ(after[QStringLiteral("OKPO")].toString(), QStringLiteral("87654321"));
+    EXPECT_EQ(after[QStringLiteral("KAS_FIO")].toString(), U("Смирнова А. А."));
+    EXPECT_DOUBLE_EQ(after[QStringLiteral("SALDO")].toDouble(), 2500.5);
+    for (const char* kept : { "LIST", "L_POLUC", "L_OSNOV", "PROGR", "VER", "RUK_FIO", "RUK_DOL",
+             "GLB_FIO", "BUH_FIO" })
+        EXPECT_EQ(after[QLatin1String(kept)], before[QLatin1String(kept)]) << kept;
+    // The open dataset shows the new values at once.
+    EXPECT_EQ(Dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("АО Василёк"));
+}
+
+TEST_F(S_OFFICBlankTest, EscAfterEditingLeavesTheRowAsItWas)
+{
+    const QVariantMap before = stored();
+    WhenShown([&](TS_OFFICBlank*) {
+        Retype(QStringLiteral("7101"));
+        Press(Qt::Key_Tab);
+        Retype(U("Другое имя"));
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(show(), mrCancel);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(Dm->qS_OFFIC.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(Dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("ООО Ромашка"));
+    EXPECT_EQ(Dm->qS_OFFIC.field(QStringLiteral("SCHET")).asString(), QStringLiteral("50.01"));
+}
+
+TEST_F(S_OFFICBlankTest, MasksKeepOnlyDigitsInTheirPlaces)
+{
+    struct Case
+    {
+        const char* editor;
+        const char* typed;
+        const char* field;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "eSCHET", "50x0199", "SCHET", "50.01" },
+        { "eKOD_P", "12a345", "KOD_P", "1234" },
+        { "eOKPO", "123456789012345", "OKPO", "12345678901" },
+    };
+    WhenShown([&](TS_OFFICBlank* form) {
+        for (const Case& c : cases) {
+            auto* edit = form->findChild<TQorEditEh*>(QLatin1String(c.editor));
+            ASSERT_NE(edit, nullptr) << c.editor;
+            edit->setFocus();
+            Retype(QString::fromUtf8(c.typed));
+        }
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(show(), mrOk);
+    const QVariantMap after = stored();
+    for (const Case& c : cases)
+        EXPECT_EQ(after[QLatin1String(c.field)].toString(), QLatin1String(c.expected)) << c.editor;
+}

@@ -1,0 +1,361 @@
+#include "core/DialogWatcher.h"
+#include "core/uDm.h"
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "db/Query.h"
+#include "os/IniFile.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/qorForms.h"
+#include "service/uZZ_AboutBlank.h"
+#include "service/uZZ_ProgrBlank.h"
+#include "service/uZZ_WorkDateBlank.h"
+#include "support/GuiApp.h"
+#include "support/TestDb.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* window = QApplication::activePopupWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    ASSERT_NE(window, nullptr) << "no window has the keyboard";
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+void Type(const QString& text)
+{
+    QWidget* window = QApplication::activeWindow();
+    ASSERT_NE(window, nullptr) << "no window has the keyboard";
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(
+            QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
+}
+
+/// Once a modal form of class T is active, `drive` works it; a form left open is a failure.
+template <class T> void WhenShown(std::function<void(T*)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        QPointer<T> form;
+        (void)QTest::qWaitFor(
+            [&] {
+                form = dynamic_cast<T*>(QApplication::activeModalWidget());
+                return form && QApplication::activeWindow() == form;
+            },
+            3000);
+        if (!form) {
+            ADD_FAILURE() << "the form never became active";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->done(-1);
+            return;
+        }
+        drive(form);
+        if (form && form->isVisible()) {
+            ADD_FAILURE() << "the keys left the form open";
+            form->done(-1);
+        }
+    });
+}
+
+class Opener : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        TQorDm::SetProcessFormats();
+        opener = std::make_unique<QWidget>();
+        opener->setGeometry(20, 20, 700, 500);
+        opener->show();
+        opener->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
+    }
+    template <class T> int show()
+    {
+        T* form = nullptr;
+        return ShowFormAt(form, 0, opener.get(), nullptr);
+    }
+    std::unique_ptr<QWidget> opener;
+};
+
+} // namespace
+
+// ---- The work date ----
+
+class WorkDateTest : public Opener
+{
+protected:
+    void SetUp() override
+    {
+        Opener::SetUp();
+        main = std::make_unique<TMainForm>();
+        main->SetWorkDate(QDate(2011, 10, 5));
+        opener->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
+    }
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(WorkDateTest, SavingSetsTheWorkDateAndTheDateItemsCaption)
+{
+    QString shown;
+    WhenShown<TZZ_WorkDateBlank>([&](TZZ_WorkDateBlank* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Рабочая дата"));
+        EXPECT_FALSE(form->bCancel->isVisible());
+        shown = form->dWorkDate->text();
+        form->dWorkDate->setFocus();
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_Backspace);
+        Type(QStringLiteral("01022011"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(show<TZZ_WorkDateBlank>(), mrOk);
+    EXPECT_EQ(shown, QStringLiteral("05.10.2011"));
+    EXPECT_EQ(main->WorkDate.date(), QDate(2011, 2, 1));
+    EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("01.02.2011"));
+}
+
+TEST_F(WorkDateTest, AnEmptyDateIsRefusedAndEscKeepsTheOldDate)
+{
+    DialogWatcher watcher;
+    WhenShown<TZZ_WorkDateBlank>([&](TZZ_WorkDateBlank* form) {
+        form->dWorkDate->clearValue();
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return !QApplication::activeModalWidget()
+                    || dynamic_cast<TZZ_WorkDateBlank*>(QApplication::activeModalWidget());
+            },
+            3000));
+        EXPECT_TRUE(form->isVisible()) << "the form stays open";
+        EXPECT_EQ(form->focusWidget(), form->dWorkDate);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 3000));
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(show<TZZ_WorkDateBlank>(), mrCancel);
+    EXPECT_EQ(watcher.messages, QStringList { U("Укажите дату") });
+    EXPECT_EQ(main->WorkDate.date(), QDate(2011, 10, 5));
+    EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("05.10.2011"));
+}
+
+// ---- The about box ----
+
+class AboutTest : public Opener
+{
+protected:
+    void SetUp() override
+    {
+        Opener::SetUp();
+        db = testDb.connect();
+        dm = std::make_unique<TDm>(*db);
+    }
+    void TearDown() override { Dm = nullptr; }
+    void setVer(const QString& ver)
+    {
+        db::Query q(*db, db->writeTransaction());
+        q.setAutoCommit(true);
+        q.setSql(QStringLiteral("update S_OFFIC set VER = ") + ver);
+        q.execute();
+        dm->qS_OFFIC.open();
+    }
+    TestDb testDb;
+    std::unique_ptr<db::Database> db;
+    std::unique_ptr<TDm> dm;
+};
+
+TEST_F(AboutTest, ShowsTheVersionDateOfTheRequisitesAndCloses)
+{
+    const struct
+    {
+        const char* ver;
+        const char* expected;
+    } cases[] = {
+        { "'27.09.2011'", "Версия 2.00 от 27.09.2011" },
+        { "null", "Версия 2.00 от     .   .    " },
+    };
+    for (const auto& c : cases) {
+        dm->qS_OFFIC.close();
+        setVer(QLatin1String(c.ver));
+        QString ver, caption, button, hint;
+        bool saveShown = true;
+        WhenShown<TZZ_AboutBlank>([&](TZZ_AboutBlank* form) {
+            ver = form->lVer->text();
+            caption = form->windowTitle();
+            button = form->bCancel->text();
+            hint = form->bCancel->toolTip();
+            saveShown = form->bSave->isVisible();
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(show<TZZ_AboutBlank>(), mrCancel);
+        EXPECT_EQ(ver, U(c.expected)) << c.ver;
+        EXPECT_EQ(caption, U(" О программе"));
+        EXPECT_EQ(button, U("Закрыть"));
+        EXPECT_EQ(hint, U("Закрыть"));
+        EXPECT_FALSE(saveShown);
+    }
+}
+
+// ---- The program settings ----
+
+TEST(ProgrFolderRule, AFolderBelowTheProgramFolderIsStoredRelative)
+{
+    const QString prog = QStringLiteral("C:\\Qor\\River");
+    const struct
+    {
+        const char* chosen;
+        const char* stored;
+    } cases[] = {
+        { "C:\\Qor\\River\\buffer", "\\buffer" },
+        { "c:\\qor\\river\\Buffer\\in", "\\Buffer\\in" },
+        { "D:\\exchange", "D:\\exchange" },
+        { "C:\\Qor\\River", "C:\\Qor\\River" },
+        { "C:\\Qor\\RiverOld\\buffer", "C:\\Qor\\RiverOld\\buffer" },
+        { "\\\\nas\\exchange", "\\\\nas\\exchange" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            TZZ_ProgrBlank::StoredFolder(QLatin1String(c.chosen), prog), QLatin1String(c.stored))
+            << c.chosen;
+    EXPECT_EQ(TZZ_ProgrBlank::StoredFolder(
+                  QStringLiteral("/opt/river/buffer"), QStringLiteral("/opt/river/")),
+        QStringLiteral("\\buffer"));
+}
+
+class ProgrTest : public Opener
+{
+protected:
+    void SetUp() override
+    {
+        Opener::SetUp();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("buffer")));
+        iniText = QStringLiteral("; settings\r\n[db]\r\nserver=srv\r\npath=\\data\\river.fdb\r\n"
+                                 "[backup]\r\ndir=\\\\nas\\backup\r\nname=yyyymmddhh\r\n"
+                                 "[archive]\r\ndir=\\archive\r\nname=yyyymmdd\r\n"
+                                 "[buffer]\r\ndir=\\\\nas\\exchange\r\n")
+                      .toUtf8();
+        QFile f(iniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(iniText);
+        saved = TZZ_ProgrBlank::FolderBrowser;
+    }
+    void TearDown() override { TZZ_ProgrBlank::FolderBrowser = saved; }
+    QString iniPath() const { return dir.filePath(QStringLiteral("river.ini")); }
+    QByteArray iniOnDisk() const
+    {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    /// Shows the form for the test folder; `drive` works it.
+    int run(std::function<void(TZZ_ProgrBlank*)> drive)
+    {
+        WhenShown<TZZ_ProgrBlank>(std::move(drive));
+        auto* form = new TZZ_ProgrBlank(opener.get());
+        form->ProgramDir = dir.path();
+        return ShowCreatedFormAt(form, 0, opener.get(), nullptr);
+    }
+    QTemporaryDir dir;
+    QByteArray iniText;
+    std::function<QString(const QString&)> saved;
+};
+
+TEST_F(ProgrTest, ShowsTheSettingsAsWrittenWithTheFocusOnCancel)
+{
+    QStringList shown;
+    QList<bool> readOnly;
+    run([&](TZZ_ProgrBlank* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Программа"));
+        for (TQorEditEh* e : { form->eDir, form->eDBServ, form->eDBPath, form->eBackDir,
+                 form->eArchDir, form->eBuffDir }) {
+            shown << e->text();
+            readOnly << e->isReadOnly();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), form->bCancel);
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown,
+        QStringList({ dir.path(), QStringLiteral("srv"), QStringLiteral("\\data\\river.fdb"),
+            QStringLiteral("\\\\nas\\backup"), QStringLiteral("\\archive"),
+            QStringLiteral("\\\\nas\\exchange") }));
+    EXPECT_EQ(readOnly, QList<bool>({ true, true, true, true, true, false }));
+}
+
+TEST_F(ProgrTest, ChoosingAFolderInsideTheProgramFolderSavesItRelative)
+{
+    QString start = QStringLiteral("unset");
+    TZZ_ProgrBlank::FolderBrowser = [&](const QString& s) {
+        start = s;
+        return dir.filePath(QStringLiteral("buffer"));
+    };
+    run([&](TZZ_ProgrBlank* form) {
+        form->eBuffDir->setFocus();
+        Press(Qt::Key_Insert);
+        EXPECT_EQ(form->eBuffDir->text(), QStringLiteral("\\buffer"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(start, QString()) << "a network folder that does not exist preselects nothing";
+    qor::os::IniFile ini(iniPath());
+    EXPECT_EQ(
+        ini.value(QStringLiteral("buffer"), QStringLiteral("dir")), QStringLiteral("\\buffer"));
+    // Everything else is kept as it was.
+    QByteArray expected = iniText;
+    expected.replace("dir=\\\\nas\\exchange", "dir=\\buffer");
+    EXPECT_EQ(iniOnDisk(), expected);
+}
+
+TEST_F(ProgrTest, TheBrowserStartsInTheRelativeFolderAndCancelLeavesTheFileUntouched)
+{
+    // First save a relative folder, then browse from it and cancel the form.
+    TZZ_ProgrBlank::FolderBrowser
+        = [&](const QString&) { return dir.filePath(QStringLiteral("buffer")); };
+    run([&](TZZ_ProgrBlank* form) {
+        form->eBuffDir->setFocus();
+        Press(Qt::Key_Insert);
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    const QByteArray before = iniOnDisk();
+
+    QString start;
+    TZZ_ProgrBlank::FolderBrowser = [&](const QString& s) {
+        start = s;
+        return QStringLiteral("/elsewhere/exchange");
+    };
+    run([&](TZZ_ProgrBlank* form) {
+        form->eBuffDir->setFocus();
+        Press(Qt::Key_Insert);
+        EXPECT_EQ(form->eBuffDir->text(), QStringLiteral("/elsewhere/exchange"));
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(QDir(start), QDir(dir.filePath(QStringLiteral("buffer"))));
+    EXPECT_EQ(iniOnDisk(), before);
+
+    // A cancelled browser changes nothing.
+    TZZ_ProgrBlank::FolderBrowser = [](const QString&) { return QString(); };
+    run([&](TZZ_ProgrBlank* form) {
+        form->eBuffDir->setFocus();
+        Press(Qt::Key_Insert);
+        EXPECT_EQ(form->eBuffDir->text(), QStringLiteral("\\buffer"));
+        Press(Qt::Key_Escape);
+    });
+}
