@@ -247,10 +247,14 @@ QColor EditorColour(bool tabStop)
     return tabStop ? QColor(Qt::white) : FaceColor();
 }
 
-void CaptionFont(TQorCaption* caption)
+// The captions of the program's forms: their font, and no check mark (the forms never
+// switch an editor off through its caption).
+void SetupCaption(TQorCaption* caption)
 {
-    if (caption)
-        caption->SetFont(EditorFont(QStringLiteral("Verdana"), 8));
+    if (!caption)
+        return;
+    caption->SetFont(EditorFont(QStringLiteral("Verdana"), 8));
+    caption->SetCheckedVisible(false);
 }
 
 /// The list or calendar button: Ins, drop-down style, usable only in an editable editor.
@@ -272,7 +276,7 @@ void TQorForm::SetupDateEdit(TQorDateTimeEditEh* Edit, const QString& FieldName,
 {
     SetupCommon(Edit, Editable, QStringLiteral("Lucida Console"), 9);
     BindAndColour(Edit, FieldName, Source, Editable, EditorColour(Editable));
-    CaptionFont(Edit->Caption());
+    SetupCaption(Edit->Caption());
     SetupDropDownButton(Edit, Editable);
     if (OnClear) {
         SetupButton(ExtraButton(Edit, 0), OnClear, Qt::Key_Delete, QStringLiteral("Del"),
@@ -285,7 +289,7 @@ void TQorForm::SetupNumberEdit(TQorNumberEditEh* Edit, const QString& FieldName,
 {
     SetupCommon(Edit, Editable, QStringLiteral("Verdana"), 8);
     BindAndColour(Edit, FieldName, Source, Editable, EditorColour(Editable));
-    CaptionFont(Edit->Caption());
+    SetupCaption(Edit->Caption());
     Edit->SetMaxLength(Len);
     Edit->SetDecimalPlaces(Decimals);
     if (Edit->Kolvo()) {
@@ -327,7 +331,7 @@ void TQorForm::SetupEdit(TQorEditEh* Edit, const QString& FieldName,
 {
     SetupCommon(Edit, Editable, QStringLiteral("Lucida Console"), 9);
     BindAndColour(Edit, FieldName, Source, Editable, EditorColour(Editable));
-    CaptionFont(Edit->Caption());
+    SetupCaption(Edit->Caption());
     Edit->setEditMask(Mask);
     if (OnSelect) {
         SetupButton(ExtraButton(Edit, 0), OnSelect, Qt::Key_Insert, QStringLiteral("Ins"),
@@ -355,6 +359,6 @@ void TQorForm::SetupComboBox(
 {
     SetupCommon(Box, Editable, QStringLiteral("Lucida Console"), 9);
     BindAndColour(Box, FieldName, Source, Editable, EditorColour(Editable));
-    CaptionFont(Box->Caption());
+    SetupCaption(Box->Caption());
     SetupDropDownButton(Box, Editable);
 }
