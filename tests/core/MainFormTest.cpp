@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -263,4 +264,46 @@ TEST_F(MainFormTest, WorkDateAndPeriod)
     EXPECT_EQ(form->WorkDate.date(), QDate(2011, 9, 27));
     form->SetPeriodFrom(QDate(2011, 1, 1));
     EXPECT_EQ(form->GetPeriodFrom().toDate(), QDate(2011, 1, 1));
+}
+
+TEST(ReselectKeys, LeadBackToTheItemOfTheCode)
+{
+    auto text = [](const QList<QPair<Qt::Key, int>>& keys) {
+        QStringList out;
+        for (const auto& [key, count] : keys)
+            out << QKeySequence(key).toString() + QLatin1Char('x') + QString::number(count);
+        return out.join(QLatin1Char(' '));
+    };
+    struct Case
+    {
+        int group;
+        int code;
+        const char* keys;
+    };
+    const Case cases[] = {
+        { TMainForm::Journal, 0, "Altx1" }, // leaving the journal highlights "Движение"
+        { TMainForm::Journal, 30, "Altx1 Rightx2" },
+        { TMainForm::Reports, 64, "Altx1 Rightx1 Downx6 Rightx1 Downx3" },
+        { TMainForm::Reports, 51, "Altx1 Rightx1 Downx5 Rightx1" },
+        { TMainForm::Refs, 50, "Altx1 Rightx2 Downx5" },
+        { TMainForm::Service, 10, "Altx1 Rightx3 Downx1" },
+        { TMainForm::Help, 0, "Altx1 Rightx4" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(TMainForm::ReselectKeys(c.group, c.code)), QString::fromLatin1(c.keys))
+            << c.group << " " << c.code;
+}
+
+TEST_F(MainFormTest, SizeFollowsTheScreen)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    if (screen->geometry().width() <= 800) {
+        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    } else {
+        EXPECT_EQ(form->size(), QSize(808, 600));
+        const QRect area = screen->availableGeometry();
+        EXPECT_EQ(form->pos(),
+            QPoint(area.left() + (area.width() - 800) / 2, area.top() + (area.height() - 600) / 2));
+    }
 }
