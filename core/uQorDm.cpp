@@ -4,6 +4,8 @@
 #include "db/DbError.h"
 #include "db/DisplayFormat.h"
 #include "os/IniFile.h"
+#include "qorlib/qorFuncs.h"
+#include "uDm.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,9 @@ TQorDm::TQorDm(const QString& programDir, QObject* parent)
     QorCurrToWord.SetCent2_4(QStringLiteral("копейки"));
     QorCurrToWord.SetCent5_20(QStringLiteral("копеек"));
     QorCurrToWord.SetCentGender(gFeminine);
+    QorCurrToWord.SetUseCents(true);
+    QorCurrToWord.SetCentsInWords(false);
+    QorCurrToWord.SetUseFinalPoint(false);
     q.setDefaultDisplayFormat(qor::db::FieldType::Float, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::Money, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::DateTime, QStringLiteral("dd.mm.yy hh:mm AMPM"));
@@ -164,8 +169,68 @@ void TQorDm::DataModuleCreate()
     if (!CheckDatabase())
         return;
     Ready = true;
-    // The report engine's exporters and script functions are set up here, once the
-    // database has passed its checks.
+    // Our exporters write no creator, author or subject of their own; only the script
+    // functions need setting up.
+    RegisterReportFunctions();
+}
+
+void TQorDm::RegisterReportFunctions()
+{
+    const struct
+    {
+        const char* name;
+        int args;
+    } functions[] = { { "QorSummaString", 1 }, { "QorDateToStr", 1 }, { "QorPropisInOut", 2 },
+        { "QorLastList", 1 } };
+    for (const auto& f : functions) {
+        const QString name = QString::fromLatin1(f.name);
+        frxReport.registerFunction(
+            name,
+            [this, name](const QVariantList& args) { return frxReportUserFunction(name, args); },
+            f.args, f.args);
+    }
+}
+
+QString TQorDm::PropisInOut(qint64 receipts, qint64 disbursements)
+{
+    const QString in = NumberWithNoun(1, QStringLiteral("приходных"), QStringLiteral("приходных"),
+        QStringLiteral("приходных"), receipts);
+    const QString out = NumberWithNoun(1, QStringLiteral("расходных"), QStringLiteral("расходных"),
+        QStringLiteral("расходных"), disbursements);
+    if (in.isEmpty())
+        // With no orders at all both sides are told as zero.
+        return QStringLiteral(" ноль приходных и ")
+            + (out.isEmpty() ? QStringLiteral("ноль расходных") : out);
+    if (out.isEmpty())
+        return in + QStringLiteral(" и ноль расходных");
+    return in + QStringLiteral(" и ") + out;
+}
+
+QVariant TQorDm::frxReportUserFunction(const QString& name, const QVariantList& args)
+{
+    const auto is = [&name](const char* fn) {
+        return name.compare(QLatin1String(fn), Qt::CaseInsensitive) == 0;
+    };
+    const auto date = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    };
+    if (is("QorPropisInOut"))
+        return PropisInOut(args.value(0).toLongLong(), args.value(1).toLongLong());
+    if (is("QorDateToStr"))
+        return DateInWords(date(args.value(0)));
+    if (is("QorSummaString")) {
+        QorCurrToWord.SetValue(args.value(0));
+        return QorCurrToWord.InWords();
+    }
+    if (is("QorLastList")) {
+        // The kind of last sheet chosen for the cash book: "m" the month, "g" also the year.
+        const QString kind
+            = Dm ? Dm->qPR_KNIGA.param(QStringLiteral("L_LAST_")).toString() : QString();
+        if (kind != QLatin1String("m") && kind != QLatin1String("g"))
+            return QString();
+        return SheetCountText(db, kind, date(args.value(0)));
+    }
+    return {};
 }
 
 bool TQorDm::CheckDatabase()

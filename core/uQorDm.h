@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "qorlib/QorCurrToWord.h"
+#include "report/Report.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,16 @@ public:
     TQorLog QorLog;
     /// Amounts in words for the report functions: roubles and kopecks.
     TQorCurrToWord QorCurrToWord;
+    /// The report object: every printed document is prepared here, with the program's
+    /// script functions registered once the database has passed its checks.
+    qor::report::Report frxReport;
+
+    /// Answers the program's script functions (name in any letter case); an unknown name
+    /// gives an empty result.
+    QVariant frxReportUserFunction(const QString& name, const QVariantList& args);
+    /// The counts of receipt and disbursement orders in words: «пять приходных и ноль
+    /// расходных».
+    static QString PropisInOut(qint64 receipts, qint64 disbursements);
 
     /// The process-wide formats: decimal separator ",", dates "dd.mm.yyyy".
     static void SetProcessFormats();
@@ -71,6 +82,7 @@ public:
 
 private:
     void DataModuleCreate();
+    void RegisterReportFunctions();
     bool CheckDatabase();
 };
 
