@@ -6,6 +6,7 @@
 #include "qorlib/qorFuncs.h"
 #include "qorlib/uQorBlankForm.h"
 #include "support/GuiApp.h"
+#include "support/Keyboard.h"
 #include "support/QtPrinters.h"
 #include "support/TestDb.h"
 
@@ -26,34 +27,9 @@
 
 using qor::db::Dataset;
 using qor::dbaware::DbGrid;
+using namespace qor::test;
 
 namespace {
-
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-/// Presses a key the way the keyboard does: into the window that has the keyboard (an open
-/// pop-up first), which hands it to the focused widget after the shortcuts had their chance.
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* window = QApplication::activePopupWidget();
-    if (!window)
-        window = QApplication::activeWindow();
-    ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-/// Types text into the focused widget, key by key.
-void Type(const QString& text)
-{
-    QWidget* window = QApplication::activeWindow();
-    ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(
-            QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
-}
 
 QString FocusedName()
 {

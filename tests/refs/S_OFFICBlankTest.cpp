@@ -6,6 +6,7 @@
 #include "qorlib/qorForms.h"
 #include "refs/uS_OFFICBlank.h"
 #include "support/GuiApp.h"
+#include "support/Keyboard.h"
 #include "support/TestDb.h"
 
 #include <QPointer>
@@ -20,61 +21,12 @@ using namespace qor::test;
 
 namespace {
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* window = QApplication::activePopupWidget();
-    if (!window)
-        window = QApplication::activeWindow();
-    ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-void Type(const QString& text)
-{
-    QWidget* window = QApplication::activeWindow();
-    ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(
-            QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
-}
-
 /// Clears the focused editor and types `text` into it.
 void Retype(const QString& text)
 {
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_Backspace);
     Type(text);
-}
-
-/// Once the requisites form is up and active, `drive` works it with the keyboard; a form that
-/// the keys leave open is a failure and is closed so that the test cannot hang.
-void WhenShown(std::function<void(TS_OFFICBlank*)> drive)
-{
-    QTimer::singleShot(0, [drive] {
-        QPointer<TS_OFFICBlank> form;
-        (void)QTest::qWaitFor(
-            [&] {
-                form = dynamic_cast<TS_OFFICBlank*>(QApplication::activeModalWidget());
-                return form && QApplication::activeWindow() == form;
-            },
-            3000);
-        if (!form) {
-            ADD_FAILURE() << "the requisites form never became active";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->done(-1);
-            return;
-        }
-        drive(form);
-        if (form && form->isVisible()) {
-            ADD_FAILURE() << "the keys left the form open";
-            form->done(-1);
-        }
-    });
 }
 
 class S_OFFICBlankTest : public ::testing::Test
@@ -143,7 +95,7 @@ TEST_F(S_OFFICBlankTest, ShowsTheRowInItsEditorsInTabOrderWithOnlyTheSaveButton)
 {
     QStringList order;
     QStringList captions;
-    WhenShown([&](TS_OFFICBlank* form) {
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* form) {
         EXPECT_EQ(form->windowTitle(), U(" Реквизиты"));
         EXPECT_TRUE(form->bSave->isVisible());
         EXPECT_FALSE(form->bCancel->isVisible());
@@ -177,7 +129,7 @@ TEST_F(S_OFFICBlankTest, ShowsTheRowInItsEditorsInTabOrderWithOnlyTheSaveButton)
 TEST_F(S_OFFICBlankTest, SavingWritesTheTypedRequisitesAndKeepsTheOtherFields)
 {
     const QVariantMap before = stored();
-    WhenShown([&](TS_OFFICBlank*) {
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank*) {
         Retype(QStringLiteral("5002")); // eSCHET: the mask puts in the point
         Press(Qt::Key_Tab);
         Retype(U("АО Василёк"));
@@ -213,7 +165,7 @@ TEST_F(S_OFFICBlankTest, SavingWritesTheTypedRequisitesAndKeepsTheOtherFields)
 TEST_F(S_OFFICBlankTest, EscAfterEditingLeavesTheRowAsItWas)
 {
     const QVariantMap before = stored();
-    WhenShown([&](TS_OFFICBlank*) {
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank*) {
         Retype(QStringLiteral("7101"));
         Press(Qt::Key_Tab);
         Retype(U("Другое имя"));
@@ -240,7 +192,7 @@ TEST_F(S_OFFICBlankTest, MasksKeepOnlyDigitsInTheirPlaces)
         { "eKOD_P", "12a345", "KOD_P", "1234" },
         { "eOKPO", "123456789012345", "OKPO", "12345678901" },
     };
-    WhenShown([&](TS_OFFICBlank* form) {
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* form) {
         for (const Case& c : cases) {
             auto* edit = form->findChild<TQorEditEh*>(QLatin1String(c.editor));
             ASSERT_NE(edit, nullptr) << c.editor;

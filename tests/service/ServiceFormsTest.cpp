@@ -10,6 +10,7 @@
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
 #include "support/GuiApp.h"
+#include "support/Keyboard.h"
 #include "support/TestDb.h"
 
 #include <QAction>
@@ -28,54 +29,6 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* window = QApplication::activePopupWidget();
-    if (!window)
-        window = QApplication::activeWindow();
-    ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-void Type(const QString& text)
-{
-    QWidget* window = QApplication::activeWindow();
-    ASSERT_NE(window, nullptr) << "no window has the keyboard";
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(
-            QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
-}
-
-/// Once a modal form of class T is active, `drive` works it; a form left open is a failure.
-template <class T> void WhenShown(std::function<void(T*)> drive)
-{
-    QTimer::singleShot(0, [drive] {
-        QPointer<T> form;
-        (void)QTest::qWaitFor(
-            [&] {
-                form = dynamic_cast<T*>(QApplication::activeModalWidget());
-                return form && QApplication::activeWindow() == form;
-            },
-            3000);
-        if (!form) {
-            ADD_FAILURE() << "the form never became active";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->done(-1);
-            return;
-        }
-        drive(form);
-        if (form && form->isVisible()) {
-            ADD_FAILURE() << "the keys left the form open";
-            form->done(-1);
-        }
-    });
-}
 
 class Opener : public ::testing::Test
 {
