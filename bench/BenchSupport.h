@@ -4,6 +4,7 @@
 // and a reporter that keeps each run's time so the ratio can be printed last.
 
 #include "db/Database.h"
+#include "db/Query.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +33,16 @@ struct FreshDatabase
         p.password = env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
         db.setParams(p);
         db.open();
+    }
+
+    /// Runs one statement (an EXECUTE BLOCK too) and commits it.
+    void exec(const QString& sql)
+    {
+        db::Query q(db, db.writeTransaction());
+        q.setAutoCommit(true);
+        q.setParamCheck(false);
+        q.setSql(sql);
+        q.execute();
     }
 };
 

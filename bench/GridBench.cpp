@@ -65,15 +65,6 @@ struct Data : bench::FreshDatabase
         ds->setSelectSql(QStringLiteral("select * from ITEMS order by ID"));
         ds->open();
     }
-
-    void exec(const QString& sql)
-    {
-        db::Query q(db, db.writeTransaction());
-        q.setAutoCommit(true);
-        q.setParamCheck(false);
-        q.setSql(sql);
-        q.execute();
-    }
 };
 
 Data* data = nullptr;

@@ -30,10 +30,7 @@ struct Journal : bench::FreshDatabase
     // and orders spread evenly over ten years with texts of a believable length.
     void fill()
     {
-        db::Query q(db, db.writeTransaction());
-        q.setAutoCommit(true);
-        q.setParamCheck(false);
-        q.setSql(QStringLiteral(
+        exec(QStringLiteral(
             "execute block as declare i integer = 0; begin "
             "while (i < 50) do begin "
             "  insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
@@ -57,8 +54,7 @@ struct Journal : bench::FreshDatabase
             "  'Авансовый отчёт № ' || :i, 'паспорт 45 03 № 123456', '', mod(:i, 2)); i = i + 1; "
             "end "
             "end")
-                     .arg(kOrders));
-        q.execute();
+                 .arg(kOrders));
     }
 };
 

@@ -102,15 +102,6 @@ struct Book : bench::FreshDatabase
         office->setSelectSql(QStringLiteral("select NAME from OFFICE"));
         office->open();
     }
-
-    void exec(const QString& sql)
-    {
-        db::Query q(db, db.writeTransaction());
-        q.setAutoCommit(true);
-        q.setParamCheck(false);
-        q.setSql(sql);
-        q.execute();
-    }
 };
 
 Book* book = nullptr;

@@ -23,16 +23,6 @@ struct WaitCursor
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-QString Section(const QStringList& lines, const QString& key)
-{
-    for (const QString& l : lines) {
-        const qsizetype eq = l.indexOf(QLatin1Char('='));
-        if (l.left(eq).compare(key, Qt::CaseInsensitive) == 0)
-            return l.mid(eq + 1);
-    }
-    return {};
-}
-
 } // namespace
 
 TQorDm::TQorDm(const QString& programDir, QObject* parent)
@@ -122,18 +112,16 @@ void TQorDm::DataModuleCreate()
         ShowErrorDlg(ProgCode + QStringLiteral(".ini  не найден"));
         return;
     }
-    // Each section is read whole, then the values are taken by key.
-    const QStringList dbSection = ini.sectionLines(QStringLiteral("db"));
-    const QStringList backup = ini.sectionLines(QStringLiteral("backup"));
-    const QStringList archive = ini.sectionLines(QStringLiteral("archive"));
-    const QStringList buffer = ini.sectionLines(QStringLiteral("buffer"));
-    Server = Section(dbSection, QStringLiteral("server"));
-    DBPath = AbsolutePath(Section(dbSection, QStringLiteral("path")), ProgramDir, true);
-    BackupDir = AbsolutePath(Section(backup, QStringLiteral("dir")), ProgramDir, true);
-    BackupName = Section(backup, QStringLiteral("name"));
-    ArchiveDir = AbsolutePath(Section(archive, QStringLiteral("dir")), ProgramDir, true);
-    ArchiveName = Section(archive, QStringLiteral("name"));
-    BufferDir = AbsolutePath(Section(buffer, QStringLiteral("dir")), ProgramDir, false);
+    const auto value = [&ini](const char* section, const char* key) {
+        return ini.value(QLatin1String(section), QLatin1String(key));
+    };
+    Server = value("db", "server");
+    DBPath = AbsolutePath(value("db", "path"), ProgramDir, true);
+    BackupDir = AbsolutePath(value("backup", "dir"), ProgramDir, true);
+    BackupName = value("backup", "name");
+    ArchiveDir = AbsolutePath(value("archive", "dir"), ProgramDir, true);
+    ArchiveName = value("archive", "name");
+    BufferDir = AbsolutePath(value("buffer", "dir"), ProgramDir, false);
     // The password is a setting of its own; it is never logged or shown.
     const QString password = ini.hasKey(QStringLiteral("db"), QStringLiteral("password"))
         ? ini.value(QStringLiteral("db"), QStringLiteral("password"))

@@ -7,19 +7,24 @@
 
 #include <QDate>
 #include <QDateTime>
-
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace qor::db {
 
 // ---- Field ----
 
-QVariant Field::value() const { return m_ds->currentValue(*this); }
+QVariant Field::value() const
+{
+    return m_ds->currentValue(*this);
+}
 
-void Field::setValue(const QVariant& value) { m_ds->setCurrentValue(*this, value); }
+void Field::setValue(const QVariant& value)
+{
+    m_ds->setCurrentValue(*this, value);
+}
 
 QString Field::asString() const
 {
@@ -33,12 +38,17 @@ QString Field::asString() const
     return v.toString();
 }
 
-double Field::asFloat() const { return value().toDouble(); }
+double Field::asFloat() const
+{
+    return value().toDouble();
+}
 
 int Field::asInteger() const
 {
     const QVariant v = value();
-    return (m_type == FieldType::Float || m_type == FieldType::Money) ? int(std::llround(v.toDouble())) : v.toInt();
+    return (m_type == FieldType::Float || m_type == FieldType::Money)
+        ? int(std::llround(v.toDouble()))
+        : v.toInt();
 }
 
 QDate Field::asDate() const
@@ -53,9 +63,15 @@ QDateTime Field::asDateTime() const
     return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
 }
 
-bool Field::asBoolean() const { return value().toBool(); }
+bool Field::asBoolean() const
+{
+    return value().toBool();
+}
 
-QString Field::displayFormat() const { return m_format.isEmpty() ? m_ds->defaultDisplayFormat(m_type) : m_format; }
+QString Field::displayFormat() const
+{
+    return m_format.isEmpty() ? m_ds->defaultDisplayFormat(m_type) : m_format;
+}
 
 QString Field::displayText() const
 {
@@ -73,9 +89,13 @@ QString Field::displayText() const
     case FieldType::Date:
         return formatDateTime(v.toDate().startOfDay(), format);
     case FieldType::DateTime:
-        return formatDateTime(v.toDateTime(), format.isEmpty() ? FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss") : format);
+        return formatDateTime(v.toDateTime(),
+            format.isEmpty()
+                ? FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss")
+                : format);
     case FieldType::Time:
-        return formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()), format.isEmpty() ? QStringLiteral("hh:nn:ss") : format);
+        return formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()),
+            format.isEmpty() ? QStringLiteral("hh:nn:ss") : format);
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::String:
@@ -86,7 +106,8 @@ QString Field::displayText() const
 
 // ---- Dataset ----
 
-struct Dataset::Statements {
+struct Dataset::Statements
+{
     QString select, insert, update, remove, refresh;
     std::unique_ptr<Query> selectQuery;
     QStringList paramNames;
@@ -97,13 +118,13 @@ Dataset::Dataset(Database& db, QObject* parent)
     : QObject(parent)
     , m_db(db)
     , m_sql(std::make_unique<Statements>())
-{
-}
+{ }
 
 Dataset::~Dataset()
 {
     if (m_master)
-        m_master->m_details.erase(std::remove(m_master->m_details.begin(), m_master->m_details.end(), this),
+        m_master->m_details.erase(
+            std::remove(m_master->m_details.begin(), m_master->m_details.end(), this),
             m_master->m_details.end());
     for (Dataset* d : m_details)
         d->m_master = nullptr;
@@ -130,11 +151,26 @@ void Dataset::setSelectSql(const QString& sql)
     m_sql->paramValues = values;
 }
 
-void Dataset::setInsertSql(const QString& sql) { m_sql->insert = sql; }
-void Dataset::setUpdateSql(const QString& sql) { m_sql->update = sql; }
-void Dataset::setDeleteSql(const QString& sql) { m_sql->remove = sql; }
-void Dataset::setRefreshSql(const QString& sql) { m_sql->refresh = sql; }
-QString Dataset::selectSql() const { return m_sql->select; }
+void Dataset::setInsertSql(const QString& sql)
+{
+    m_sql->insert = sql;
+}
+void Dataset::setUpdateSql(const QString& sql)
+{
+    m_sql->update = sql;
+}
+void Dataset::setDeleteSql(const QString& sql)
+{
+    m_sql->remove = sql;
+}
+void Dataset::setRefreshSql(const QString& sql)
+{
+    m_sql->refresh = sql;
+}
+QString Dataset::selectSql() const
+{
+    return m_sql->select;
+}
 
 void Dataset::setAutoKey(const QString& keyField, const QString& generator)
 {
@@ -142,7 +178,10 @@ void Dataset::setAutoKey(const QString& keyField, const QString& generator)
     m_autoKeyGenerator = generator;
 }
 
-QStringList Dataset::paramNames() const { return m_sql->paramNames; }
+QStringList Dataset::paramNames() const
+{
+    return m_sql->paramNames;
+}
 
 void Dataset::setParam(const QString& name, const QVariant& value)
 {
@@ -192,8 +231,9 @@ void Dataset::prepare()
             fields.push_back(std::move(f));
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const Column& c = m_columns[i];
-        auto it = std::find_if(m_fields.begin(), m_fields.end(),
-            [&](const auto& f) { return f && f->m_name.compare(c.name, Qt::CaseInsensitive) == 0; });
+        auto it = std::find_if(m_fields.begin(), m_fields.end(), [&](const auto& f) {
+            return f && f->m_name.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
         auto f = it != m_fields.end() ? std::move(*it) : std::make_unique<Field>();
         f->m_ds = this;
         f->m_name = c.name;
@@ -245,7 +285,9 @@ void Dataset::open()
         return;
     if (m_master) {
         for (const auto& [param, fieldName] : m_masterLink)
-            setParam(param, m_master->isOpen() && !m_master->isEmpty() ? m_master->field(fieldName).value() : QVariant());
+            setParam(param,
+                m_master->isOpen() && !m_master->isEmpty() ? m_master->field(fieldName).value()
+                                                           : QVariant());
     }
     if (m_beforeOpen)
         m_beforeOpen(*this);
@@ -391,7 +433,8 @@ void Dataset::setCurrentValue(Field& f, const QVariant& v)
 {
     if (f.m_calculated) {
         if (m_computing < 0)
-            throw Error(QStringLiteral("Вычисляемое поле %1 задаётся только при расчёте строки").arg(f.m_name));
+            throw Error(QStringLiteral("Вычисляемое поле %1 задаётся только при расчёте строки")
+                            .arg(f.m_name));
         QVariant value = v;
         if (f.m_type == FieldType::String && f.m_size > 0 && !v.isNull())
             value = v.toString().left(f.m_size);
@@ -399,7 +442,8 @@ void Dataset::setCurrentValue(Field& f, const QVariant& v)
         return;
     }
     if (m_state != State::Edit && m_state != State::Insert)
-        throw Error(QStringLiteral("Набор данных не в режиме редактирования (поле %1)").arg(f.m_name));
+        throw Error(
+            QStringLiteral("Набор данных не в режиме редактирования (поле %1)").arg(f.m_name));
     QVariant value = v;
     if (f.m_type == FieldType::String && v.typeId() == QMetaType::QString && v.toString().isNull())
         value = QString(QLatin1String("")); // an empty text stays an empty text, not NULL
@@ -480,7 +524,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
     std::vector<const Field*> fs;
     for (const QString& n : fields)
         fs.push_back(&field(n));
-    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int row = 0; row < recordCount(); ++row) {
         bool match = true;
         for (size_t i = 0; i < fs.size() && match; ++i) {
@@ -492,7 +537,9 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
                 match = (options & PartialKey) ? have.toString().startsWith(want.toString(), cs)
                                                : have.toString().compare(want.toString(), cs) == 0;
             else if (fs[i]->type() == FieldType::Date)
-                match = have.toDate() == (want.typeId() == QMetaType::QDateTime ? want.toDateTime().date() : want.toDate());
+                match = have.toDate()
+                    == (want.typeId() == QMetaType::QDateTime ? want.toDateTime().date()
+                                                              : want.toDate());
             else
                 match = QVariant::compare(have, want) == QPartialOrdering::Equivalent;
         }
@@ -572,9 +619,15 @@ void Dataset::beginEdit(State, int insertAt)
     }
 }
 
-void Dataset::insert() { beginEdit(State::Insert, m_cur < 0 ? 0 : m_cur); }
+void Dataset::insert()
+{
+    beginEdit(State::Insert, m_cur < 0 ? 0 : m_cur);
+}
 
-void Dataset::append() { beginEdit(State::Insert, -1); }
+void Dataset::append()
+{
+    beginEdit(State::Insert, -1);
+}
 
 QVariant Dataset::writeParam(const QString& name) const
 {
@@ -584,11 +637,13 @@ QVariant Dataset::writeParam(const QString& name) const
                 return decode(m_columns[size_t(f->m_column)], buf);
         return std::nullopt;
     };
-    const unsigned char* buf = (m_state == State::Edit || m_state == State::Insert) ? m_editBuf.data() : rowData(m_cur);
+    const unsigned char* buf
+        = (m_state == State::Edit || m_state == State::Insert) ? m_editBuf.data() : rowData(m_cur);
     if (auto v = fieldValue(name, buf))
         return *v;
     if (name.startsWith(QLatin1String("OLD_"))) {
-        const unsigned char* old = (m_state == State::Edit || m_state == State::Insert) ? m_oldBuf.data() : buf;
+        const unsigned char* old
+            = (m_state == State::Edit || m_state == State::Insert) ? m_oldBuf.data() : buf;
         if (auto v = fieldValue(name.mid(4), old))
             return *v;
     }
@@ -683,17 +738,22 @@ void Dataset::remove()
     if (m_sql->remove.isEmpty())
         throw Error(QStringLiteral("Набор данных только для чтения"));
     execWrite(m_sql->remove);
+    dropCurrentRow();
+    m_eof = m_bof = m_order.empty();
+    for (Dataset* d : m_details)
+        d->followMaster();
+}
+
+void Dataset::dropCurrentRow()
+{
     const int row = m_cur;
     m_order.erase(m_order.begin() + row);
     m_cur = m_order.empty() ? -1 : std::min(row, recordCount() - 1);
-    m_eof = m_bof = m_order.empty();
     m_calcRow = -2;
     if (!m_disabled) {
         emit rowRemoved(row);
         emit currentChanged(m_cur);
     }
-    for (Dataset* d : m_details)
-        d->followMaster();
 }
 
 void Dataset::refreshRow()
@@ -712,14 +772,7 @@ void Dataset::refreshRow()
     const bool found = q.next();
     q.close();
     if (!found) { // someone else deleted it: it leaves the list
-        const int row = m_cur;
-        m_order.erase(m_order.begin() + row);
-        m_cur = m_order.empty() ? -1 : std::min(row, recordCount() - 1);
-        m_calcRow = -2;
-        if (!m_disabled) {
-            emit rowRemoved(row);
-            emit currentChanged(m_cur);
-        }
+        dropCurrentRow();
         return;
     }
     readBack(m_rows.at(m_order[size_t(m_cur)]));
@@ -731,7 +784,8 @@ void Dataset::refreshRow()
 void Dataset::setMaster(Dataset* master, const QList<QPair<QString, QString>>& paramFromField)
 {
     if (m_master)
-        m_master->m_details.erase(std::remove(m_master->m_details.begin(), m_master->m_details.end(), this),
+        m_master->m_details.erase(
+            std::remove(m_master->m_details.begin(), m_master->m_details.end(), this),
             m_master->m_details.end());
     m_master = master;
     m_masterLink = paramFromField;
@@ -747,7 +801,10 @@ void Dataset::followMaster()
     open();
 }
 
-void Dataset::disableControls() { ++m_disabled; }
+void Dataset::disableControls()
+{
+    ++m_disabled;
+}
 
 void Dataset::enableControls()
 {

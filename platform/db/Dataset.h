@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -106,7 +105,10 @@ public:
     void setAutoKey(const QString& keyField, const QString& generator);
 
     /// The display format of fields of `type` that have none of their own.
-    void setDefaultDisplayFormat(FieldType type, const QString& format) { m_defaultFormats[int(type)] = format; }
+    void setDefaultDisplayFormat(FieldType type, const QString& format)
+    {
+        m_defaultFormats[int(type)] = format;
+    }
     QString defaultDisplayFormat(FieldType type) const { return m_defaultFormats[int(type)]; }
 
     // Parameters of the select statement; names without the colon, any letter case.
@@ -212,6 +214,8 @@ private:
     void execWrite(const QString& sql);
     void readBack(unsigned char* target);
     void moveTo(int row);
+    /// Takes the current stored row out of the list (deleted here or elsewhere).
+    void dropCurrentRow();
     void setState(State s);
     void followMaster();
     QVariant writeParam(const QString& name) const;

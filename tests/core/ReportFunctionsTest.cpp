@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "report/PreparedReport.h"
 #include "support/GuiApp.h"
+#include "support/ProgramFolder.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -24,15 +25,7 @@ protected:
     void SetUp() override
     {
         guiApp();
-        QDir(dir.path()).mkpath(QStringLiteral("data"));
-        const QString dbPath = dir.filePath(QStringLiteral("data/river.fdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), dbPath));
-        QFile ini(dir.filePath(QStringLiteral("river.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write((QStringLiteral("[db]\r\nserver=\r\npath=\\data\\river.fdb\r\npassword=")
-            + serverPassword() + QStringLiteral("\r\n"))
-                      .toUtf8());
-        ini.close();
+        LayProgramFolder(dir.path());
         DialogWatcher w;
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready) << w.messages.join(QLatin1Char(';')).toStdString();
