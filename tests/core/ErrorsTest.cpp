@@ -1,8 +1,8 @@
-#include "DialogWatcher.h"
 #include "core/QorErrors.h"
 #include "core/uQorDm.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/TestDb.h"
 

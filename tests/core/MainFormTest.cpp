@@ -1,7 +1,7 @@
-#include "DialogWatcher.h"
 #include "core/uMainForm.h"
 #include "os/KeyInjector.h"
 #include "qorlib/qorParams.h"
+#include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 
 #include <QDir>

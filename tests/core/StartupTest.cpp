@@ -1,7 +1,7 @@
-#include "DialogWatcher.h"
 #include "core/QorErrors.h"
 #include "core/uQorDm.h"
 #include "db/Query.h"
+#include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/TestDb.h"
 

@@ -1,4 +1,3 @@
-#include "core/DialogWatcher.h"
 #include "core/uDm.h"
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
@@ -9,6 +8,7 @@
 #include "service/uZZ_AboutBlank.h"
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
+#include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/TestDb.h"

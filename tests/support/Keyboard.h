@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -19,13 +20,27 @@ inline QString U(const char* text)
     return QString::fromUtf8(text);
 }
 
-/// Presses a key the way the keyboard does: into the window that has the keyboard (an open
-/// pop-up first), which hands it to the focused widget after the shortcuts had their chance.
+/// The window that has the keyboard (an open pop-up first). When a modal window has just
+/// closed, the one under it gets the keyboard back a moment later.
+inline QWidget* KeyboardWindow()
+{
+    QWidget* window = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            window = QApplication::activePopupWidget();
+            if (!window)
+                window = QApplication::activeWindow();
+            return window != nullptr;
+        },
+        1000);
+    return window;
+}
+
+/// Presses a key the way the keyboard does: into the window that has the keyboard, which
+/// hands it to the focused widget after the shortcuts had their chance.
 inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget* window = QApplication::activePopupWidget();
-    if (!window)
-        window = QApplication::activeWindow();
+    QWidget* window = KeyboardWindow();
     ASSERT_NE(window, nullptr) << "no window has the keyboard";
     QTest::keyClick(window->windowHandle(), key, modifiers);
 }
@@ -33,7 +48,7 @@ inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 /// Types text into the focused widget, key by key.
 inline void Type(const QString& text)
 {
-    QWidget* window = QApplication::activeWindow();
+    QWidget* window = KeyboardWindow();
     ASSERT_NE(window, nullptr) << "no window has the keyboard";
     for (const QChar ch : text)
         QTest::sendKeyEvent(
@@ -42,28 +57,36 @@ inline void Type(const QString& text)
 
 /// Once a modal window of class T is up and active, `drive` works it with the keyboard; a
 /// window that the keys leave open is a failure and is closed, so that a test cannot hang.
+/// The watch polls from the event loop rather than waiting in a loop of its own: a window
+/// that shows a message while it opens must be able to finish opening under it.
 template <class T> void WhenShown(std::function<void(T*)> drive)
 {
-    QTimer::singleShot(0, [drive] {
-        QPointer<T> form;
-        (void)QTest::qWaitFor(
-            [&] {
-                form = dynamic_cast<T*>(QApplication::activeModalWidget());
-                return form && QApplication::activeWindow() == form;
-            },
-            3000);
-        if (!form) {
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    const auto finish = [timer, clock] {
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, [drive, finish, clock] {
+        QPointer<T> form = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (form && QApplication::activeWindow() == form) {
+            const auto work = drive; // the timer and this handler go with finish()
+            finish();
+            work(form);
+            if (form && form->isVisible()) {
+                ADD_FAILURE() << "the keys left the window open";
+                form->done(-1);
+            }
+        } else if (clock->elapsed() > 3000) {
+            finish();
             ADD_FAILURE() << "the window never became active";
             if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 other->done(-1);
-            return;
-        }
-        drive(form);
-        if (form && form->isVisible()) {
-            ADD_FAILURE() << "the keys left the window open";
-            form->done(-1);
         }
     });
+    timer->start(10);
 }
 
 } // namespace qor::test

@@ -1,9 +1,9 @@
 // The program's application object in a test program of its own: here it is the one
 // QApplication, as in river.
 
-#include "../DialogWatcher.h"
 #include "core/QorErrors.h"
 #include "core/uQorDm.h"
+#include "support/DialogWatcher.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -1,0 +1,323 @@
+#include "uPreviewForm.h"
+
+#include "ReportVariables.h"
+#include "core/uDm.h"
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "qorlib/QorImages.h"
+#include "qorlib/qorForms.h"
+#include "qorlib/qorFuncsWnd.h"
+#include "report/ReportError.h"
+#include "report/ReportPreview.h"
+#include "report/TemplateEditor.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using qor::report::ReportPreview;
+
+namespace {
+
+constexpr int kToolBarHeight = 26;
+
+// While the report is prepared: the page reached, once preparing takes noticeable time, and
+// the windows keep painting.
+class PrepareProgress
+{
+public:
+    explicit PrepareProgress(QWidget* parent)
+        : m_dialog(parent)
+    {
+        m_dialog.setWindowTitle(QStringLiteral(" Подготовка отчета"));
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setRange(0, 0);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.hide();
+        m_clock.start();
+    }
+
+    void page(int number)
+    {
+        if (m_clock.elapsed() < 400)
+            return;
+        m_dialog.setLabelText(QStringLiteral("Подготовка страницы %1").arg(number));
+        if (!m_dialog.isVisible())
+            m_dialog.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QProgressDialog m_dialog;
+    QElapsedTimer m_clock;
+};
+
+} // namespace
+
+TPreviewForm::TPreviewForm(QWidget* parent)
+    : QDialog(parent)
+    , pGridToolBar(new QWidget(this))
+    , tbPreview(new QToolBar(pGridToolBar))
+    , frxPreview(new ReportPreview(this))
+    , alPreview(new TActionList(this))
+{
+    setObjectName(QStringLiteral("PreviewForm"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+
+    pGridToolBar->setFixedHeight(kToolBarHeight);
+    auto* barLayout = new QVBoxLayout(pGridToolBar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(tbPreview);
+    tbPreview->setIconSize(QSize(16, 16));
+    tbPreview->setFocusPolicy(Qt::NoFocus);
+
+    frxPreview->setThumbnailVisible(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pGridToolBar);
+    layout->addWidget(frxPreview, 1);
+
+    const auto button = [this](const char* name, int picture) {
+        auto* b = new QToolButton(tbPreview);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        tbPreview->addWidget(b);
+        b->setProperty("picture", picture);
+        return b;
+    };
+    tbPrn = button("tbPrn", 0);
+    tbZoomDefault = button("tbZoomDefault", 1);
+    tbZoomPageWidth = button("tbZoomPageWidth", 2);
+    tbZoomPageWhole = button("tbZoomPageWhole", 3);
+    tbZoomPlus = button("tbZoomPlus", 4);
+    tbZoomMinus = button("tbZoomMinus", 5);
+    tbWord = button("tbWord", 6);
+    tbExcel = button("tbExcel", 7);
+    tbPDF = button("tbPDF", 8);
+    tbHTML = button("tbHTML", 9);
+
+    aEsc = alPreview->NewAction(QStringLiteral("aEsc"));
+    aPrn = alPreview->NewAction(QStringLiteral("aPrn"));
+    aZoomDefault = alPreview->NewAction(QStringLiteral("aZoomDefault"));
+    aZoomPageWidth = alPreview->NewAction(QStringLiteral("aZoomPageWidth"));
+    aZoomPageWhole = alPreview->NewAction(QStringLiteral("aZoomPageWhole"));
+    aZoomPlus = alPreview->NewAction(QStringLiteral("aZoomPlus"));
+    aZoomMinus = alPreview->NewAction(QStringLiteral("aZoomMinus"));
+    aWord = alPreview->NewAction(QStringLiteral("aWord"));
+    aExcel = alPreview->NewAction(QStringLiteral("aExcel"));
+    aPDF = alPreview->NewAction(QStringLiteral("aPDF"));
+    aHTML = alPreview->NewAction(QStringLiteral("aHTML"));
+    aDesign = alPreview->NewAction(QStringLiteral("aDesign"));
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TPreviewForm::~TPreviewForm() = default;
+
+QString TPreviewForm::TemplatePath(const QString& code)
+{
+    return QDir(QorDm->ProgramDir)
+        .filePath(QStringLiteral("reports/") + code + QStringLiteral(".fr3"));
+}
+
+void TPreviewForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TPreviewForm::FormShow()
+{
+    setWindowTitle(QStringLiteral(" Предварительный просмотр"));
+
+    const auto bind = [](QAction* action, const QKeySequence& key, const QString& caption,
+                          QToolButton* button, std::function<void()> handler) {
+        SetupAction(nullptr, key, action, caption, button, std::move(handler));
+        if (button)
+            action->setIcon(ilEnableQor(button->property("picture").toInt()));
+    };
+    using Mode = ReportPreview::ZoomMode;
+    bind(aEsc, QKeySequence(Qt::Key_Escape), QString(), nullptr, [this] { close(); });
+    bind(aPrn, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Печать"), tbPrn, [this] {
+        // The page shown is what the dialog offers as the current page. The window gets the
+        // keyboard back and repaints also when printing fails.
+        const auto after = qScopeGuard([this] {
+            TakeKeyboardBack();
+            frxPreview->pageView()->viewport()->update();
+        });
+        frxPreview->print();
+    });
+    bind(aZoomDefault, {}, QStringLiteral("Реальный размер"), tbZoomDefault,
+        [this] { frxPreview->setZoom(1); });
+    bind(aZoomPageWidth, {}, QStringLiteral("По ширине"), tbZoomPageWidth,
+        [this] { frxPreview->setZoomMode(Mode::PageWidth); });
+    bind(aZoomPageWhole, {}, QStringLiteral("По высоте"), tbZoomPageWhole,
+        [this] { frxPreview->setZoomMode(Mode::WholePage); });
+    bind(aZoomPlus, QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), QStringLiteral("Увеличить"),
+        tbZoomPlus, [this] { frxPreview->setZoom(frxPreview->zoom() + 0.2); });
+    bind(aZoomMinus, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus), QStringLiteral("Уменьшить"),
+        tbZoomMinus, [this] { frxPreview->setZoom(frxPreview->zoom() - 0.2); });
+    bind(aWord, QKeySequence(Qt::ALT | Qt::Key_W), QStringLiteral("Экспорт в Word"), tbWord,
+        [this] { Export(QStringLiteral("rtf")); });
+    bind(aExcel, QKeySequence(Qt::ALT | Qt::Key_X), QStringLiteral("Экспорт в Excel"), tbExcel,
+        [this] { Export(QStringLiteral("xls")); });
+    bind(aPDF, QKeySequence(Qt::ALT | Qt::Key_P), QStringLiteral("Экспорт в PDF"), tbPDF,
+        [this] { Export(QStringLiteral("pdf")); });
+    bind(aHTML, QKeySequence(Qt::ALT | Qt::Key_H), QStringLiteral("Экспорт в HTML"), tbHTML,
+        [this] { Export(QStringLiteral("html")); });
+    bind(aDesign, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_Return),
+        QStringLiteral("Редактор"), nullptr, [this] { Design(); });
+    // The Enter of the numeric keypad as well.
+    aDesign->setShortcuts({ aDesign->shortcut(),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::KeypadModifier | Qt::Key_Enter) });
+
+    if (!QFile::exists(TemplatePath(Code)))
+        ShowInfo(QString(), QStringLiteral("Файл отчета не найден."), Code,
+            MainForm ? MainForm->Panel1 : nullptr);
+    frxPreview->pageView()->setFocus();
+    LoadAndPrepare(nullptr);
+}
+
+void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
+{
+    auto& report = QorDm->frxReport;
+    frxPreview->hide();
+    frxPreview->setZoom(frxPreview->zoom());
+    frxPreview->setReport(nullptr);
+    if (xml)
+        report.loadFromXml(*xml, Code);
+    else
+        report.loadFromFile(TemplatePath(Code));
+    for (auto it = Dm->ReportDatasets().cbegin(); it != Dm->ReportDatasets().cend(); ++it)
+        report.setDataset(it.key(), it.value());
+    // A template may print the server's time of printing.
+    if (Dm->qCurrentTime.isOpen())
+        Dm->qCurrentTime.fullRefresh();
+    else
+        Dm->qCurrentTime.open();
+    // Only this window's variables exist when the report is prepared, not the template's own.
+    report.clearVariables();
+    for (const auto& [name, value] : ReportCodeVariables(Code, *Dm, Prms))
+        report.setVariable(name, value);
+    frxPreview->show();
+    Prepare();
+}
+
+void TPreviewForm::Prepare()
+{
+    auto& report = QorDm->frxReport;
+    PrepareProgress progress(this);
+    report.setProgressHandler([&progress](int page) { progress.page(page); });
+    try {
+        report.prepare();
+    } catch (...) {
+        report.setProgressHandler({});
+        frxPreview->setReport(&report); // the empty pages
+        throw;
+    }
+    report.setProgressHandler({});
+    frxPreview->setReport(&report);
+}
+
+void TPreviewForm::Export(const QString& exporter)
+{
+    const QString folder = QDir(QorDm->ProgramDir).filePath(QStringLiteral("temp"));
+    QDir().mkpath(folder);
+    const int page = frxPreview->pageNo();
+    m_lastExport = QorDm->frxReport.exportTo(exporter, folder);
+    frxPreview->setPageNo(page);
+    // Tests and unattended runs leave the file where it is.
+    if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastExport));
+}
+
+void TPreviewForm::Design()
+{
+    qor::report::TemplateEditor editor(
+        TemplatePath(Code),
+        [this](const QByteArray& xml) {
+            // A check prepares the report from the text as this window does.
+            try {
+                LoadAndPrepare(&xml);
+            } catch (const qor::report::ReportError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw qor::report::ReportError(QString::fromUtf8(e.what()));
+            }
+        },
+        this);
+    editor.exec();
+    TakeKeyboardBack();
+    const QByteArray text = editor.text();
+    LoadAndPrepare(&text);
+}
+
+void TPreviewForm::TakeKeyboardBack()
+{
+    // After a dialog of its own closes; not every window system does it by itself.
+    if (!QApplication::activeWindow())
+        activateWindow();
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        frxPreview->prior();
+        break;
+    case Qt::Key_PageDown:
+        frxPreview->next();
+        break;
+    case Qt::Key_Home:
+        frxPreview->first();
+        break;
+    case Qt::Key_End:
+        frxPreview->last();
+        break;
+    case Qt::Key_Left:
+        frxPreview->mouseWheelScroll(100, true);
+        break;
+    case Qt::Key_Up:
+        frxPreview->mouseWheelScroll(100, false);
+        break;
+    case Qt::Key_Right:
+        frxPreview->mouseWheelScroll(-100, true);
+        break;
+    case Qt::Key_Down:
+        frxPreview->mouseWheelScroll(-100, false);
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+int ShowReportPreview(const QString& Code, TPrms* Prms)
+{
+    TPreviewForm form(QApplication::activeWindow());
+    form.Code = Code;
+    form.Prms = Prms;
+    return form.exec();
+}

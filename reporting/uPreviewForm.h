@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QToolBar;
+class QToolButton;
+class TActionList;
+class TPrms;
+
+namespace qor::report {
+class ReportPreview;
+} // namespace qor::report
+
+/// The window through which every printed document passes: it loads the template of a report
+/// code into the program's report object, gives it the variables of that code, prepares it
+/// and shows the pages; from here the user pages, zooms, prints, exports or edits the
+/// template. The datasets the template reads are opened by the caller beforehand.
+class TPreviewForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TPreviewForm(QWidget* parent = nullptr);
+    ~TPreviewForm() override;
+
+    /// The report code («p_river») and the caller's parameter set (not owned, may be null);
+    /// set before the window is shown.
+    QString Code;
+    TPrms* Prms = nullptr;
+
+    QWidget* pGridToolBar;
+    QToolBar* tbPreview;
+    QToolButton* tbPrn;
+    QToolButton* tbZoomDefault;
+    QToolButton* tbZoomPageWidth;
+    QToolButton* tbZoomPageWhole;
+    QToolButton* tbZoomPlus;
+    QToolButton* tbZoomMinus;
+    QToolButton* tbWord;
+    QToolButton* tbExcel;
+    QToolButton* tbPDF;
+    QToolButton* tbHTML;
+    qor::report::ReportPreview* frxPreview;
+    TActionList* alPreview;
+    QAction* aEsc;
+    QAction* aPrn;
+    QAction* aZoomDefault;
+    QAction* aZoomPageWidth;
+    QAction* aZoomPageWhole;
+    QAction* aZoomPlus;
+    QAction* aZoomMinus;
+    QAction* aWord;
+    QAction* aExcel;
+    QAction* aPDF;
+    QAction* aHTML;
+    QAction* aDesign;
+
+    /// The path of the template of a report code in the program's folder.
+    static QString TemplatePath(const QString& code);
+    /// The path an export of the last shown report went to, empty before the first export.
+    QString LastExport() const { return m_lastExport; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormShow();
+    /// Puts a template into the report (`xml` null: the code's file), sets the code's variables
+    /// and prepares it; the pages appear in the preview.
+    void LoadAndPrepare(const QByteArray* xml);
+    void Prepare();
+    void TakeKeyboardBack();
+    void Export(const QString& exporter);
+    void Design();
+
+    bool m_shown = false;
+    QString m_lastExport;
+};
+
+/// Shows the report of `Code` in a new preview window, modally, and returns its result.
+/// `Prms` (may be null) stays the caller's.
+int ShowReportPreview(const QString& Code, TPrms* Prms);
