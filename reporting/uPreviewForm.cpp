@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using qor::report::ReportPreview;
 
@@ -312,6 +313,13 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void TPreviewForm::wheelEvent(QWheelEvent* event)
+{
+    // The wheel anywhere over the window scrolls the pages (the page view does it itself).
+    frxPreview->mouseWheelScroll(event->angleDelta().y(), false);
+    event->ignore();
 }
 
 int ShowReportPreview(const QString& Code, TPrms* Prms)

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace qor::test;
@@ -173,6 +174,18 @@ TEST_F(Preview, PagesAndZoomFollowTheKeys)
         EXPECT_EQ(bar->value(), top + 100);
         Press(Qt::Key_Up);
         EXPECT_EQ(bar->value(), top);
+        // The wheel scrolls the pages over the page view and over the rest of the window alike
+        // (a wheel over the tool bar reaches the window).
+        for (QWidget* under : { static_cast<QWidget*>(preview->pageView()->viewport()),
+                 static_cast<QWidget*>(form) }) {
+            SCOPED_TRACE(under->metaObject()->className());
+            const QPointF at(5, 5);
+            QWheelEvent wheel(at, under->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(under, &wheel);
+            EXPECT_EQ(bar->value(), top + 120);
+            bar->setValue(top);
+        }
 
         // Zoom: keypad minus from 1 stops at 0.25, plus adds 0.2, the default is 1.
         EXPECT_DOUBLE_EQ(preview->zoom(), 1);
