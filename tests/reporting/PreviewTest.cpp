@@ -357,6 +357,19 @@ TEST_F(Preview, TheEditorsTextIsPreparedWhenItCloses)
         WhenShown<qor::report::TemplateEditor>([&](qor::report::TemplateEditor* editor) {
             QString xml = editor->editor()->toPlainText();
             EXPECT_TRUE(xml.contains(QStringLiteral("height=\"200\"")));
+            // F9 prepares the text as this window does: an unknown field is found in its line.
+            QString broken = xml;
+            editor->editor()->setPlainText(
+                broken.replace(QStringLiteral("\"DOKU\""), QStringLiteral("\"NOPE\"")));
+            Press(Qt::Key_F9);
+            const int line = xml.left(xml.indexOf(QStringLiteral("\"DOKU\""))).count(u'\n') + 1;
+            EXPECT_TRUE(editor->statusText().startsWith(U("Строка %1:").arg(line)))
+                << editor->statusText().toStdString();
+            EXPECT_TRUE(editor->statusText().contains(QStringLiteral("NOPE")))
+                << editor->statusText().toStdString();
+            editor->editor()->setPlainText(xml);
+            Press(Qt::Key_F9);
+            EXPECT_EQ(editor->statusText(), U("Ошибок нет."));
             editor->editor()->setPlainText(
                 xml.replace(QStringLiteral("height=\"200\""), QStringLiteral("height=\"6\""))
                     .replace(U("Ордер "), U("Кассовый ордер ")));
