@@ -329,6 +329,12 @@ void SimKeyPress(Qt::Key Key, int Count)
     }
 }
 
+void ReturnKeyboard(QWidget* Window)
+{
+    if (Window && Window->isVisible() && !QApplication::activeWindow())
+        Window->activateWindow();
+}
+
 // ---------------------------------------------------------------------------------------
 // Records and grids
 

@@ -91,6 +91,10 @@ void SimKeyDown(Qt::Key Key);
 void SimKeyUp(Qt::Key Key);
 void SimKeyPress(Qt::Key Key, int Count = 1);
 
+/// After a modal window has closed: gives the keyboard back to `Window` when no window has it
+/// (not every window system does that by itself). Nothing when `Window` is gone or hidden.
+void ReturnKeyboard(QWidget* Window);
+
 // ---------------------------------------------------------------------------------------
 // Records and grids
 

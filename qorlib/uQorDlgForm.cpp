@@ -1,6 +1,9 @@
 #include "uQorDlgForm.h"
 
+#include "qorFuncsWnd.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -203,8 +206,10 @@ void TQorDlgForm::done(int result)
 int TQorDlgForm::exec()
 {
     QPointer<TQorDlgForm> guard(this);
+    const QPointer<QWidget> before = QApplication::activeWindow();
     m_inExec = true;
     const int result = QDialog::exec();
+    ReturnKeyboard(before);
     if (guard) {
         m_inExec = false;
         if (m_freeOnClose)

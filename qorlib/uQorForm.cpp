@@ -4,6 +4,7 @@
 #include "dbaware/DbCustomEdit.h"
 #include "dbaware/DbGrid.h"
 #include "qorColors.h"
+#include "qorFuncsWnd.h"
 #include "uQorDlgForm.h"
 
 #include <QApplication>
@@ -124,13 +125,11 @@ void TQorForm::reject()
 int TQorForm::exec()
 {
     QPointer<TQorForm> guard(this);
+    const QPointer<QWidget> before = QApplication::activeWindow();
     m_inExec = true;
     const int result = QDialog::exec();
-    // The window that opened this one gets the keyboard back (not every window system
-    // activates it by itself).
-    QWidget* opener = guard && parentWidget() ? parentWidget()->window() : nullptr;
-    if (opener && opener->isVisible() && !QApplication::activeWindow())
-        opener->activateWindow();
+    // The window that opened this one gets the keyboard back.
+    ReturnKeyboard(guard && parentWidget() ? parentWidget()->window() : before.data());
     if (guard) {
         m_inExec = false;
         // The delayed release: posted now, it runs once control is back in the caller's

@@ -164,7 +164,7 @@ void TPreviewForm::FormShow()
         // The page shown is what the dialog offers as the current page. The window gets the
         // keyboard back and repaints also when printing fails.
         const auto after = qScopeGuard([this] {
-            TakeKeyboardBack();
+            ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
         frxPreview->print();
@@ -269,16 +269,9 @@ void TPreviewForm::Design()
         },
         this);
     editor.exec();
-    TakeKeyboardBack();
+    ReturnKeyboard(this);
     const QByteArray text = editor.text();
     LoadAndPrepare(&text);
-}
-
-void TPreviewForm::TakeKeyboardBack()
-{
-    // After a dialog of its own closes; not every window system does it by itself.
-    if (!QApplication::activeWindow())
-        activateWindow();
 }
 
 void TPreviewForm::keyPressEvent(QKeyEvent* event)

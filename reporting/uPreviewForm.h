@@ -72,7 +72,6 @@ private:
     /// and prepares it; the pages appear in the preview.
     void LoadAndPrepare(const QByteArray* xml);
     void Prepare();
-    void TakeKeyboardBack();
     void Export(const QString& exporter);
     void Design();
 

@@ -304,6 +304,23 @@ TEST_F(Preview, ExportsReplaceTheirFileInTemp)
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/temp")).entryList(QDir::Files).size(), 4);
 }
 
+TEST_F(Preview, AnExportThatCannotBeWrittenIsReportedAndOpensNothing)
+{
+    // A folder where the file should be: nothing can replace it.
+    ASSERT_TRUE(QDir().mkpath(tempFile("report.pdf")));
+    DialogWatcher watcher(Qt::Key_Return);
+    show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
+        Press(Qt::Key_P, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }, 3000));
+        EXPECT_TRUE(form->LastExport().isEmpty());
+        EXPECT_EQ(form->frxPreview->pageCount(), 4) << "the pages stay";
+        Press(Qt::Key_Escape);
+    });
+    ASSERT_EQ(watcher.messages.size(), 1);
+    EXPECT_TRUE(watcher.messages[0].contains(QStringLiteral("report.pdf")))
+        << watcher.messages[0].toStdString();
+}
+
 TEST_F(Preview, PrintsTheCurrentPageThroughThePrintDialog)
 {
     const QString pdf = QDir(dir.path()).filePath(QStringLiteral("printed.pdf"));
