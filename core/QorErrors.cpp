@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "qorlib/qorForms.h"
+#include "qorlib/qorFuncsWnd.h"
 #include "uQorDm.h"
 
 #include <QPointer>
@@ -46,21 +47,41 @@ void ShowErrorDlg(const QString& message, const std::exception* e)
         QorDm->QorLog.AddBlock(TQorDm::AppTitle(), ExceptionMessage(*e));
 }
 
+namespace {
+
+void HandleProgramException(QObject* sender, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        // The operation ends silently.
+    } catch (const std::exception& e) {
+        if (QorDm)
+            QorDm->aeMainException(sender, e);
+        else
+            ShowErrorDlg(ExceptionMessage(e));
+    }
+}
+
+} // namespace
+
 TQorApplication::TQorApplication(int& argc, char** argv)
     : QApplication(argc, argv)
-{ }
+{
+    SetExceptionHandler(HandleProgramException);
+}
+
+TQorApplication::~TQorApplication()
+{
+    SetExceptionHandler({});
+}
 
 bool TQorApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const EAbort&) {
-        // The operation ends silently.
-    } catch (const std::exception& e) {
-        if (QorDm)
-            QorDm->aeMainException(receiver, e);
-        else
-            ShowErrorDlg(ExceptionMessage(e));
+    } catch (...) {
+        HandleProgramException(receiver, std::current_exception());
     }
     return false;
 }

@@ -28,6 +28,8 @@ QString ErrorDlgText(const QString& message);
 class TQorApplication : public QApplication
 {
 public:
+    /// Also makes its handling the one that commands hand their exceptions to.
     TQorApplication(int& argc, char** argv);
+    ~TQorApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -63,7 +63,13 @@ void SetupAction(QMenu* Menu, const QKeySequence& ShortCut, QAction* Action, con
     QObject::disconnect(Action, &QAction::triggered, Action, nullptr);
     if (OnExecute)
         QObject::connect(
-            Action, &QAction::triggered, Action, [handler = std::move(OnExecute)] { handler(); });
+            Action, &QAction::triggered, Action, [Action, handler = std::move(OnExecute)] {
+                try {
+                    handler();
+                } catch (...) {
+                    HandleException(Action, std::current_exception());
+                }
+            });
     Action->setText(Caption);
     Action->setToolTip(Caption);
     if (Action->associatedObjects().isEmpty()) {
@@ -78,6 +84,28 @@ void SetupAction(QMenu* Menu, const QKeySequence& ShortCut, QAction* Action, con
         ToolButton->setDefaultAction(Action);
     if (Menu)
         Menu->addAction(Action);
+}
+
+namespace {
+
+TExceptionHandler& ExceptionHandler()
+{
+    static TExceptionHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void SetExceptionHandler(TExceptionHandler Handler)
+{
+    ExceptionHandler() = std::move(Handler);
+}
+
+void HandleException(QObject* Sender, std::exception_ptr Error)
+{
+    if (!ExceptionHandler())
+        std::rethrow_exception(Error);
+    ExceptionHandler()(Sender, Error);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <exception>
 #include <functional>
 
 class QAction;
@@ -58,8 +59,17 @@ private:
 /// that belongs to no widget yet is added to the nearest widget among its parents, so that its
 /// shortcut works. When `ToolButton` is given, it is bound to the action; when `Menu` is given,
 /// the action is appended to it as a menu item.
+/// An exception raised by the handler goes to the program's exception handler (below).
 void SetupAction(QMenu* Menu, const QKeySequence& ShortCut, QAction* Action, const QString& Caption,
     QToolButton* ToolButton, std::function<void()> OnExecute);
+
+/// Where an exception raised by a command ends: the program's own handling, set once at
+/// start-up. A handler called by Qt hands its exception over here instead of letting it
+/// run out through Qt's code, which does not clean up behind it. Unset, the exception is
+/// raised again.
+using TExceptionHandler = std::function<void(QObject* Sender, std::exception_ptr Error)>;
+void SetExceptionHandler(TExceptionHandler Handler);
+void HandleException(QObject* Sender, std::exception_ptr Error);
 
 /// Enables every action of `List` whose Tag is 0 and every label directly on `Panel` whose Tag
 /// is 0 (the keyboard legend of a list window). Either may be null.
