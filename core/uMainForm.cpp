@@ -2,6 +2,7 @@
 
 #include "os/KeyInjector.h"
 #include "qorlib/qorForms.h"
+#include "qorlib/qorFuncsWnd.h"
 #include "qorlib/qorParams.h"
 #include "uDm.h"
 #include "uQorDm.h"
@@ -201,14 +202,14 @@ void TMainForm::BuildMenu()
         action->setData(item.code);
         const auto command = item.command;
         const int code = item.code;
-        connect(action, &QAction::triggered, this, [this, command, code] { command(this, code); });
+        ConnectCommand(action, this, [this, command, code] { command(this, code); });
         into->addAction(action);
     };
     for (const MenuItem& item : menu)
         add(bar, item);
     WorkDate = QDate::currentDate().startOfDay();
     m_workDateItem = new QAction(WorkDate.date().toString(QStringLiteral("dd.MM.yyyy")), bar);
-    connect(m_workDateItem, &QAction::triggered, this, &TMainForm::aZZ_WorkDateExecute);
+    ConnectCommand(m_workDateItem, this, [this] { aZZ_WorkDateExecute(); });
     bar->addAction(m_workDateItem);
 }
 

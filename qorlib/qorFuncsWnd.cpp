@@ -62,14 +62,7 @@ void SetupAction(QMenu* Menu, const QKeySequence& ShortCut, QAction* Action, con
     // Connections whose context is the action itself are the handlers set here.
     QObject::disconnect(Action, &QAction::triggered, Action, nullptr);
     if (OnExecute)
-        QObject::connect(
-            Action, &QAction::triggered, Action, [Action, handler = std::move(OnExecute)] {
-                try {
-                    handler();
-                } catch (...) {
-                    HandleException(Action, std::current_exception());
-                }
-            });
+        ConnectCommand(Action, Action, std::move(OnExecute));
     Action->setText(Caption);
     Action->setToolTip(Caption);
     if (Action->associatedObjects().isEmpty()) {
@@ -95,6 +88,17 @@ TExceptionHandler& ExceptionHandler()
 }
 
 } // namespace
+
+void ConnectCommand(QAction* Action, QObject* Context, std::function<void()> Handler)
+{
+    QObject::connect(Action, &QAction::triggered, Context, [Action, handler = std::move(Handler)] {
+        try {
+            handler();
+        } catch (...) {
+            HandleException(Action, std::current_exception());
+        }
+    });
+}
 
 void SetExceptionHandler(TExceptionHandler Handler)
 {

@@ -63,6 +63,10 @@ private:
 void SetupAction(QMenu* Menu, const QKeySequence& ShortCut, QAction* Action, const QString& Caption,
     QToolButton* ToolButton, std::function<void()> OnExecute);
 
+/// Runs `Handler` when `Action` is triggered, for as long as `Context` lives; an exception the
+/// handler raises goes to HandleException. Every command of the program is connected so.
+void ConnectCommand(QAction* Action, QObject* Context, std::function<void()> Handler);
+
 /// Where an exception raised by a command ends: the program's own handling, set once at
 /// start-up. A handler called by Qt hands its exception over here instead of letting it
 /// run out through Qt's code, which does not clean up behind it. Unset, the exception is

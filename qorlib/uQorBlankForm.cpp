@@ -4,6 +4,7 @@
 #include "dbaware/DbComboBox.h"
 #include "dbaware/DbDateTimeEdit.h"
 #include "dbaware/DbLookupComboBox.h"
+#include "qorFuncsWnd.h"
 #include "uQorDlgForm.h"
 
 #include <QAction>
@@ -95,10 +96,10 @@ TQorBlankForm::TQorBlankForm(QWidget* parent)
         { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) });
     aCancel = MakeAction(
         alForm, "aCancel", QString::fromUtf8("Отмена"), { QKeySequence(Qt::Key_Escape) });
-    connect(aPreview, &QAction::triggered, this, &TQorBlankForm::aPreviewExecute);
-    connect(aNastr, &QAction::triggered, this, &TQorBlankForm::aNastrExecute);
-    connect(aSave, &QAction::triggered, this, &TQorBlankForm::aSaveExecute);
-    connect(aCancel, &QAction::triggered, this, &TQorBlankForm::aCancelExecute);
+    ConnectCommand(aPreview, this, [this] { aPreviewExecute(); });
+    ConnectCommand(aNastr, this, [this] { aNastrExecute(); });
+    ConnectCommand(aSave, this, [this] { aSaveExecute(); });
+    ConnectCommand(aCancel, this, [this] { aCancelExecute(); });
 
     bPreview = MakeButton(pLeft, "bPreview", 0, aPreview);
     bSave = MakeButton(pRight, "bSave", 0, aSave);

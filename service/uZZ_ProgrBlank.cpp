@@ -1,11 +1,11 @@
 #include "uZZ_ProgrBlank.h"
 
 #include "ServiceLayout.h"
-#include "core/QorErrors.h"
 #include "core/uQorDm.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -131,20 +131,13 @@ void TZZ_ProgrBlank::eBufferDirEditButtons0Click(QObject* /*Sender*/)
 void TZZ_ProgrBlank::DoSave()
 {
     const QString text = eBuffDir->text();
-    try {
-        qor::os::IniFile ini;
-        ini.load(IniPath());
-        ini.setValue(QStringLiteral("buffer"), QStringLiteral("dir"), text);
-        if (!ini.save(IniPath()))
-            throw std::runtime_error(
-                (QString::fromUtf8("Не удалось записать файл ") + IniPath()).toStdString());
-    } catch (const std::exception& e) {
-        if (QorDm)
-            QorDm->aeMainException(this, e);
-        else
-            ShowErrorDlg(QString::fromStdString(e.what()), &e);
-        return;
-    }
+    qor::os::IniFile ini;
+    ini.load(IniPath());
+    ini.setValue(QStringLiteral("buffer"), QStringLiteral("dir"), text);
+    // Raised to the program's handler; the window stays open.
+    if (!ini.save(IniPath()))
+        throw std::runtime_error(
+            (QString::fromUtf8("Не удалось записать файл ") + IniPath()).toStdString());
     if (QorDm)
         QorDm->BufferDir = TQorDm::AbsolutePath(text, ProgramDir, false);
     TQorBlankForm::DoSave();
