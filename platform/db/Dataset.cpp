@@ -665,16 +665,17 @@ void Dataset::execWrite(const QString& sql)
     q.execute();
 }
 
-void Dataset::readBack(unsigned char* target)
+bool Dataset::readBack(unsigned char* target)
 {
-    // Puts the refresh statement's row into `target`, column by column name.
+    // Puts the refresh statement's row into `target`, column by column name; false when the
+    // statement finds no row.
     Query q(m_db, m_db.readTransaction());
     q.setSql(m_sql->refresh);
     for (const QString& n : q.paramNames())
         q.setParam(n, writeParam(n));
     q.execute();
     if (!q.hasRow())
-        return;
+        return false;
     std::vector<unsigned char> row(target, target + m_rowLength);
     for (const Column& c : m_columns) {
         const int i = q.columnIndex(c.name);
@@ -682,6 +683,7 @@ void Dataset::readBack(unsigned char* target)
             encode(c, q.value(i), row.data());
     }
     std::memcpy(target, row.data(), m_rowLength);
+    return true;
 }
 
 void Dataset::post()
@@ -764,18 +766,11 @@ void Dataset::refreshRow()
         fullRefresh();
         return;
     }
-    Query q(m_db, m_db.readTransaction());
-    q.setSql(m_sql->refresh);
-    for (const QString& n : q.paramNames())
-        q.setParam(n, writeParam(n));
-    q.open();
-    const bool found = q.next();
-    q.close();
-    if (!found) { // someone else deleted it: it leaves the list
+    if (!readBack(
+            m_rows.at(m_order[size_t(m_cur)]))) { // someone else deleted it: it leaves the list
         dropCurrentRow();
         return;
     }
-    readBack(m_rows.at(m_order[size_t(m_cur)]));
     m_calcRow = -2;
     if (!m_disabled)
         emit rowChanged(m_cur);

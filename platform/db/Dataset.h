@@ -212,7 +212,7 @@ private:
     void beginEdit(State s, int insertAt);
     void endEdit();
     void execWrite(const QString& sql);
-    void readBack(unsigned char* target);
+    bool readBack(unsigned char* target);
     void moveTo(int row);
     /// Takes the current stored row out of the list (deleted here or elsewhere).
     void dropCurrentRow();

@@ -11,8 +11,7 @@ namespace qor::report {
 
 class PreparedReport;
 
-/// Writes a prepared report into a file of some format. Exporters keep their settings
-/// (file name, document properties) for as long as they live; a program sets them once.
+/// Writes a prepared report into a file of some format, under the file name of its kind.
 class Exporter
 {
 public:
@@ -21,7 +20,6 @@ public:
     virtual QString name() const = 0;
     /// The name of the file it writes into a folder ("report.pdf").
     QString fileName() const { return m_fileName; }
-    void setFileName(const QString& name) { m_fileName = name; }
 
     /// Writes the whole report to a device open for writing. Throws ReportError when the
     /// device refuses the data.

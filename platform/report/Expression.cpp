@@ -524,6 +524,25 @@ QVariant evaluate(const Node& n, EvalContext& ctx)
     return {};
 }
 
+ExpressionEnd expressionEnd(QStringView text, qsizetype open, QChar stop)
+{
+    QChar quote;
+    for (qsizetype i = open + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!stop.isNull() && c == stop)
+            return { i, false };
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u']') {
+            return { i, true };
+        }
+    }
+    return { text.size(), false };
+}
+
 std::vector<TextPiece> parseText(const QString& text)
 {
     std::vector<TextPiece> out;
@@ -547,21 +566,8 @@ std::vector<TextPiece> parseText(const QString& text)
             i += 2;
             continue;
         }
-        // Find the closing bracket, skipping quoted parts (a field name may hold "]").
-        qsizetype j = i + 1;
-        QChar quote;
-        for (; j < text.size(); ++j) {
-            const QChar d = text[j];
-            if (!quote.isNull()) {
-                if (d == quote)
-                    quote = QChar();
-            } else if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
-                quote = d;
-            } else if (d == QLatin1Char(']')) {
-                break;
-            }
-        }
-        if (j >= text.size())
+        const auto [j, closed] = expressionEnd(text, i);
+        if (!closed)
             throw ReportError(QStringLiteral("не закрыта скобка «[» (позиция %1)").arg(i + 1));
         flush();
         const QString source = text.mid(i + 1, j - i - 1);

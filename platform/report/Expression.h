@@ -90,6 +90,15 @@ struct TextPiece
 /// Splits a text into its pieces; throws ReportError for an unclosed bracket or an
 /// expression that does not parse (the position counts from the text's start).
 std::vector<TextPiece> parseText(const QString& text);
+/// Where the expression whose '[' stands at `open` ends: the first ']' after it outside
+/// quotes (a field name may hold ']'). When a `stop` character or the end of the text comes
+/// first: the position of that stop, or the text's size.
+struct ExpressionEnd
+{
+    qsizetype at;
+    bool closed; ///< `at` is the closing ']'
+};
+ExpressionEnd expressionEnd(QStringView text, qsizetype open, QChar stop = {});
 
 // Values. An expression's value is a QVariant: null, bool, a number (double; fields give
 // int, qlonglong and double too), QString, QDate, QDateTime or QTime.

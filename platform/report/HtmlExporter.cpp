@@ -44,8 +44,7 @@ void HtmlExporter::write(const PreparedReport& report, QIODevice& device) const
 {
     QString h;
     h += QStringLiteral(
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n")
-             .arg(m_title.toHtmlEscaped());
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title></title>\n");
     h += QStringLiteral(
         "<style>\n"
         "body{background:#808080;margin:0;padding:4mm}\n"

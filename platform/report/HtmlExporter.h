@@ -15,11 +15,6 @@ public:
     { }
     QString name() const override { return QStringLiteral("html"); }
     void write(const PreparedReport& report, QIODevice& device) const override;
-
-    void setTitle(const QString& title) { m_title = title; }
-
-private:
-    QString m_title;
 };
 
 } // namespace qor::report

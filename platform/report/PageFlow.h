@@ -27,7 +27,6 @@ public:
     double placeTitle(double height);
 
     int page() const { return m_page; } ///< 1-based; 0 before the first page
-    double y() const { return m_y; }
     double bottom() const { return m_bottom; }
     bool hasContents() const { return m_contents; }
 

@@ -190,8 +190,6 @@ void RtfExporter::write(const PreparedReport& report, QIODevice& device) const
         doc += "\\paperw" + QByteArray::number(twips(first.width())) + "\\paperh"
             + QByteArray::number(twips(first.height())) + "\\margl0\\margr0\\margt0\\margb0\n";
     }
-    if (!m_creator.isEmpty())
-        doc += "{\\info{\\author " + escape(m_creator) + "}}\n";
     doc += body + "}\n";
     if (device.write(doc) != doc.size())
         throw ReportError(QStringLiteral("RTF не записан: %1").arg(device.errorString()));

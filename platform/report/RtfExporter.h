@@ -15,12 +15,6 @@ public:
     { }
     QString name() const override { return QStringLiteral("rtf"); }
     void write(const PreparedReport& report, QIODevice& device) const override;
-
-    /// The document's author property; empty by default (then none is written).
-    void setCreator(const QString& creator) { m_creator = creator; }
-
-private:
-    QString m_creator;
 };
 
 } // namespace qor::report

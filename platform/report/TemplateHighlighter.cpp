@@ -1,5 +1,7 @@
 #include "TemplateHighlighter.h"
 
+#include "Expression.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -49,23 +51,8 @@ QTextCharFormat TemplateHighlighter::partFormat(Part part) const
 
 qsizetype TemplateHighlighter::expression(const QString& text, qsizetype from, QChar stop)
 {
-    // The engine's rule: the first ']' outside quotes closes it (a field name may hold ']').
-    qsizetype i = from + 1;
-    QChar quote;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == stop)
-            break;
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u']') {
-            ++i;
-            break;
-        }
-    }
+    const auto [end, closed] = expressionEnd(text, from, stop);
+    const qsizetype i = closed ? end + 1 : end;
     setFormat(int(from), int(i - from), m_expression);
     return i;
 }
