@@ -75,8 +75,13 @@ QString Field::displayFormat() const
 
 QString Field::displayText() const
 {
-    const QString format = displayFormat(); // the field's own or the dataset's default
-    const QVariant v = value();
+    return displayText(value());
+}
+
+QString Field::displayText(const QVariant& v, const QString& ownFormat) const
+{
+    // The field's own format or the dataset's default, unless one is given.
+    const QString format = ownFormat.isEmpty() ? displayFormat() : ownFormat;
     if (v.isNull())
         return {};
     switch (m_type) {

@@ -52,6 +52,10 @@ public:
     bool asBoolean() const;
     /// The value formatted for display with displayFormat().
     QString displayText() const;
+    /// `value`, as a value of this field, formatted for display by `format`, or by
+    /// displayFormat() when that is empty. Empty for Null. Lets a grid show any row without
+    /// moving the dataset.
+    QString displayText(const QVariant& value, const QString& format = QString()) const;
 
 private:
     friend class Dataset;

@@ -133,8 +133,8 @@ QString DatasetModel::displayText(int row, int column) const
     row = datasetRow(row);
     if (fi < 0 || row < 0 || m_columns[column].checkBox)
         return {};
-    return dbaware::displayText(
-        m_dataset->field(fi), m_dataset->value(row, fi), m_columns[column].displayFormat);
+    return m_dataset->field(fi).displayText(
+        m_dataset->value(row, fi), m_columns[column].displayFormat);
 }
 
 Qt::CheckState DatasetModel::checkState(int row, int column) const

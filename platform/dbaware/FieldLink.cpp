@@ -89,13 +89,6 @@ QVariant FieldLink::value() const
     return field()->value();
 }
 
-QString FieldLink::displayText() const
-{
-    if (!isActive() || m_dataset->recNo() < 0)
-        return {};
-    return field()->displayText();
-}
-
 void FieldLink::setReadOnly(bool readOnly)
 {
     if (m_readOnly == readOnly)

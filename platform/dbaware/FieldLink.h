@@ -38,8 +38,6 @@ public:
     db::Field* field() const;
     /// The field's value on the current row; null when not active or there is no current row.
     QVariant value() const;
-    /// The field's display text on the current row (its display format); empty as value().
-    QString displayText() const;
 
     /// A link set read-only never writes; the widget shows it as read-only.
     bool isReadOnly() const { return m_readOnly; }

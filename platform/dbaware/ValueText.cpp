@@ -9,35 +9,6 @@ namespace qor::dbaware {
 
 using db::FieldType;
 
-QString displayText(const db::Field& field, const QVariant& value, const QString& format)
-{
-    if (value.isNull())
-        return {};
-    const QString f = format.isEmpty() ? field.displayFormat() : format;
-    switch (field.type()) {
-    case FieldType::Integer:
-    case FieldType::BigInt:
-        return f.isEmpty() ? value.toString() : db::formatFloat(value.toDouble(), f);
-    case FieldType::Float:
-    case FieldType::Money:
-        return db::formatFloat(value.toDouble(), f);
-    case FieldType::Date:
-        return db::formatDateTime(value.toDate().startOfDay(), f);
-    case FieldType::DateTime:
-        return db::formatDateTime(value.toDateTime(),
-            f.isEmpty() ? db::FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss")
-                        : f);
-    case FieldType::Time:
-        return db::formatDateTime(QDateTime(QDate(2000, 1, 1), value.toTime()),
-            f.isEmpty() ? QStringLiteral("hh:nn:ss") : f);
-    case FieldType::Boolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::String:
-        break;
-    }
-    return value.toString();
-}
-
 QStringList valueList(const QString& values)
 {
     return values.split(QLatin1Char(';'));

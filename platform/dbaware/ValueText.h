@@ -7,13 +7,6 @@
 
 namespace qor::dbaware {
 
-/// The display text of `value` as a value of `field`: by `format` when it is not empty, else
-/// by the field's display format (its own or the dataset's default for its type), in the
-/// way Field::displayText() shows the current row. Empty for Null. Lets a grid show any row
-/// without moving the dataset.
-QString displayText(
-    const db::Field& field, const QVariant& value, const QString& format = QString());
-
 /// Splits a list of values written as "a;b;c" (the first is the one written).
 QStringList valueList(const QString& values);
 

@@ -5,9 +5,9 @@
 #include "report/PdfExporter.h"
 #include "report/ReportError.h"
 #include "support/QtPrinters.h"
+#include "support/Tools.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -51,18 +51,6 @@ protected:
             QStringLiteral("paper=\"A5\" orientation=\"landscape\""));
         report.prepare();
         ASSERT_EQ(report.pageCount(), 3);
-    }
-
-    QString run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            ADD_FAILURE() << program.toStdString()
-                          << " failed: " << p.readAllStandardError().toStdString();
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QByteArray read(const QString& path)
@@ -172,14 +160,14 @@ TEST_F(ExportTest, RegistryKnowsTheFourExportersAndTheirFiles)
 TEST_F(ExportTest, PdfHasThePagesTheirSizeTheTextsAndEmbeddedFonts)
 {
     const QString path = report.exportTo(QStringLiteral("pdf"), dir.path());
-    const QString info = run(QStringLiteral("pdfinfo"), { path });
+    const QString info = RunTool(QStringLiteral("pdfinfo"), { path });
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
         << info.toStdString();
     EXPECT_TRUE(info.contains(
         QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 4(19|20)(\\.\\d+)? pts"))))
         << info.toStdString();
 
-    const QString text = run(
+    const QString text = RunTool(
         QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
     const QStringList pages = text.split(QLatin1Char('\f'));
     ASSERT_GE(pages.size(), 3);
@@ -194,7 +182,7 @@ TEST_F(ExportTest, PdfHasThePagesTheirSizeTheTextsAndEmbeddedFonts)
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Итого: 1 361.50")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("Лист 3 из 3")));
 
-    const QStringList fonts = run(QStringLiteral("pdffonts"), { path })
+    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), { path })
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                   .mid(2);
     ASSERT_FALSE(fonts.isEmpty());
@@ -212,9 +200,9 @@ TEST_F(ExportTest, PdfHasThePagesTheirSizeTheTextsAndEmbeddedFonts)
                         "height=\"5\">Другой отчёт</text></band>"));
     report.prepare();
     EXPECT_EQ(report.exportTo(QStringLiteral("pdf"), dir.path()), path);
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { path })
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), { path })
                     .contains(QRegularExpression(QStringLiteral("Title:\\s+Касса"))));
-    EXPECT_EQ(run(QStringLiteral("pdftotext"), { path, QStringLiteral("-") }).trimmed(),
+    EXPECT_EQ(RunTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") }).trimmed(),
         QStringLiteral("Другой отчёт"));
 }
 

@@ -1,27 +1,18 @@
 #include "ReportSupport.h"
 
 #include "db/Query.h"
-
-#include <QGuiApplication>
+#include "support/GuiApp.h"
 
 namespace qor::test {
 
 namespace {
 
-// Fonts are measured while reports are prepared: the whole test program has one
-// QGuiApplication (ctest runs it on the offscreen platform).
+// Fonts are measured while reports are prepared, and the editor tests need widgets: the
+// whole test program has the one application object of the widget tests.
 class GuiEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_report";
-            static char* argv[] = { name, nullptr };
-            new QGuiApplication(argc, argv); // kept to the end: Qt's globals outlive tests
-        }
-    }
+    void SetUp() override { guiApp(); }
 };
 
 const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);

@@ -14,6 +14,7 @@
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
+#include "support/Tools.h"
 
 #include <QAbstractScrollArea>
 #include <QDate>
@@ -23,7 +24,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -295,10 +295,8 @@ TEST_F(Preview, ExportsReplaceTheirFileInTemp)
         }
         Press(Qt::Key_Escape);
     });
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), { tempFile("report.pdf"), QStringLiteral("-") });
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text
+        = RunTool(QStringLiteral("pdftotext"), { tempFile("report.pdf"), QStringLiteral("-") });
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(text.contains(U("Ордер %1 О'Нил П. П.").arg(i))) << text.toStdString();
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/temp")).entryList(QDir::Files).size(), 4);
@@ -341,10 +339,7 @@ TEST_F(Preview, PrintsTheCurrentPageThroughThePrintDialog)
         EXPECT_EQ(form->frxPreview->pageNo(), 2) << "the page shown stays";
         Press(Qt::Key_Escape);
     });
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
     EXPECT_TRUE(text.contains(U("Ордер 3 О'Нил П. П."))) << text.toStdString();
     EXPECT_FALSE(text.contains(U("Ордер 2"))) << text.toStdString();
     EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one sheet";

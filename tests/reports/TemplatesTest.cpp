@@ -7,10 +7,10 @@
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
 #include "support/TestDb.h"
+#include "support/Tools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,19 +79,6 @@ protected:
                  .arg(lPoluc));
     }
 
-    QString run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit
-            || p.exitCode() != 0) {
-            ADD_FAILURE() << program.toStdString()
-                          << " failed: " << p.readAllStandardError().toStdString();
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     /// Prepares the template of `code` with the journal standing on the order `nmr` (none:
     /// the first row), exports it to PDF and returns the PDF's text laid out as on the sheet.
     QString print(const QString& code, int nmr = 0)
@@ -119,7 +106,7 @@ protected:
         const QString folder = dir.filePath(code);
         QDir().mkpath(folder);
         pdf = report.exportTo(QStringLiteral("pdf"), folder);
-        return run(
+        return RunTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     }
 
