@@ -91,13 +91,7 @@ protected:
         return ds;
     }
 
-    void exec(const QString& sql)
-    {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(sql);
-        q.execute();
-    }
+    void exec(const QString& sql) { Exec(*db, sql); }
 
     /// A value as the database holds it now (what was posted).
     QVariant stored(const QString& column, int id)

@@ -53,13 +53,7 @@ protected:
     }
     void TearDown() override { Dm = nullptr; }
 
-    void exec(const QString& sql)
-    {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(sql);
-        q.execute();
-    }
+    void exec(const QString& sql) { Exec(*db, sql); }
 
     /// The row as stored, read by a separate statement: field name → value.
     QVariantMap stored()

@@ -1,6 +1,5 @@
 #include "ReportSupport.h"
 
-#include "db/Query.h"
 #include "support/GuiApp.h"
 
 namespace qor::test {
@@ -16,15 +15,6 @@ public:
 };
 
 const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-void exec(db::Database& d, const QString& sql)
-{
-    db::Query q(d, d.writeTransaction());
-    q.setAutoCommit(true);
-    q.setParamCheck(false);
-    q.setSql(sql);
-    q.execute();
-}
 
 } // namespace
 
@@ -85,15 +75,18 @@ void ReportDbTest::SetUpTestSuite()
 {
     testDb = std::make_unique<TestDb>();
     database = testDb->connect();
-    exec(*database,
+    Exec(*database,
         QStringLiteral("create table SALES (ID integer not null primary key, DATA date, "
-                       "CLIENT varchar(30), AMOUNT numeric(15,2), NOTE varchar(300))"));
-    exec(*database,
+                       "CLIENT varchar(30), AMOUNT numeric(15,2), NOTE varchar(300))"),
+        false);
+    Exec(*database,
         QStringLiteral("create table ITEMS (ID integer not null primary key, SALE integer, "
-                       "NAME varchar(20), QTY integer)"));
-    exec(*database,
-        QStringLiteral("create table NUMS (N integer not null primary key, V numeric(15,2))"));
-    exec(*database,
+                       "NAME varchar(20), QTY integer)"),
+        false);
+    Exec(*database,
+        QStringLiteral("create table NUMS (N integer not null primary key, V numeric(15,2))"),
+        false);
+    Exec(*database,
         QStringLiteral(
             "execute block as begin "
             "insert into SALES values (1, '2024-03-01', 'Альфа', 100.50, 'Бумага и ручки'); "
@@ -109,11 +102,13 @@ void ReportDbTest::SetUpTestSuite()
             "insert into ITEMS values (1, 1, 'Бумага', 2); "
             "insert into ITEMS values (2, 1, 'Ручки', 10); "
             "insert into ITEMS values (3, 3, 'Скрепки', 5); "
-            "end"));
-    exec(*database,
+            "end"),
+        false);
+    Exec(*database,
         QStringLiteral("execute block as declare n integer = 1; begin "
                        "while (n <= 120) do begin insert into NUMS values (:n, :n * 1.5); n = n + "
-                       "1; end end"));
+                       "1; end end"),
+        false);
 }
 
 void ReportDbTest::TearDownTestSuite()

@@ -4,7 +4,6 @@
 
 #include "core/uDm.h"
 #include "core/uQorDm.h"
-#include "db/Query.h"
 #include "qorlib/qorParams.h"
 #include "report/ReportPreview.h"
 #include "report/TemplateEditor.h"
@@ -14,6 +13,7 @@
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
+#include "support/TestDb.h"
 #include "support/Tools.h"
 
 #include <QAbstractScrollArea>
@@ -84,13 +84,7 @@ protected:
         qorDm.reset();
     }
 
-    void exec(const QString& sql)
-    {
-        qor::db::Query q(qorDm->db, qorDm->db.writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(sql);
-        q.execute();
-    }
+    void exec(const QString& sql) { Exec(qorDm->db, sql); }
 
     void layTemplate(const QString& code, const QByteArray& xml)
     {

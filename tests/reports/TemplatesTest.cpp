@@ -3,7 +3,6 @@
 
 #include "core/uDm.h"
 #include "core/uQorDm.h"
-#include "db/Query.h"
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
 #include "support/TestDb.h"
@@ -62,13 +61,7 @@ protected:
         qorDm.reset();
     }
 
-    void exec(const QString& sql)
-    {
-        db::Query q(qorDm->db, qorDm->db.writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(sql);
-        q.execute();
-    }
+    void exec(const QString& sql) { Exec(qorDm->db, sql); }
 
     void setRequisites(const QString& lPoluc)
     {

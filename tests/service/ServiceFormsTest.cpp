@@ -1,7 +1,6 @@
 #include "core/uDm.h"
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
-#include "db/Query.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
@@ -127,10 +126,7 @@ protected:
     void TearDown() override { Dm = nullptr; }
     void setVer(const QString& ver)
     {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(QStringLiteral("update S_OFFIC set VER = ") + ver);
-        q.execute();
+        Exec(*db, QStringLiteral("update S_OFFIC set VER = ") + ver);
         dm->qS_OFFIC.open();
     }
     TestDb testDb;

@@ -1,7 +1,8 @@
 #include "TestDb.h"
 
-#include <QFile>
+#include "db/Query.h"
 
+#include <QFile>
 #include <stdexcept>
 
 namespace qor::test {
@@ -12,6 +13,15 @@ QString serverPassword()
     return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
 }
 
+void Exec(db::Database& database, const QString& sql, bool paramCheck)
+{
+    db::Query q(database, database.writeTransaction());
+    q.setAutoCommit(true);
+    q.setParamCheck(paramCheck);
+    q.setSql(sql);
+    q.execute();
+}
+
 TestDb::TestDb()
     : m_dir(QStringLiteral("/tmp/river-test-XXXXXX"))
 {
@@ -20,10 +30,14 @@ TestDb::TestDb()
     m_path = m_dir.filePath(QStringLiteral("river.fdb"));
     if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), m_path))
         throw std::runtime_error("cannot copy the template database " RIVER_TEMPLATE_DB);
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(
+        m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
-QString TestDb::databaseName() const { return QStringLiteral("127.0.0.1:") + m_path; }
+QString TestDb::databaseName() const
+{
+    return QStringLiteral("127.0.0.1:") + m_path;
+}
 
 db::ConnectParams TestDb::params() const
 {

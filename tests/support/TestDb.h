@@ -12,6 +12,10 @@ namespace qor::test {
 /// The SYSDBA password of the local test server (QOR_DB_PASSWORD, else "quorvinel").
 QString serverPassword();
 
+/// Runs one statement in a transaction of its own and commits it. `paramCheck` off for
+/// statements whose ":" is no parameter (EXECUTE BLOCK bodies).
+void Exec(db::Database& database, const QString& sql, bool paramCheck = true);
+
 /// A fresh copy of the cash database built from database/, in a folder of its own that
 /// disappears with the object, and connections to it through the local server.
 class TestDb
