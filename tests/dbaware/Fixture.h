@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "support/GuiApp.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 
 #include <QTest>
 #include <QWidget>
@@ -13,11 +14,6 @@
 #include <memory>
 
 namespace qor::test {
-
-inline QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 /// Types `text` into `widget` key by key, as the keyboard would (any script).
 inline void typeText(QWidget* widget, const QString& text)

@@ -1,6 +1,7 @@
 #include "qorlib/qorForms.h"
 #include "qorlib/uQorDlgForm.h"
 #include "support/QtPrinters.h"
+#include "support/Text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,12 +15,9 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
-namespace {
+using qor::test::U;
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 /// The QApplication of the GUI tests: made before the first test and destroyed after the last
 /// one, while Qt's own globals still live (a static QApplication would die after them).

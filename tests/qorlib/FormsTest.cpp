@@ -31,39 +31,6 @@ using namespace qor::test;
 
 namespace {
 
-QString FocusedName()
-{
-    const QWidget* focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
-}
-
-/// Once a modal window of class T is up and active, `drive` works it with the keyboard. A
-/// window that the keys leave open is a failure and is closed with -1, so that a fault cannot
-/// hang the test.
-template <class T> void WhenShown(std::function<void(T*)> drive)
-{
-    QTimer::singleShot(0, [drive] {
-        QPointer<T> window;
-        (void)QTest::qWaitFor(
-            [&] {
-                window = dynamic_cast<T*>(QApplication::activeModalWidget());
-                return window && QApplication::activeWindow() == window;
-            },
-            3000);
-        if (!window) {
-            ADD_FAILURE() << "the modal window never became active";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->done(-1);
-            return;
-        }
-        drive(window);
-        if (window && window->isVisible()) {
-            ADD_FAILURE() << "the keys left the window open";
-            window->done(-1);
-        }
-    });
-}
-
 /// A window that opens entry forms, with the control they are placed at.
 struct Opener
 {

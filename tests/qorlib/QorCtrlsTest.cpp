@@ -1,6 +1,7 @@
 #include "qorlib/QorCtrls.h"
 
 #include "dbaware/Fixture.h"
+#include "support/Keyboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -480,12 +481,6 @@ protected:
         showActive(window);
     }
 
-    QString Focused() const
-    {
-        const QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
-
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(window.windowHandle(), key, modifiers);
@@ -533,11 +528,11 @@ TEST_F(BoundEditors, EnterAndDownGoForwardUpGoesBack)
         QStringLiteral("TQorLookupComboBoxEh"), QStringLiteral("TQorCheckBoxEh") };
     for (qsizetype i = 1; i < order.size(); ++i) {
         Press(i % 2 ? Qt::Key_Return : Qt::Key_Down);
-        EXPECT_EQ(Focused(), order[i]);
+        EXPECT_EQ(FocusedName(), order[i]);
     }
     for (qsizetype i = order.size() - 2; i >= 0; --i) {
         Press(Qt::Key_Up);
-        EXPECT_EQ(Focused(), order[i]);
+        EXPECT_EQ(FocusedName(), order[i]);
     }
     EXPECT_EQ(items->state(), db::Dataset::State::Browse)
         << "passing through the editors changes nothing";
@@ -550,7 +545,7 @@ TEST_F(BoundEditors, EnterAndDownGoForwardUpGoesBack)
     QSignalSpy saves(&save, &QAction::triggered);
     Press(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(saves.count(), 1);
-    EXPECT_EQ(Focused(), order[0]);
+    EXPECT_EQ(FocusedName(), order[0]);
 }
 
 TEST_F(BoundEditors, InsideAnOpenDropDownTheKeysActInIt)
@@ -577,7 +572,7 @@ TEST_F(BoundEditors, InsideAnOpenDropDownTheKeysActInIt)
     EXPECT_TRUE(day->hasFocus()) << "Enter took the day; the focus stays";
     EXPECT_EQ(items->field(QStringLiteral("BOUGHT")).asDate(), QDate(2024, 3, 8));
     Press(Qt::Key_Enter);
-    EXPECT_EQ(Focused(), QStringLiteral("TQorNumberEditEh"))
+    EXPECT_EQ(FocusedName(), QStringLiteral("TQorNumberEditEh"))
         << "with the calendar closed Enter moves on";
 
     kind->setFocus();
@@ -598,7 +593,7 @@ TEST_F(BoundEditors, InsideAnOpenDropDownTheKeysActInIt)
     EXPECT_TRUE(grp->hasFocus());
     EXPECT_EQ(items->field(QStringLiteral("GRP")).asInteger(), 1);
     Press(Qt::Key_Up);
-    EXPECT_EQ(Focused(), QStringLiteral("TQorComboBoxEh"));
+    EXPECT_EQ(FocusedName(), QStringLiteral("TQorComboBoxEh"));
 }
 
 TEST_F(BoundEditors, ARequiredLookupStartsANewRecordOnTheListsEntry)

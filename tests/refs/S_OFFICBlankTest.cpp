@@ -100,7 +100,7 @@ TEST_F(S_OFFICBlankTest, ShowsTheRowInItsEditorsInTabOrderWithOnlyTheSaveButton)
         EXPECT_DOUBLE_EQ(form->eSALDO->value().toDouble(), 1500.25);
         for (int i = 0; i < 11; ++i) {
             QWidget* focused = QApplication::focusWidget();
-            order << (focused ? focused->objectName() : QString());
+            order << FocusedName();
             if (auto* edit = dynamic_cast<TQorEditEh*>(focused))
                 captions << edit->Caption()->Caption();
             else if (auto* number = dynamic_cast<TQorNumberEditEh*>(focused))

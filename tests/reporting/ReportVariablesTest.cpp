@@ -6,16 +6,14 @@
 #include "db/Database.h"
 #include "qorlib/qorParams.h"
 #include "support/QtPrinters.h"
+#include "support/Text.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 
-namespace {
+using qor::test::U;
 
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 // The datasets carry parameters only; nothing is opened, so no connection is needed.
 class ReportVariables : public ::testing::Test

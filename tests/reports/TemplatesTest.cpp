@@ -6,6 +6,7 @@
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 #include "support/Tools.h"
 
 #include <QDir>
@@ -18,11 +19,6 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-QString U(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 constexpr int kReceipt = 101;
 constexpr int kDisbursement = 102;

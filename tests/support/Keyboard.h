@@ -2,6 +2,8 @@
 
 // Driving the program's windows from the keyboard in tests, the way a cashier types.
 
+#include "support/Text.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -15,9 +17,11 @@
 
 namespace qor::test {
 
-inline QString U(const char* text)
+/// The object name of the widget that has the keyboard; empty for none.
+inline QString FocusedName()
 {
-    return QString::fromUtf8(text);
+    const QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
 }
 
 /// The window that has the keyboard (an open pop-up first). When a modal window has just
