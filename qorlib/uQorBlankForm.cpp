@@ -72,20 +72,14 @@ bool IsEditing(const qor::db::Dataset* dataset)
 TQorBlankForm::TQorBlankForm(QWidget* parent)
     : TQorForm(parent)
 {
-    resize(kClientWidth, kClientHeight);
-    const int innerWidth = kClientWidth - 2 * kPadding;
-    const int bottomTop = kClientHeight - kBottomHeight;
-
     pBlank = new QFrame(this);
     pBlank->setObjectName(QStringLiteral("pBlank"));
     pBlank->setFrameShape(QFrame::StyledPanel);
     pBlank->setFocusPolicy(Qt::NoFocus);
-    pBlank->setGeometry(kPadding, kPadding, innerWidth, bottomTop - kPadding);
-
-    pBottom = MakePanel(this, "pBottom", QRect(kPadding, bottomTop, innerWidth, kBottomHeight));
+    pBottom = MakePanel(this, "pBottom", QRect());
     pLeft = MakePanel(pBottom, "pLeft", QRect(0, 0, kSideWidth, kBottomHeight));
-    pRight = MakePanel(
-        pBottom, "pRight", QRect(innerWidth - kSideWidth, 0, kSideWidth, kBottomHeight));
+    pRight = MakePanel(pBottom, "pRight", QRect(0, 0, kSideWidth, kBottomHeight));
+    SetClientSize(kClientWidth, kClientHeight);
 
     aPreview = MakeAction(
         alForm, "aPreview", QString::fromUtf8("Печать"), { QKeySequence(Qt::CTRL | Qt::Key_P) });
@@ -175,6 +169,16 @@ void TQorBlankForm::FormClose()
     if (DataSource && IsEditing(DataSet))
         DataSet->cancel();
     TQorForm::FormClose();
+}
+
+void TQorBlankForm::SetClientSize(int width, int height)
+{
+    resize(width, height);
+    const int innerWidth = width - 2 * kPadding;
+    const int bottomTop = height - kBottomHeight;
+    pBlank->setGeometry(kPadding, kPadding, innerWidth, bottomTop - kPadding);
+    pBottom->setGeometry(kPadding, bottomTop, innerWidth, kBottomHeight);
+    pRight->move(innerWidth - kSideWidth, 0);
 }
 
 void TQorBlankForm::aPreviewExecute()

@@ -76,6 +76,9 @@ public slots:
     void aCancelExecute();
 
 protected:
+    /// Gives the window the client size `width` x `height`; the editor area and the button
+    /// strip follow.
+    void SetClientSize(int width, int height);
     /// Fills a new record (next document number, defaults); nothing in the base.
     virtual void DoInsert();
     /// Printing; nothing in the base.

@@ -7,9 +7,6 @@ namespace {
 
 constexpr int kClientWidth = 483;
 constexpr int kClientHeight = 330;
-constexpr int kPadding = 6;
-constexpr int kBottomHeight = 40;
-constexpr int kSideWidth = 169;
 constexpr int kEditLeft = 140;
 constexpr int kEditHeight = 21;
 constexpr int kCaptionWidth = 134;
@@ -33,13 +30,7 @@ TS_OFFICBlank::TS_OFFICBlank(QWidget* parent)
     : TQorBlankForm(parent)
 {
     setObjectName(QStringLiteral("S_OFFICBlank"));
-    // The base lays out a smaller window: the panels follow the larger client area.
-    resize(kClientWidth, kClientHeight);
-    const int innerWidth = kClientWidth - 2 * kPadding;
-    const int bottomTop = kClientHeight - kBottomHeight;
-    pBlank->setGeometry(kPadding, kPadding, innerWidth, bottomTop - kPadding);
-    pBottom->setGeometry(kPadding, bottomTop, innerWidth, kBottomHeight);
-    pRight->move(innerWidth - kSideWidth, 0);
+    SetClientSize(kClientWidth, kClientHeight);
 
     QWidget* p = pBlank;
     eSCHET = MakeEditor<TQorEditEh>(p, "eSCHET", "Счет", kEditLeft, 10, 41);

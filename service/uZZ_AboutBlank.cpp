@@ -1,6 +1,5 @@
 #include "uZZ_AboutBlank.h"
 
-#include "ServiceLayout.h"
 #include "core/uDm.h"
 #include "qorlib/qorFuncs.h"
 
@@ -28,7 +27,7 @@ TZZ_AboutBlank::TZZ_AboutBlank(QWidget* parent)
     : TQorBlankForm(parent)
 {
     setObjectName(QStringLiteral("ZZ_AboutBlank"));
-    qor::service::ResizeBlank(this, kWidth, 200);
+    SetClientSize(kWidth, 200);
     Label1 = MakeLabel(pBlank, "Label1", "Уважаемый пользователь!!!", 10);
     Label2 = MakeLabel(pBlank, "Label2", "Вы работаете с программой", 30);
     Label4 = MakeLabel(pBlank, "Label4", "Qor · Durov", 52);

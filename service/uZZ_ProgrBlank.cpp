@@ -1,6 +1,5 @@
 #include "uZZ_ProgrBlank.h"
 
-#include "ServiceLayout.h"
 #include "core/uQorDm.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
@@ -39,7 +38,7 @@ TZZ_ProgrBlank::TZZ_ProgrBlank(QWidget* parent)
 {
     setObjectName(QStringLiteral("ZZ_ProgrBlank"));
     ProgramDir = QorDm ? QorDm->ProgramDir : QCoreApplication::applicationDirPath();
-    qor::service::ResizeBlank(this, 489, 400);
+    SetClientSize(489, 400);
 
     int top = 8;
     auto make = [&](const char* name, const char* label, int height) {

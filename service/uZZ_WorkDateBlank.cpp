@@ -1,6 +1,5 @@
 #include "uZZ_WorkDateBlank.h"
 
-#include "ServiceLayout.h"
 #include "core/QorErrors.h"
 #include "core/uMainForm.h"
 #include "qorlib/QorCtrls.h"
@@ -11,7 +10,7 @@ TZZ_WorkDateBlank::TZZ_WorkDateBlank(QWidget* parent)
     : TQorBlankForm(parent)
 {
     setObjectName(QStringLiteral("ZZ_WorkDateBlank"));
-    qor::service::ResizeBlank(this, 240, 110);
+    SetClientSize(240, 110);
     dWorkDate = new TQorDateTimeEditEh(pBlank);
     dWorkDate->setObjectName(QStringLiteral("dWorkDate"));
     dWorkDate->setGeometry(110, 20, 100, 21);
