@@ -235,7 +235,6 @@ template <class Editor>
 void BindAndColour(Editor* edit, const QString& fieldName, qor::db::Dataset* source, bool tabStop,
     const QColor& colour)
 {
-    edit->setDataBinding(nullptr, QString());
     edit->setDataBinding(source, fieldName);
     edit->setReadOnly(!tabStop);
     edit->setColor(colour);
