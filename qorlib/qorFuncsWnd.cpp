@@ -363,7 +363,9 @@ void SimKeyPress(Qt::Key Key, int Count)
 
 void ReturnKeyboard(QWidget* Window)
 {
-    if (Window && Window->isVisible() && !QApplication::activeWindow())
+    // The closed window may still count as active until the window system says otherwise.
+    const QWidget* active = QApplication::activeWindow();
+    if (Window && Window->isVisible() && (!active || !active->isVisible()))
         Window->activateWindow();
 }
 
