@@ -67,21 +67,6 @@ bool tryNumber(const QVariant& v, double* out)
     return ok;
 }
 
-/// Rounds half away from zero to `digits` decimal places. The scaled value is first read to
-/// 15 significant digits, so that 2.675 (held as 2.67499999...) gives 2.68 as written.
-double roundHalfAway(double value, int digits)
-{
-    if (!std::isfinite(value))
-        return value;
-    const double factor = std::pow(10.0, std::abs(digits));
-    double x = digits >= 0 ? value * factor : value / factor;
-    if (std::fabs(x) < 1e15)
-        x = QString::number(x, 'g', 15).toDouble();
-    const double r = std::round(x);
-    const double result = digits >= 0 ? r / factor : r * factor;
-    return result == 0 ? 0.0 : result; // no negative zero
-}
-
 QDate toDate(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
@@ -154,7 +139,7 @@ QVariant RoundVar(const QVariant& V, int Digits)
         return QVariant(0);
     if (isIntegerType(V) && Digits >= 0)
         return V;
-    return QVariant(roundHalfAway(variantNumber(V), Digits));
+    return QVariant(qor::db::roundHalfAway(variantNumber(V), Digits));
 }
 
 QString VarTrimStr(const QVariant& V)
@@ -204,7 +189,7 @@ QString DateNumberText(const QVariant& Date, const QVariant& Number, int Width, 
         if (isIntegerType(Number))
             number = QString::number(Number.toLongLong());
         else if (isRealType(Number))
-            number = QString::number(roundHalfAway(Number.toDouble(), 0), 'f', 0);
+            number = QString::number(qor::db::roundHalfAway(Number.toDouble(), 0), 'f', 0);
         else
             number = variantText(Number);
     }
@@ -224,7 +209,7 @@ QString DateNumberText(const QVariant& Date, const QVariant& Number, int Width, 
 QString FormatAmountDash(const QVariant& V, int Decimals, const QString& Suffix)
 {
     const int decimals = std::max(Decimals, 0);
-    const double value = roundHalfAway(variantNumber(V), decimals);
+    const double value = qor::db::roundHalfAway(variantNumber(V), decimals);
     if (value == 0)
         return QStringLiteral(" ");
     if (!std::isfinite(value))

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,9 +63,25 @@ QString decimalDigits(double value, int frac)
     return s;
 }
 
-bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+bool isPlaceholder(QChar c)
+{
+    return c == QLatin1Char('0') || c == QLatin1Char('#');
+}
 
 } // namespace
+
+double roundHalfAway(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double factor = std::pow(10.0, std::abs(digits));
+    double x = digits >= 0 ? value * factor : value / factor;
+    if (std::fabs(x) < 1e15)
+        x = QString::number(x, 'g', 15).toDouble();
+    const double r = std::round(x);
+    const double result = digits >= 0 ? r / factor : r * factor;
+    return result == 0 ? 0.0 : result; // no negative zero
+}
 
 QString formatFloat(double value, const QString& pattern, const FormatSettings& fs)
 {
@@ -83,7 +98,8 @@ QString formatFloat(double value, const QString& pattern, const FormatSettings& 
     QString intPat = point < 0 ? pat : pat.left(point);
     QString fracPat = point < 0 ? QString() : pat.mid(point + 1);
     // Literals before the first and after the last placeholder are always shown.
-    const qsizetype firstPh = std::find_if(intPat.begin(), intPat.end(), isPlaceholder) - intPat.begin();
+    const qsizetype firstPh
+        = std::find_if(intPat.begin(), intPat.end(), isPlaceholder) - intPat.begin();
     const QString prefix = intPat.left(firstPh);
     intPat = intPat.mid(firstPh);
     qsizetype lastPh = fracPat.size();
@@ -171,7 +187,8 @@ QString formatDateTime(const QDateTime& value, const QString& pattern, const For
     QLocale ru(QLocale::Russian, QLocale::Russia);
     QString out;
     bool afterHour = false;
-    auto num = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
+    auto num
+        = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
     for (qsizetype i = 0; i < pat.size();) {
         const QChar c = pat[i].toLower();
         qsizetype run = 1;

@@ -6,7 +6,8 @@
 namespace qor::db {
 
 /// Process-wide formats that display patterns use (the program sets them at start).
-struct FormatSettings {
+struct FormatSettings
+{
     QChar decimalSeparator = QLatin1Char('.');
     QChar thousandSeparator = QLatin1Char(',');
     QChar dateSeparator = QLatin1Char('.');
@@ -23,7 +24,13 @@ struct FormatSettings {
 /// grouping; any other character in the integer part is a literal that appears only when
 /// digits stand on both sides of it, so "### ### ##0.00" gives «1 234,50» and «5,00».
 /// Sections "positive;negative;zero" are honoured.
-QString formatFloat(double value, const QString& pattern, const FormatSettings& fs = FormatSettings::global());
+QString formatFloat(
+    double value, const QString& pattern, const FormatSettings& fs = FormatSettings::global());
+
+/// Rounds half away from zero to `digits` decimal places (negative: tens, hundreds …). The
+/// scaled value is first read to 15 significant digits, so that 2.675 (held as
+/// 2.67499999...) gives 2.68 as written, as formatFloat shows it.
+double roundHalfAway(double value, int digits);
 
 /// Formats a date and time by a pattern of the same tradition: d dd ddd dddd, m mm mmm mmmm
 /// (minutes after h or hh), yy yyyy, h hh, n nn, s ss, z zzz, AM/PM and AMPM (12-hour clock),

@@ -30,13 +30,6 @@ QDateTime asDateTime(const QVariant& v, const char* function)
         QStringLiteral("%1: не дата: «%2»").arg(QLatin1String(function), valueText(v)));
 }
 
-// Halves away from zero, as a person rounds money.
-double roundTo(double x, int digits)
-{
-    const double scale = std::pow(10.0, digits);
-    return std::round(x * scale) / scale;
-}
-
 } // namespace
 
 FunctionTable::FunctionTable()
@@ -105,7 +98,7 @@ FunctionTable::FunctionTable()
             const int digits = a.size() > 1 ? int(std::round(valueNumber(a[1]))) : 0;
             if (digits < -15 || digits > 15)
                 throw ReportError(QStringLiteral("Round: знаков после запятой от -15 до 15"));
-            return roundTo(valueNumber(a[0]), digits);
+            return db::roundHalfAway(valueNumber(a[0]), digits);
         },
         1, 2);
     add(

@@ -120,6 +120,7 @@ TEST(Expression, EvaluatesTheLanguage)
         { "Length('abc') + 1", "4" },
         { "Round(-2.5)", "-3" },
         { "Round(1234.5678, 2)", "1234.57" },
+        { "Round(1.005, 2)", "1.01" }, // as written, though held as 1.00499999...
         { "Trim('  a  ') + '|'", "a|" },
         { "Abs(-3)", "3" },
         // aggregates go to the context
