@@ -10,16 +10,9 @@ namespace qor::os {
 
 namespace {
 
-struct Click
+std::deque<std::function<void()>>& queue()
 {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    std::function<void()> call; // instead of a key
-};
-
-std::deque<Click>& queue()
-{
-    static std::deque<Click> q;
+    static std::deque<std::function<void()>> q;
     return q;
 }
 
@@ -39,18 +32,15 @@ void schedule()
     QTimer::singleShot(0, qApp, deliverNext);
 }
 
-// One key per turn, so that what a key opens (a menu, a window) is in place for the next.
+// One call per turn, so that what a call opens (a menu, a window) is in place for the next.
 void deliverNext()
 {
     scheduled() = false;
     if (queue().empty())
         return;
-    const Click c = queue().front();
+    const std::function<void()> call = std::move(queue().front());
     queue().pop_front();
-    if (c.call)
-        c.call();
-    else
-        keyClickNow(c.key, c.modifiers);
+    call();
     schedule();
 }
 
@@ -70,16 +60,9 @@ void keyClickNow(Qt::Key key, Qt::KeyboardModifiers modifiers, QWindow* target)
         QTest::keyClick(target, key, modifiers);
 }
 
-void queueKeyClicks(Qt::Key key, int count, Qt::KeyboardModifiers modifiers)
-{
-    for (int i = 0; i < count; ++i)
-        queue().push_back({ key, modifiers, {} });
-    schedule();
-}
-
 void queueCall(std::function<void()> call)
 {
-    queue().push_back({ Qt::Key_unknown, Qt::NoModifier, std::move(call) });
+    queue().push_back(std::move(call));
     schedule();
 }
 
