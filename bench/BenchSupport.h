@@ -46,17 +46,27 @@ struct FreshDatabase
     }
 };
 
-/// The console output, keeping each benchmark's time per iteration by name.
+/// The console output, keeping each benchmark's time per iteration by its function's name.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    /// The time of the benchmark `function`; a benchmark that did not run is an error, not 0.
+    double time(const std::string& function) const
+    {
+        const auto it = m_times.find(function);
+        if (it == m_times.end())
+            throw std::runtime_error("no time for the benchmark " + function);
+        return it->second;
+    }
+
+private:
+    std::map<std::string, double> m_times;
 };
 
 } // namespace qor::bench

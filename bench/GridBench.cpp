@@ -134,24 +134,24 @@ int paintPass(QTableView& view, QImage& image)
     return visibleRows * view.model()->columnCount();
 }
 
-void BM_PlainTableView(benchmark::State& state)
+void paintBench(benchmark::State& state, QTableView& view)
 {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     int cells = 0;
     for (auto _ : state)
-        cells = paintPass(*plain, image);
+        cells = paintPass(view, image);
     benchmark::DoNotOptimize(image.constBits());
     state.counters["cells"] = cells;
 }
 
+void BM_PlainTableView(benchmark::State& state)
+{
+    paintBench(state, *plain);
+}
+
 void BM_DbGrid(benchmark::State& state)
 {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    int cells = 0;
-    for (auto _ : state)
-        cells = paintPass(*grid, image);
-    benchmark::DoNotOptimize(image.constBits());
-    state.counters["cells"] = cells;
+    paintBench(state, *grid);
 }
 
 BENCHMARK(BM_PlainTableView)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -172,8 +172,8 @@ int main(int argc, char** argv)
     setUpViews();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_DbGrid/iterations:40"];
-    const double base = reporter.times["BM_PlainTableView/iterations:40"];
+    const double ours = reporter.time("BM_DbGrid");
+    const double base = reporter.time("BM_PlainTableView");
     std::printf("grid: %d rows, %d x %d pixels; three screens (top, middle, end) painted in %.2f "
                 "ms by the grid, "
                 "%.2f ms by a QTableView over a QStandardItemModel\n",

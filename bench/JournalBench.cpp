@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     journal = &j;
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_DatasetOpen/iterations:8"];
-    const double base = reporter.times["BM_BareFetchLoop/iterations:8"];
+    const double ours = reporter.time("BM_DatasetOpen");
+    const double base = reporter.time("BM_BareFetchLoop");
     std::printf("journal: dataset open %.1f ms, bare fetch loop %.1f ms over %d orders\n", ours,
         base, kOrders);
     std::printf("journal: ratio %.2f\n", base > 0 ? ours / base : 0.0);

@@ -204,9 +204,9 @@ int main(int argc, char** argv)
 
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.times["BM_BarePdfLoop/iterations:3"];
-    const double prepare = reporter.times["BM_Prepare/iterations:3"];
-    const double ours = reporter.times["BM_PrepareAndExportPdf/iterations:3"];
+    const double bare = reporter.time("BM_BarePdfLoop");
+    const double prepare = reporter.time("BM_Prepare");
+    const double ours = reporter.time("BM_PrepareAndExportPdf");
     std::printf("report: %d pages, %zu lines of text, %d orders\n", r.pageCount(), lines,
         kDays * kOrdersPerDay);
     std::printf("report: prepare (two passes) %.0f ms, prepare and export to PDF %.0f ms, bare "
