@@ -99,13 +99,13 @@ QByteArray encodeOrThrow(const QString& text)
     const QChar bad = firstUnmappable(text);
     // A surrogate half stands for a character outside the basic plane: show the whole pair.
     const qsizetype at = text.indexOf(bad);
-    const QString shown = bad.isHighSurrogate() && at + 1 < text.size() ? text.mid(at, 2)
-                                                                         : QString(bad);
+    const QString shown
+        = bad.isHighSurrogate() && at + 1 < text.size() ? text.mid(at, 2) : QString(bad);
     throw EncodingError(
         QStringLiteral("Текст «%1» содержит символ «%2» (U+%3), которого нет в кодировке "
                        "Windows-1251. Замените или удалите его.")
             .arg(text.left(60), shown,
-                 QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
+                QStringLiteral("%1").arg(bad.unicode(), 4, 16, QLatin1Char('0')).toUpper()));
 }
 
 } // namespace qor::db::cp1251

@@ -2,14 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 namespace qor::db::cp1251 {
 
 /// Decodes Windows code page 1251 bytes; every byte has a character (0x98 becomes U+FFFD).
 QString decode(const char* data, qsizetype size);
-inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray& bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
 
 /// Encodes into code page 1251; nullopt when a character has no place in it.
 std::optional<QByteArray> encode(const QString& text);

@@ -6,7 +6,6 @@
 #include "Query.h"
 
 #include <QRegularExpression>
-
 #include <ibase.h>
 
 namespace qor::db {
@@ -16,8 +15,7 @@ using Firebird::ThrowStatusWrapper;
 Transaction::Transaction(Database& db, Kind kind)
     : m_db(db)
     , m_kind(kind)
-{
-}
+{ }
 
 Transaction::~Transaction()
 {
@@ -37,7 +35,8 @@ void Transaction::start()
         return;
     Firebird::IAttachment* att = m_db.attachment();
     m_handle = fb::call([&](ThrowStatusWrapper& st) {
-        fb::Ref<Firebird::IXpbBuilder> tpb(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0));
+        fb::Ref<Firebird::IXpbBuilder> tpb(
+            fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         if (m_kind == Kind::Read) {
@@ -87,8 +86,7 @@ void Transaction::forget()
 Database::Database()
     : m_read(std::make_unique<Transaction>(*this, Transaction::Kind::Read))
     , m_write(std::make_unique<Transaction>(*this, Transaction::Kind::Write))
-{
-}
+{ }
 
 Database::~Database()
 {
@@ -113,13 +111,15 @@ void Database::open()
     const QByteArray password = m_params.password.toUtf8();
     const QByteArray charset = m_params.charset.toLatin1();
     m_attachment = fb::call([&](ThrowStatusWrapper& st) {
-        fb::Ref<Firebird::IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+        fb::Ref<Firebird::IXpbBuilder> dpb(
+            fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(&st, isc_dpb_user_name, user.constData());
         dpb->insertString(&st, isc_dpb_password, password.constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, charset.constData());
         dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
         fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-        return provider->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        return provider->attachDatabase(
+            &st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     });
     m_procInputs.clear();
 }

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 namespace Firebird {
@@ -50,7 +49,8 @@ private:
 };
 
 /// Connection parameters. The password is kept in memory only: never logged or shown.
-struct ConnectParams {
+struct ConnectParams
+{
     QString databaseName; ///< host:path as the server sees it
     QString user = QStringLiteral("SYSDBA");
     QString password;

@@ -1,17 +1,15 @@
 #include "DbError.h"
 
+#include <algorithm>
 #include <firebird/Interface.h>
 #include <ibase.h>
-
-#include <algorithm>
 
 namespace qor::db {
 
 Error::Error(const QString& message)
     : std::runtime_error(message.toStdString())
     , m_message(message)
-{
-}
+{ }
 
 namespace {
 
@@ -53,8 +51,7 @@ DbError::DbError(const QString& message, intptr_t gdsCode)
     : Error(message)
     , m_vector { isc_arg_gds, gdsCode, isc_arg_end }
     , m_codes { gdsCode }
-{
-}
+{ }
 
 namespace {
 ErrorHook& hookSlot()
@@ -64,9 +61,15 @@ ErrorHook& hookSlot()
 }
 } // namespace
 
-void setErrorHook(ErrorHook hook) { hookSlot() = std::move(hook); }
+void setErrorHook(ErrorHook hook)
+{
+    hookSlot() = std::move(hook);
+}
 
-const ErrorHook& errorHook() { return hookSlot(); }
+const ErrorHook& errorHook()
+{
+    return hookSlot();
+}
 
 bool DbError::hasCode(intptr_t gdsCode) const
 {

@@ -4,7 +4,6 @@
 #include "DbError.h"
 
 #include <QString>
-
 #include <cstring>
 
 namespace qor::db::fb {

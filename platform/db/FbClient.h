@@ -3,7 +3,6 @@
 // Internal glue between the layer and the Firebird object API; not for users of the layer.
 
 #include <firebird/Interface.h>
-
 #include <utility>
 
 namespace qor::db::fb {
@@ -23,12 +22,10 @@ public:
     Ref() = default;
     explicit Ref(T* p)
         : m_p(p)
-    {
-    }
+    { }
     Ref(Ref&& o) noexcept
         : m_p(std::exchange(o.m_p, nullptr))
-    {
-    }
+    { }
     Ref& operator=(Ref&& o) noexcept
     {
         reset(std::exchange(o.m_p, nullptr));
@@ -38,7 +35,7 @@ public:
     void reset(T* p = nullptr)
     {
         if (m_p) {
-            if constexpr (requires(T* x) { x->release(); })
+            if constexpr (requires(T * x) { x->release(); })
                 m_p->release();
             else
                 m_p->dispose(); // builders are disposed, not reference counted
@@ -58,7 +55,8 @@ template <class F> auto call(F&& f) -> decltype(f(std::declval<Firebird::ThrowSt
 {
     Firebird::IStatus* raw = master()->getStatus();
     Firebird::ThrowStatusWrapper st(raw);
-    struct Dispose {
+    struct Dispose
+    {
         Firebird::ThrowStatusWrapper& s;
         ~Dispose() { s.dispose(); }
     } guard { st };

@@ -5,9 +5,8 @@
 #include "DbError.h"
 #include "FbClient.h"
 
-#include <ibase.h>
-
 #include <QRegularExpression>
+#include <ibase.h>
 
 namespace qor::db {
 
@@ -19,7 +18,9 @@ NamedSql NamedSql::parse(const QString& text)
     out.sql.reserve(text.size());
     const qsizetype n = text.size();
     auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    auto isNameChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    };
     for (qsizetype i = 0; i < n;) {
         const QChar c = text[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // literal or quoted name
@@ -61,7 +62,8 @@ NamedSql NamedSql::parse(const QString& text)
     return out;
 }
 
-struct Query::Impl {
+struct Query::Impl
+{
     Firebird::IStatement* stmt = nullptr;
     Firebird::IResultSet* cursor = nullptr;
     Firebird::IMessageMetadata* inMeta = nullptr;
@@ -80,8 +82,7 @@ struct Query::Impl {
             try {
                 fb::call([&](ThrowStatusWrapper& st) { cursor->close(&st); });
                 cursor = nullptr;
-            } catch (...) {
-            }
+            } catch (...) { }
             if (cursor)
                 cursor->release();
             cursor = nullptr;
@@ -90,8 +91,7 @@ struct Query::Impl {
             try {
                 fb::call([&](ThrowStatusWrapper& st) { stmt->free(&st); });
                 stmt = nullptr;
-            } catch (...) {
-            }
+            } catch (...) { }
             if (stmt)
                 stmt->release();
             stmt = nullptr;
@@ -109,15 +109,13 @@ Query::Query(Database& db, Transaction& tr)
     : m_db(db)
     , m_tr(&tr)
     , d(std::make_unique<Impl>())
-{
-}
+{ }
 
 Query::~Query()
 {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void Query::setSql(const QString& sql)
@@ -140,9 +138,15 @@ void Query::setTransaction(Transaction& tr)
     m_tr = &tr;
 }
 
-QStringList Query::paramNames() const { return m_names; }
+QStringList Query::paramNames() const
+{
+    return m_names;
+}
 
-bool Query::hasParam(const QString& name) const { return m_names.contains(name.toUpper()); }
+bool Query::hasParam(const QString& name) const
+{
+    return m_names.contains(name.toUpper());
+}
 
 void Query::setParam(const QString& name, const QVariant& value)
 {
@@ -166,7 +170,8 @@ void Query::prepare()
     Firebird::IAttachment* att = m_db.attachment();
     Firebird::ITransaction* tra = m_tr->handle();
     fb::call([&](ThrowStatusWrapper& st) {
-        d->stmt = att->prepare(&st, tra, 0, text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        d->stmt = att->prepare(
+            &st, tra, 0, text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         d->isSelect = d->stmt->getType(&st) == isc_info_sql_stmt_select
             || d->stmt->getType(&st) == isc_info_sql_stmt_select_for_upd;
         d->inMeta = d->stmt->getInputMetadata(&st);
@@ -178,7 +183,8 @@ void Query::prepare()
     });
     if (d->inCols.size() != size_t(m_named.positions.size())) {
         d->release();
-        throw Error(QStringLiteral("Число параметров запроса не совпадает с его текстом: %1").arg(m_text));
+        throw Error(
+            QStringLiteral("Число параметров запроса не совпадает с его текстом: %1").arg(m_text));
     }
 }
 
@@ -213,7 +219,8 @@ bool Query::next()
 {
     if (!d->cursor)
         return false;
-    const int rc = fb::call([&](ThrowStatusWrapper& st) { return d->cursor->fetchNext(&st, d->outBuf.data()); });
+    const int rc = fb::call(
+        [&](ThrowStatusWrapper& st) { return d->cursor->fetchNext(&st, d->outBuf.data()); });
     d->hasRow = rc == Firebird::IStatus::RESULT_OK;
     return d->hasRow;
 }
@@ -227,8 +234,10 @@ void Query::execute()
     try {
         if (d->isSelect) { // a singleton select: take its first row
             fb::call([&](ThrowStatusWrapper& st) {
-                d->cursor = d->stmt->openCursor(&st, tra, d->inMeta, d->inBuf.data(), d->outMeta, 0);
-                d->hasRow = d->cursor->fetchNext(&st, d->outBuf.data()) == Firebird::IStatus::RESULT_OK;
+                d->cursor
+                    = d->stmt->openCursor(&st, tra, d->inMeta, d->inBuf.data(), d->outMeta, 0);
+                d->hasRow
+                    = d->cursor->fetchNext(&st, d->outBuf.data()) == Firebird::IStatus::RESULT_OK;
                 d->cursor->close(&st);
                 d->cursor = nullptr;
             });
@@ -277,9 +286,15 @@ void Query::close()
     finish(true);
 }
 
-bool Query::isOpen() const { return d->cursor != nullptr; }
+bool Query::isOpen() const
+{
+    return d->cursor != nullptr;
+}
 
-bool Query::hasRow() const { return d->hasRow; }
+bool Query::hasRow() const
+{
+    return d->hasRow;
+}
 
 const std::vector<Column>& Query::columns()
 {
@@ -310,15 +325,20 @@ QVariant Query::value(const QString& name) const
     return value(i);
 }
 
-const unsigned char* Query::rowBuffer() const { return d->outBuf.data(); }
+const unsigned char* Query::rowBuffer() const
+{
+    return d->outBuf.data();
+}
 
-unsigned Query::rowLength() const { return unsigned(d->outBuf.size()); }
+unsigned Query::rowLength() const
+{
+    return unsigned(d->outBuf.size());
+}
 
 StoredProc::StoredProc(Database& db, Transaction& tr)
     : m_db(db)
     , m_query(db, tr)
-{
-}
+{ }
 
 StoredProc::~StoredProc() = default;
 
@@ -334,17 +354,33 @@ void StoredProc::setProcName(const QString& name)
     m_query.setSql(QStringLiteral("EXECUTE PROCEDURE %1%2")
                        .arg(m_name,
                            placeholders.isEmpty() ? QString()
-                                                  : QLatin1Char('(') + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')')));
+                                                  : QLatin1Char('(')
+                                   + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')')));
 }
 
-void StoredProc::setAutoCommit(bool on) { m_query.setAutoCommit(on); }
+void StoredProc::setAutoCommit(bool on)
+{
+    m_query.setAutoCommit(on);
+}
 
-void StoredProc::setParam(const QString& name, const QVariant& value) { m_query.setParam(name, value); }
+void StoredProc::setParam(const QString& name, const QVariant& value)
+{
+    m_query.setParam(name, value);
+}
 
-void StoredProc::execute() { m_query.execute(); }
+void StoredProc::execute()
+{
+    m_query.execute();
+}
 
-QVariant StoredProc::value(const QString& name) const { return m_query.value(name); }
+QVariant StoredProc::value(const QString& name) const
+{
+    return m_query.value(name);
+}
 
-void StoredProc::close() { m_query.close(); }
+void StoredProc::close()
+{
+    m_query.close();
+}
 
 } // namespace qor::db

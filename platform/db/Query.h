@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
 
@@ -15,7 +14,8 @@ class Database;
 class Transaction;
 
 /// SQL text with named parameters (":NAME") turned into Firebird's positional "?".
-struct NamedSql {
+struct NamedSql
+{
     QString sql; ///< the text with every :NAME replaced by ?
     QStringList positions; ///< the upper-cased name of each ?, in order; a name may repeat
 

@@ -22,13 +22,15 @@ public:
     long long append(const unsigned char* row)
     {
         if (m_count % kRowsPerChunk == 0)
-            m_chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(size_t(kRowsPerChunk) * m_rowLength));
+            m_chunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(
+                size_t(kRowsPerChunk) * m_rowLength));
         std::memcpy(at(m_count), row, m_rowLength);
         return m_count++;
     }
     unsigned char* at(long long slot)
     {
-        return m_chunks[size_t(slot / kRowsPerChunk)].get() + size_t(slot % kRowsPerChunk) * m_rowLength;
+        return m_chunks[size_t(slot / kRowsPerChunk)].get()
+            + size_t(slot % kRowsPerChunk) * m_rowLength;
     }
     const unsigned char* at(long long slot) const { return const_cast<RowStore*>(this)->at(slot); }
     void clear()

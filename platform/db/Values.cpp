@@ -3,15 +3,13 @@
 #include "Cp1251.h"
 #include "DbError.h"
 
-#include <firebird/Interface.h>
-#include <ibase.h>
-
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <cmath>
 #include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
 
 namespace qor::db {
 
@@ -88,12 +86,15 @@ template <class T> T load(const unsigned char* p)
     return v;
 }
 
-template <class T> void store(unsigned char* p, T v) { std::memcpy(p, &v, sizeof v); }
+template <class T> void store(unsigned char* p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 [[noreturn]] void badValue(const Column& col, const QVariant& value)
 {
-    throw Error(QStringLiteral("Значение «%1» не подходит для поля %2")
-                    .arg(value.toString(), col.name));
+    throw Error(
+        QStringLiteral("Значение «%1» не подходит для поля %2").arg(value.toString(), col.name));
 }
 
 qint64 integerOf(const Column& col, const QVariant& value)
@@ -110,7 +111,8 @@ qint64 integerOf(const Column& col, const QVariant& value)
     } else {
         v = value.toLongLong(&ok);
         if (!ok) { // "12.0" or "12,5": take it as a number and round
-            const double d = value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            const double d
+                = value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
             ok = ok && std::isfinite(d) && std::fabs(d) < 9.2e18;
             v = static_cast<qint64>(std::llround(d));
         }
@@ -154,7 +156,8 @@ std::vector<Column> describe(Firebird::IMessageMetadata* meta, Firebird::ThrowSt
         c.name = QString::fromLatin1(alias && *alias ? alias : meta->getField(&st, i));
         c.sqlType = meta->getType(&st, i) & ~1u;
         if (!supported(c.sqlType))
-            throw DbError(QStringLiteral("Тип поля %1 (%2) не поддерживается").arg(c.name).arg(c.sqlType),
+            throw DbError(
+                QStringLiteral("Тип поля %1 (%2) не поддерживается").arg(c.name).arg(c.sqlType),
                 gds::dsql_error);
         c.scale = meta->getScale(&st, i);
         c.length = meta->getLength(&st, i);
@@ -186,9 +189,11 @@ QVariant decode(const Column& col, const unsigned char* msg)
         return cp1251::decode(reinterpret_cast<const char*>(p), len);
     }
     case SQL_SHORT:
-        return col.scale < 0 ? QVariant(fromScaled(load<qint16>(p), col.scale)) : QVariant(int(load<qint16>(p)));
+        return col.scale < 0 ? QVariant(fromScaled(load<qint16>(p), col.scale))
+                             : QVariant(int(load<qint16>(p)));
     case SQL_LONG:
-        return col.scale < 0 ? QVariant(fromScaled(load<qint32>(p), col.scale)) : QVariant(load<qint32>(p));
+        return col.scale < 0 ? QVariant(fromScaled(load<qint32>(p), col.scale))
+                             : QVariant(load<qint32>(p));
     case SQL_INT64:
         return col.scale < 0 ? QVariant(fromScaled(load<qint64>(p), col.scale))
                              : QVariant(qlonglong(load<qint64>(p)));
@@ -247,7 +252,8 @@ void encode(const Column& col, const QVariant& value, unsigned char* msg)
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-        const qint64 v = col.scale < 0 ? toScaled(doubleOf(col, value), col.scale) : integerOf(col, value);
+        const qint64 v
+            = col.scale < 0 ? toScaled(doubleOf(col, value), col.scale) : integerOf(col, value);
         if (col.sqlType == SQL_SHORT) {
             if (v < -32768 || v > 32767)
                 badValue(col, value);
@@ -276,7 +282,8 @@ void encode(const Column& col, const QVariant& value, unsigned char* msg)
         else if (value.typeId() == QMetaType::QDateTime)
             dt = value.toDateTime();
         else
-            dt = QDateTime(QDate::fromString(value.toString(), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+            dt = QDateTime(
+                QDate::fromString(value.toString(), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
         if (!dt.isValid())
             badValue(col, value);
         const auto day = static_cast<ISC_DATE>(dt.date().toJulianDay() - kMjdEpoch);
@@ -285,13 +292,15 @@ void encode(const Column& col, const QVariant& value, unsigned char* msg)
         } else {
             ISC_TIMESTAMP ts;
             ts.timestamp_date = day;
-            ts.timestamp_time = static_cast<ISC_TIME>(dt.time().msecsSinceStartOfDay() * kTimeUnitsPerMs);
+            ts.timestamp_time
+                = static_cast<ISC_TIME>(dt.time().msecsSinceStartOfDay() * kTimeUnitsPerMs);
             store<ISC_TIMESTAMP>(p, ts);
         }
         return;
     }
     case SQL_TYPE_TIME: {
-        const QTime t = value.typeId() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime();
+        const QTime t
+            = value.typeId() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime();
         if (!t.isValid())
             badValue(col, value);
         store<ISC_TIME>(p, static_cast<ISC_TIME>(t.msecsSinceStartOfDay() * kTimeUnitsPerMs));

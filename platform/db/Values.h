@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +28,8 @@ enum class FieldType {
 };
 
 /// One column of a Firebird message (a statement's input or output row buffer).
-struct Column {
+struct Column
+{
     QString name; ///< alias (output) or parameter name
     unsigned sqlType = 0; ///< SQL_* without the nullable bit
     int scale = 0;

@@ -1,5 +1,4 @@
 #include "Fixture.h"
-
 #include "db/DbError.h"
 
 using namespace qor;
@@ -25,7 +24,8 @@ db::DbError connectError(const db::ConnectParams& p)
 TEST(Connection, FailuresCarryTheirStatusCodes)
 {
     TestDb t;
-    struct Case {
+    struct Case
+    {
         const char* what;
         db::ConnectParams params;
         intptr_t code;
@@ -62,23 +62,31 @@ TEST(Connection, PasswordNeverAppearsInErrors)
 TEST_F(DbFixture, CyrillicAndNumeroSignRoundTrip)
 {
     const QString text = QStringLiteral("Ёжик №5 «Приход» ъЪ");
-    exec(QStringLiteral("insert into PEOPLE (ID, NAME) values (1, :N)"), { { QStringLiteral("N"), text } });
+    exec(QStringLiteral("insert into PEOPLE (ID, NAME) values (1, :N)"),
+        { { QStringLiteral("N"), text } });
     EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 1")).toString(), text);
     // Stored as one byte per character: the database really holds WIN1251.
-    EXPECT_EQ(scalar(QStringLiteral("select octet_length(NAME) from PEOPLE where ID = 1")).toInt(), text.size());
+    EXPECT_EQ(scalar(QStringLiteral("select octet_length(NAME) from PEOPLE where ID = 1")).toInt(),
+        text.size());
     // A literal in the statement text itself goes through the same table.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE where NAME starting with 'Ёжик №'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from PEOPLE where NAME starting with 'Ёжик №'"))
+            .toInt(),
+        1);
 }
 
 TEST_F(DbFixture, UnmappableTextIsRefusedBeforeAnythingIsWritten)
 {
-    for (const QString& bad : { QStringLiteral("Grüße 日本"), QStringLiteral("emoji 😀"), QStringLiteral("Ω") }) {
+    for (const QString& bad :
+        { QStringLiteral("Grüße 日本"), QStringLiteral("emoji 😀"), QStringLiteral("Ω") }) {
         SCOPED_TRACE(bad.toStdString());
         try {
-            exec(QStringLiteral("insert into PEOPLE (ID, NAME) values (2, :N)"), { { QStringLiteral("N"), bad } });
+            exec(QStringLiteral("insert into PEOPLE (ID, NAME) values (2, :N)"),
+                { { QStringLiteral("N"), bad } });
             ADD_FAILURE() << "no error";
         } catch (const db::EncodingError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("Windows-1251"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Windows-1251")))
+                << e.message().toStdString();
         }
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE")).toInt(), 0);
     }
@@ -90,13 +98,15 @@ TEST_F(DbFixture, NullsAndTypesRoundTrip)
 {
     const QDate born(1971, 2, 28);
     const QDateTime stamp(QDate(2011, 9, 27), QTime(14, 5, 33, 120));
-    exec(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT, RATE, FLAG, STAMP, CODE, BIG) "
-                        "values (:ID, :NAME, :CITY, :BORN, :AMOUNT, :RATE, :FLAG, :STAMP, :CODE, :BIG)"),
+    exec(QStringLiteral(
+             "insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT, RATE, FLAG, STAMP, CODE, BIG) "
+             "values (:ID, :NAME, :CITY, :BORN, :AMOUNT, :RATE, :FLAG, :STAMP, :CODE, :BIG)"),
         { { QStringLiteral("ID"), 7 }, { QStringLiteral("NAME"), QStringLiteral("Петров") },
             { QStringLiteral("CITY"), QVariant() }, { QStringLiteral("BORN"), born },
             { QStringLiteral("AMOUNT"), 1234.505 }, { QStringLiteral("RATE"), 0.1 },
             { QStringLiteral("FLAG"), true }, { QStringLiteral("STAMP"), stamp },
-            { QStringLiteral("CODE"), QStringLiteral("ab") }, { QStringLiteral("BIG"), qlonglong(1) << 40 } });
+            { QStringLiteral("CODE"), QStringLiteral("ab") },
+            { QStringLiteral("BIG"), qlonglong(1) << 40 } });
     db::Query q(*db, db->readTransaction());
     q.setSql(QStringLiteral("select * from PEOPLE"));
     q.open();
@@ -108,7 +118,8 @@ TEST_F(DbFixture, NullsAndTypesRoundTrip)
     EXPECT_EQ(q.value(QStringLiteral("RATE")).toDouble(), 0.1);
     EXPECT_EQ(q.value(QStringLiteral("FLAG")).toBool(), true);
     EXPECT_EQ(q.value(QStringLiteral("STAMP")).toDateTime(), stamp);
-    EXPECT_EQ(q.value(QStringLiteral("CODE")).toString(), QStringLiteral("ab")) << "CHAR padding is dropped";
+    EXPECT_EQ(q.value(QStringLiteral("CODE")).toString(), QStringLiteral("ab"))
+        << "CHAR padding is dropped";
     EXPECT_EQ(q.value(QStringLiteral("BIG")).toLongLong(), qlonglong(1) << 40);
     EXPECT_FALSE(q.next());
     q.close();
@@ -147,22 +158,25 @@ TEST_F(DbFixture, ConstraintErrorsNameTheConstraint)
 {
     exec(QStringLiteral("insert into PEOPLE (ID, NAME) values (1, 'Иванов')"));
     exec(QStringLiteral("insert into VISITS (ID, PERSON) values (1, 1)"));
-    struct Case {
+    struct Case
+    {
         const char* sql;
         intptr_t code;
         const char* constraintName;
     };
-    for (const Case& c : {
-             Case { "insert into PEOPLE (ID, NAME) values (2, 'Иванов')", db::gds::unique_key_violation, "UNQ$PEOPLE_NAME" },
+    for (const Case& c : { Case { "insert into PEOPLE (ID, NAME) values (2, 'Иванов')",
+                               db::gds::unique_key_violation, "UNQ$PEOPLE_NAME" },
              Case { "delete from PEOPLE where ID = 1", db::gds::foreign_key, "FK$VISITS_PERSON" },
-             Case { "insert into VISITS (ID, PERSON) values (2, 99)", db::gds::foreign_key, "FK$VISITS_PERSON" } }) {
+             Case { "insert into VISITS (ID, PERSON) values (2, 99)", db::gds::foreign_key,
+                 "FK$VISITS_PERSON" } }) {
         SCOPED_TRACE(c.sql);
         try {
             exec(QString::fromUtf8(c.sql));
             ADD_FAILURE() << "no error";
         } catch (const db::DbError& e) {
             EXPECT_TRUE(e.hasCode(c.code)) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.constraintName))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.constraintName)))
+                << e.message().toStdString();
             EXPECT_NE(e.sqlCode(), 0);
         }
     }
@@ -173,9 +187,9 @@ TEST_F(DbFixture, ConstraintErrorsNameTheConstraint)
 
 TEST_F(DbFixture, StoredProcedureByNames)
 {
-    exec(QStringLiteral(
-        "create procedure SPLIT_SUM (A numeric(15,2), B varchar(10)) returns (TOTAL numeric(15,2), LABEL varchar(20)) "
-        "as begin TOTAL = A * 2; LABEL = 'Итог ' || coalesce(B, '-'); end"));
+    exec(QStringLiteral("create procedure SPLIT_SUM (A numeric(15,2), B varchar(10)) returns "
+                        "(TOTAL numeric(15,2), LABEL varchar(20)) "
+                        "as begin TOTAL = A * 2; LABEL = 'Итог ' || coalesce(B, '-'); end"));
     db::StoredProc sp(*db, db->writeTransaction());
     sp.setAutoCommit(true);
     sp.setProcName(QStringLiteral("split_sum"));

@@ -1,10 +1,9 @@
 #include "db/Cp1251.h"
-#include "db/DbError.h"
 
+#include "db/DbError.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
-
 #include <iconv.h>
 
 using namespace qor::db;

@@ -1,6 +1,6 @@
-#include "Fixture.h"
-
 #include "db/Dataset.h"
+
+#include "Fixture.h"
 #include "db/DbError.h"
 
 #include <QSignalSpy>
@@ -20,18 +20,24 @@ protected:
         DbFixture::SetUp();
         const char* names[] = { "Кузнецов", "алексеев", "Борисов", "Яковлев", "Алексеева" };
         for (int i = 0; i < 5; ++i)
-            exec(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, AMOUNT) values (:ID, :N, :C, :A)"),
-                { { QStringLiteral("ID"), (i + 1) * 10 }, { QStringLiteral("N"), QString::fromUtf8(names[i]) },
-                    { QStringLiteral("C"), i % 2 ? QStringLiteral("Тверь") : QStringLiteral("Омск") },
+            exec(QStringLiteral(
+                     "insert into PEOPLE (ID, NAME, CITY, AMOUNT) values (:ID, :N, :C, :A)"),
+                { { QStringLiteral("ID"), (i + 1) * 10 },
+                    { QStringLiteral("N"), QString::fromUtf8(names[i]) },
+                    { QStringLiteral("C"),
+                        i % 2 ? QStringLiteral("Тверь") : QStringLiteral("Омск") },
                     { QStringLiteral("A"), 100.0 * (i + 1) + 0.5 } });
         ds = std::make_unique<Dataset>(*db);
         ds->setSelectSql(QStringLiteral("select ID, NAME, CITY, BORN, AMOUNT from PEOPLE "
                                         "where (:CITY_ is null or CITY = :CITY_) order by ID"));
-        ds->setInsertSql(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT) values (:ID, :NAME, :CITY, :BORN, :AMOUNT)"));
-        ds->setUpdateSql(QStringLiteral("update PEOPLE set ID = :ID, NAME = :NAME, CITY = :CITY, BORN = :BORN, AMOUNT = :AMOUNT where ID = :OLD_ID"));
+        ds->setInsertSql(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT) values "
+                                        "(:ID, :NAME, :CITY, :BORN, :AMOUNT)"));
+        ds->setUpdateSql(QStringLiteral("update PEOPLE set ID = :ID, NAME = :NAME, CITY = :CITY, "
+                                        "BORN = :BORN, AMOUNT = :AMOUNT where ID = :OLD_ID"));
         ds->setDeleteSql(QStringLiteral("delete from PEOPLE where ID = :ID"));
         // The refresh shows what the server made of the row: the name in capitals.
-        ds->setRefreshSql(QStringLiteral("select ID, upper(NAME) as NAME, CITY, BORN, AMOUNT from PEOPLE where ID = :ID"));
+        ds->setRefreshSql(QStringLiteral(
+            "select ID, upper(NAME) as NAME, CITY, BORN, AMOUNT from PEOPLE where ID = :ID"));
         ds->setKeyFields({ QStringLiteral("ID") });
     }
 
@@ -70,13 +76,15 @@ TEST_F(DatasetTest, OpensWithParametersWhereNullMeansNoRestriction)
 TEST_F(DatasetTest, FieldsCarryTypesSizesAndFormats)
 {
     ds->prepare();
-    struct Case {
+    struct Case
+    {
         const char* name;
         FieldType type;
         int size;
     };
-    for (const Case& c : { Case { "ID", FieldType::Integer, 0 }, Case { "NAME", FieldType::String, 20 },
-             Case { "BORN", FieldType::Date, 0 }, Case { "AMOUNT", FieldType::Money, 0 } }) {
+    for (const Case& c :
+        { Case { "ID", FieldType::Integer, 0 }, Case { "NAME", FieldType::String, 20 },
+            Case { "BORN", FieldType::Date, 0 }, Case { "AMOUNT", FieldType::Money, 0 } }) {
         EXPECT_EQ(ds->field(QString::fromLatin1(c.name)).type(), c.type) << c.name;
         EXPECT_EQ(ds->field(QString::fromLatin1(c.name)).size(), c.size) << c.name;
     }
@@ -101,11 +109,15 @@ TEST_F(DatasetTest, CalculatedFieldsSeeTheirOwnRow)
     int calls = 0;
     ds->setCalcHandler([&](Dataset& d) {
         ++calls;
-        d.field(QStringLiteral("LABEL")).setValue(d.field(QStringLiteral("NAME")).asString() + QStringLiteral("/") + d.field(QStringLiteral("CITY")).asString());
-        d.field(QStringLiteral("DOUBLED")).setValue(d.field(QStringLiteral("AMOUNT")).asFloat() * 2);
+        d.field(QStringLiteral("LABEL"))
+            .setValue(d.field(QStringLiteral("NAME")).asString() + QStringLiteral("/")
+                + d.field(QStringLiteral("CITY")).asString());
+        d.field(QStringLiteral("DOUBLED"))
+            .setValue(d.field(QStringLiteral("AMOUNT")).asFloat() * 2);
     });
     ds->open();
-    EXPECT_EQ(ds->field(0).name(), QStringLiteral("LABEL")) << "declared calculated fields come first";
+    EXPECT_EQ(ds->field(0).name(), QStringLiteral("LABEL"))
+        << "declared calculated fields come first";
     EXPECT_EQ(label.value().toString(), QStringLiteral("Кузнецов")) << "cut to the field's size";
     ds->setRecNo(2);
     EXPECT_EQ(label.value().toString(), QStringLiteral("Борисов/"));
@@ -120,7 +132,8 @@ TEST_F(DatasetTest, CalculatedFieldsSeeTheirOwnRow)
     EXPECT_EQ(doubled.value().toDouble(), 2.5);
     ds->cancel();
     EXPECT_EQ(doubled.value().toDouble(), 601.0);
-    EXPECT_THROW(label.setValue(QStringLiteral("x")), db::Error) << "only the handler sets calculated fields";
+    EXPECT_THROW(label.setValue(QStringLiteral("x")), db::Error)
+        << "only the handler sets calculated fields";
 }
 
 TEST_F(DatasetTest, EditPostsThroughUpdateAndReadsTheRowBack)
@@ -128,7 +141,8 @@ TEST_F(DatasetTest, EditPostsThroughUpdateAndReadsTheRowBack)
     ds->open();
     ds->setRecNo(1);
     QSignalSpy changed(ds.get(), &Dataset::rowChanged);
-    EXPECT_THROW(ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("x")), db::Error) << "browse state";
+    EXPECT_THROW(ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("x")), db::Error)
+        << "browse state";
     ds->edit();
     EXPECT_EQ(ds->state(), Dataset::State::Edit);
     ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Алексеев-Ёлкин"));
@@ -136,11 +150,15 @@ TEST_F(DatasetTest, EditPostsThroughUpdateAndReadsTheRowBack)
     ds->field(QStringLiteral("CITY")).setValue(QString());
     ds->post();
     EXPECT_EQ(ds->state(), Dataset::State::Browse);
-    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("АЛЕКСЕЕВ-ЁЛКИН")) << "re-read";
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("АЛЕКСЕЕВ-ЁЛКИН"))
+        << "re-read";
     EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select BORN from PEOPLE where ID = 20")).toDate(), QDate(1980, 1, 31));
+    EXPECT_EQ(scalar(QStringLiteral("select BORN from PEOPLE where ID = 20")).toDate(),
+        QDate(1980, 1, 31));
     // An empty text stays an empty text, not NULL.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE where ID = 20 and CITY = ''")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from PEOPLE where ID = 20 and CITY = ''")).toInt(),
+        1);
     // The key itself may change: OLD_ID finds the row.
     ds->edit();
     ds->field(QStringLiteral("ID")).setValue(21);
@@ -157,13 +175,16 @@ TEST_F(DatasetTest, FailedPostKeepsTheEditAndLeavesTheDatabaseAlone)
     EXPECT_THROW(ds->post(), db::DbError);
     EXPECT_EQ(ds->state(), Dataset::State::Edit);
     EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("Яковлев"));
-    EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 10")).toString(), QStringLiteral("Кузнецов"));
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 10")).toString(),
+        QStringLiteral("Кузнецов"));
     ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Кузнецова"));
     ds->post();
-    EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 10")).toString(), QStringLiteral("Кузнецова"));
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from PEOPLE where ID = 10")).toString(),
+        QStringLiteral("Кузнецова"));
     // Unmappable text is refused when set, before anything is sent.
     ds->edit();
-    EXPECT_THROW(ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Ω")), db::EncodingError);
+    EXPECT_THROW(
+        ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Ω")), db::EncodingError);
     ds->cancel();
 }
 
@@ -187,7 +208,8 @@ TEST_F(DatasetTest, InsertAppendCancelAndDelete)
 
     ds->append();
     EXPECT_EQ(ds->recNo(), 5);
-    EXPECT_GT(ds->field(QStringLiteral("ID")).asInteger(), newId) << "a cancelled key is not reused";
+    EXPECT_GT(ds->field(QStringLiteral("ID")).asInteger(), newId)
+        << "a cancelled key is not reused";
     ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Новиков"));
     ds->field(QStringLiteral("AMOUNT")).setValue(0.1 + 0.2);
     ds->post();
@@ -198,7 +220,8 @@ TEST_F(DatasetTest, InsertAppendCancelAndDelete)
     ds->setRecNo(0);
     ds->remove();
     EXPECT_EQ(ds->recordCount(), 5);
-    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("алексеев")) << "the next row becomes current";
+    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("алексеев"))
+        << "the next row becomes current";
     ds->last();
     ds->remove();
     EXPECT_EQ(ds->recNo(), 3) << "after the last row, the one before";
@@ -223,7 +246,8 @@ TEST_F(DatasetTest, MovingAwayPostsAPendingEdit)
     ds->field(QStringLiteral("CITY")).setValue(QStringLiteral("Псков"));
     ds->next();
     EXPECT_EQ(ds->state(), Dataset::State::Browse);
-    EXPECT_EQ(scalar(QStringLiteral("select CITY from PEOPLE where ID = 10")).toString(), QStringLiteral("Псков"));
+    EXPECT_EQ(scalar(QStringLiteral("select CITY from PEOPLE where ID = 10")).toString(),
+        QStringLiteral("Псков"));
 }
 
 TEST_F(DatasetTest, NavigationLocateAndBookmarks)
@@ -239,13 +263,17 @@ TEST_F(DatasetTest, NavigationLocateAndBookmarks)
     EXPECT_FALSE(ds->eof());
 
     EXPECT_FALSE(ds->locate(QStringLiteral("NAME"), QStringLiteral("АЛЕКСЕЕВ")));
-    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("АЛЕКСЕЕВ"), Dataset::CaseInsensitive));
+    EXPECT_TRUE(
+        ds->locate(QStringLiteral("NAME"), QStringLiteral("АЛЕКСЕЕВ"), Dataset::CaseInsensitive));
     EXPECT_EQ(ds->recNo(), 1);
-    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("алексеева"), Dataset::CaseInsensitive));
+    EXPECT_TRUE(
+        ds->locate(QStringLiteral("NAME"), QStringLiteral("алексеева"), Dataset::CaseInsensitive));
     EXPECT_EQ(ds->recNo(), 4);
-    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("бор"), Dataset::CaseInsensitive | Dataset::PartialKey));
+    EXPECT_TRUE(ds->locate(QStringLiteral("NAME"), QStringLiteral("бор"),
+        Dataset::CaseInsensitive | Dataset::PartialKey));
     EXPECT_EQ(ds->recNo(), 2);
-    EXPECT_TRUE(ds->locate({ QStringLiteral("CITY"), QStringLiteral("ID") }, { QStringLiteral("Тверь"), 40 }));
+    EXPECT_TRUE(ds->locate(
+        { QStringLiteral("CITY"), QStringLiteral("ID") }, { QStringLiteral("Тверь"), 40 }));
     EXPECT_EQ(ds->recNo(), 3);
     EXPECT_TRUE(ds->locate(QStringLiteral("BORN"), QVariant())) << "null finds null";
     EXPECT_EQ(ds->recNo(), 0);
@@ -300,8 +328,7 @@ TEST_F(DatasetTest, DisabledControlsSendNothingThenOneReset)
     QSignalSpy reset(ds.get(), &Dataset::reset);
     ds->disableControls();
     ds->disableControls();
-    for (ds->first(); !ds->eof(); ds->next()) {
-    }
+    for (ds->first(); !ds->eof(); ds->next()) { }
     ds->enableControls();
     EXPECT_EQ(current.count(), 0);
     EXPECT_EQ(reset.count(), 0) << "still disabled once";
@@ -328,7 +355,8 @@ TEST_F(DatasetTest, DetailFollowsItsMaster)
     exec(QStringLiteral("insert into VISITS (ID, PERSON) values (2, 10)"));
     exec(QStringLiteral("insert into VISITS (ID, PERSON) values (3, 30)"));
     Dataset detail(*db);
-    detail.setSelectSql(QStringLiteral("select ID from VISITS where PERSON = :MAS_ID and cast(:FROM_ as varchar(10)) = 'master'"));
+    detail.setSelectSql(QStringLiteral(
+        "select ID from VISITS where PERSON = :MAS_ID and cast(:FROM_ as varchar(10)) = 'master'"));
     detail.setMaster(ds.get(), { { QStringLiteral("MAS_ID"), QStringLiteral("ID") } });
     int beforeOpen = 0;
     detail.setBeforeOpen([&](Dataset& d) {

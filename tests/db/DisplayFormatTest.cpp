@@ -11,7 +11,8 @@ TEST(DisplayFormat, NumbersByPattern)
     FormatSettings fs;
     fs.decimalSeparator = QLatin1Char(',');
     fs.thousandSeparator = QLatin1Char(' ');
-    struct Case {
+    struct Case
+    {
         double value;
         const char* pattern;
         const char* text;
@@ -43,7 +44,8 @@ TEST(DisplayFormat, DatesByPattern)
 {
     FormatSettings fs;
     const QDateTime t(QDate(2011, 10, 5), QTime(14, 7, 9, 30));
-    struct Case {
+    struct Case
+    {
         const char* pattern;
         const char* text;
     };
@@ -59,6 +61,7 @@ TEST(DisplayFormat, DatesByPattern)
         { "hh:nn:ss.zzz", "14:07:09.030" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatDateTime(t, QString::fromUtf8(c.pattern), fs), QString::fromUtf8(c.text)) << c.pattern;
+        EXPECT_EQ(formatDateTime(t, QString::fromUtf8(c.pattern), fs), QString::fromUtf8(c.text))
+            << c.pattern;
     EXPECT_EQ(formatDateTime(QDateTime(), QStringLiteral("dd.mm.yy"), fs), QString());
 }

@@ -4,9 +4,8 @@
 #include "db/Query.h"
 #include "support/TestDb.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace qor::test {
 
@@ -18,14 +17,14 @@ protected:
     void SetUp() override
     {
         db = testDb.connect();
-        for (const char* ddl : {
-                 "create table PEOPLE (ID integer not null primary key, NAME varchar(20) not null, "
-                 "CITY varchar(20), BORN date, AMOUNT numeric(15,2), RATE double precision, "
-                 "FLAG boolean, STAMP timestamp, CODE char(3), BIG bigint, "
-                 "constraint UNQ$PEOPLE_NAME unique (NAME))",
-                 "create table VISITS (ID integer not null primary key, PERSON integer, "
-                 "constraint FK$VISITS_PERSON foreign key (PERSON) references PEOPLE (ID))",
-                 "create generator G_TEST" })
+        for (const char* ddl :
+            { "create table PEOPLE (ID integer not null primary key, NAME varchar(20) not null, "
+              "CITY varchar(20), BORN date, AMOUNT numeric(15,2), RATE double precision, "
+              "FLAG boolean, STAMP timestamp, CODE char(3), BIG bigint, "
+              "constraint UNQ$PEOPLE_NAME unique (NAME))",
+                "create table VISITS (ID integer not null primary key, PERSON integer, "
+                "constraint FK$VISITS_PERSON foreign key (PERSON) references PEOPLE (ID))",
+                "create generator G_TEST" })
             exec(QString::fromLatin1(ddl));
     }
 

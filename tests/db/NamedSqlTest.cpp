@@ -1,5 +1,4 @@
 #include "db/Query.h"
-
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +7,20 @@ using qor::db::NamedSql;
 
 TEST(NamedSql, NamesBecomePositionsOutsideLiteralsAndComments)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* sql;
         std::vector<const char*> names;
     };
     const Case cases[] = {
-        { "select * from RIVER_SEL(:DF_, :dt_)", "select * from RIVER_SEL(?, ?)", { "DF_", "DT_" } },
+        { "select * from RIVER_SEL(:DF_, :dt_)", "select * from RIVER_SEL(?, ?)",
+            { "DF_", "DT_" } },
         { "where (:A is null or X = :A)", "where (? is null or X = ?)", { "A", "A" } },
         { "select ':NOT' from T where Y = :Y", "select ':NOT' from T where Y = ?", { "Y" } },
         { "select 'it''s :X' from T", "select 'it''s :X' from T", {} },
-        { "select \"A:B\" from T -- :C\nwhere Z = :Z", "select \"A:B\" from T -- :C\nwhere Z = ?", { "Z" } },
+        { "select \"A:B\" from T -- :C\nwhere Z = :Z", "select \"A:B\" from T -- :C\nwhere Z = ?",
+            { "Z" } },
         { "/* :P */ select :Q$1 from T", "/* :P */ select ? from T", { "Q$1" } },
         { "select 1 from T where a = 1:", "select 1 from T where a = 1:", {} },
     };
