@@ -78,6 +78,14 @@ TDm::~TDm()
         Dm = nullptr;
 }
 
+void TDm::CloseAll()
+{
+    for (qor::db::Dataset* ds :
+        { &qRIVER, &qS_KLIEN, &qS_SCHET, &qS_SHABL, &qS_OFFIC, &qPR_SALDO, &qPR_OPERA, &qPR_OBORO,
+            &qPR_RASH, &qPR_REGIS, &qPR_KNIGA, &qPR_SCHET, &qPR_SCHET_DET, &qCurrentTime })
+        ds->close();
+}
+
 void TDm::DataModuleCreate()
 {
     BindBook(qRIVER, QStringLiteral("RIVER"), QStringLiteral(":DF_, :DT_, :KLIEN_, :SCHET_, :STS_"),

@@ -37,6 +37,9 @@ public:
     qor::db::Dataset qPR_SCHET_DET;
     qor::db::Dataset qCurrentTime;
 
+    /// Closes every dataset (before the connection is closed).
+    void CloseAll();
+
     /// The datasets offered to report templates, by report dataset name ("frxRIVER" ...).
     const QMap<QString, qor::db::Dataset*>& ReportDatasets() const { return m_report; }
 

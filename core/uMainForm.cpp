@@ -264,11 +264,11 @@ void TMainForm::aEscExecute()
 QVariant TMainForm::GetPeriodFrom()
 {
     if (!PeriodFromSet && QorDm) {
-        QorDm->q.close();
-        QorDm->q.setSelectSql(QStringLiteral("select max(DATA) from RIVER"));
-        QorDm->q.open();
-        PeriodFrom = QorDm->q.field(QStringLiteral("MAX")).value();
-        QorDm->q.close();
+        // A query of its own: the shared one may be in use by whoever asked.
+        qor::db::Dataset last(QorDm->db);
+        last.setSelectSql(QStringLiteral("select max(DATA) from RIVER"));
+        last.open();
+        PeriodFrom = last.field(QStringLiteral("MAX")).value();
     }
     return PeriodFrom;
 }

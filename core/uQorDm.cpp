@@ -1,9 +1,9 @@
 #include "uQorDm.h"
 
-#include "QorErrors.h"
 #include "db/DbError.h"
 #include "db/DisplayFormat.h"
 #include "os/IniFile.h"
+#include "qorlib/QorErrors.h"
 #include "qorlib/qorFuncs.h"
 #include "uDm.h"
 
@@ -53,12 +53,21 @@ TQorDm::TQorDm(const QString& programDir, QObject* parent)
     q.setDefaultDisplayFormat(qor::db::FieldType::Money, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::DateTime, QStringLiteral("dd.mm.yy hh:mm AMPM"));
     QorDm = this;
-    DataModuleCreate();
+    SetErrorLogSink([this](const QString& message) { QorLog.AddBlock(AppTitle(), message); });
+    TQorApplication::SetOnException(
+        [this](QObject* sender, const std::exception& e) { aeMainException(sender, e); });
+    try {
+        StartResult = DataModuleCreate();
+    } catch (const EAbort&) {
+        // The connection was lost during the checks: the start ends without a message.
+    }
 }
 
 TQorDm::~TQorDm()
 {
     qor::db::setErrorHook({});
+    TQorApplication::SetOnException({});
+    SetErrorLogSink({});
     try {
         q.close();
         db.close();
@@ -83,18 +92,32 @@ QString TQorDm::AppTitle()
     return QStringLiteral("  Qor · Durov 2.00");
 }
 
-QString TQorDm::AbsolutePath(const QString& value, const QString& programDir, bool networkToo)
+TStartResult TQorDm::Refusal(const std::exception& e)
 {
-    if (!value.startsWith(QLatin1Char('\\')))
-        return value;
-    if (!networkToo && value.startsWith(QStringLiteral("\\\\")))
-        return value;
-    QString rest = value;
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(programDir + QLatin1Char('/') + rest);
+    const QString known = DbErrorMessage(e);
+    if (known.isEmpty())
+        return { ExceptionMessage(e), {} };
+    return { known, std::current_exception() };
 }
 
-void TQorDm::DataModuleCreate()
+void TQorDm::ShowStartResult() const
+{
+    if (StartResult.Message.isEmpty())
+        return;
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (!StartResult.Logged) {
+        ShowErrorDlg(StartResult.Message);
+        return;
+    }
+    try {
+        std::rethrow_exception(StartResult.Logged);
+    } catch (const std::exception& e) {
+        ShowErrorDlg(StartResult.Message, &e);
+    }
+}
+
+TStartResult TQorDm::DataModuleCreate()
 {
     db.close();
     SetProcessFormats();
@@ -103,25 +126,19 @@ void TQorDm::DataModuleCreate()
     QDir(ProgramDir).mkpath(QStringLiteral("temp"));
 
     const QString iniPath = QDir(ProgramDir).filePath(ProgCode + QStringLiteral(".ini"));
-    if (!QFile::exists(iniPath)) {
-        ShowErrorDlg(ProgCode + QStringLiteral(".ini  не найден"));
-        return;
-    }
     qor::os::IniFile ini;
-    if (!ini.load(iniPath)) {
-        ShowErrorDlg(ProgCode + QStringLiteral(".ini  не найден"));
-        return;
-    }
+    if (!QFile::exists(iniPath) || !ini.load(iniPath))
+        return { ProgCode + QStringLiteral(".ini  не найден"), {} };
     const auto value = [&ini](const char* section, const char* key) {
         return ini.value(QLatin1String(section), QLatin1String(key));
     };
     Server = value("db", "server");
-    DBPath = AbsolutePath(value("db", "path"), ProgramDir, true);
-    BackupDir = AbsolutePath(value("backup", "dir"), ProgramDir, true);
+    DBPath = qor::os::AbsolutePath(value("db", "path"), ProgramDir, true);
+    BackupDir = qor::os::AbsolutePath(value("backup", "dir"), ProgramDir, true);
     BackupName = value("backup", "name");
-    ArchiveDir = AbsolutePath(value("archive", "dir"), ProgramDir, true);
+    ArchiveDir = qor::os::AbsolutePath(value("archive", "dir"), ProgramDir, true);
     ArchiveName = value("archive", "name");
-    BufferDir = AbsolutePath(value("buffer", "dir"), ProgramDir, false);
+    BufferDir = qor::os::AbsolutePath(value("buffer", "dir"), ProgramDir, false);
     // The password is a setting of its own; it is never logged or shown.
     const QString password = ini.hasKey(QStringLiteral("db"), QStringLiteral("password"))
         ? ini.value(QStringLiteral("db"), QStringLiteral("password"))
@@ -129,10 +146,8 @@ void TQorDm::DataModuleCreate()
 
     const bool local = Server.isEmpty() || Server == QLatin1String("localhost")
         || Server == QLatin1String("127.0.0.1");
-    if (local && (DBPath.isEmpty() || !QFileInfo(DBPath).isFile())) {
-        ShowErrorDlg(QStringLiteral("База данных не найдена"));
-        return;
-    }
+    if (local && (DBPath.isEmpty() || !QFileInfo(DBPath).isFile()))
+        return { QStringLiteral("База данных не найдена"), {} };
 
     qor::db::ConnectParams params;
     params.databaseName
@@ -145,8 +160,7 @@ void TQorDm::DataModuleCreate()
     try {
         db.open();
     } catch (const std::exception& e) {
-        ShowDbError(this, e);
-        return;
+        return Refusal(e);
     }
     // From here a broken connection ends the current operation without a message.
     qor::db::setErrorHook([this](const qor::db::DbError& e) {
@@ -154,12 +168,14 @@ void TQorDm::DataModuleCreate()
             throw EAbort();
     });
 
-    if (!CheckDatabase())
-        return;
+    TStartResult refused = CheckDatabase();
+    if (!refused.Message.isEmpty())
+        return refused;
     Ready = true;
     // Our exporters write no creator, author or subject of their own; only the script
     // functions need setting up.
     RegisterReportFunctions();
+    return {};
 }
 
 void TQorDm::RegisterReportFunctions()
@@ -221,7 +237,7 @@ QVariant TQorDm::frxReportUserFunction(const QString& name, const QVariantList& 
     return {};
 }
 
-bool TQorDm::CheckDatabase()
+TStartResult TQorDm::CheckDatabase()
 {
     QString progr, ver;
     try {
@@ -249,28 +265,34 @@ bool TQorDm::CheckDatabase()
         throw;
     } catch (const std::exception& e) {
         q.close();
-        ShowErrorDlg(QStringLiteral("База данных не соответствует"), &e);
-        return false;
+        return { QStringLiteral("База данных не соответствует"), std::current_exception() };
     }
-    if (progr != ProgCode) {
-        ShowErrorDlg(QStringLiteral("База данных другой программы"));
-        return false;
-    }
-    if (ver != ProgVer) {
-        ShowErrorDlg(QStringLiteral("База данных другой версии программы"));
-        return false;
-    }
-    return true;
+    if (progr != ProgCode)
+        return { QStringLiteral("База данных другой программы"), {} };
+    if (ver != ProgVer)
+        return { QStringLiteral("База данных другой версии программы"), {} };
+    return {};
 }
 
 QVariant TQorDm::NewId()
 {
+    return db.genId(QStringLiteral("ENTITY_ID"));
+}
+
+void TQorDm::Disconnect()
+{
+    if (Dm)
+        Dm->CloseAll();
     q.close();
-    q.setSelectSql(QStringLiteral("select gen_id(entity_id,1) from rdb$database"));
-    q.open();
-    const QVariant id = q.field(QStringLiteral("GEN_ID")).value();
-    q.close();
-    return id;
+    db.close();
+}
+
+void TQorDm::Reconnect()
+{
+    Disconnect();
+    db.open();
+    if (Dm)
+        Dm->qS_OFFIC.open();
 }
 
 QString TQorDm::DbErrorMessage(const std::exception& e)
@@ -328,6 +350,6 @@ void TQorDm::ShowDbError(QObject*, const std::exception& e)
 
 void TQorDm::aeMainException(QObject* sender, const std::exception& e)
 {
-    QorLog.AddBlock(AppTitle(), ExceptionMessage(e));
+    LogException(e);
     ShowDbError(sender, e);
 }

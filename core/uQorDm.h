@@ -1,10 +1,10 @@
 #pragma once
 
-#include "QorLog.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
 #include "qorlib/QorCurrToWord.h"
+#include "qorlib/QorLog.h"
 #include "report/Report.h"
 
 #include <QObject>
@@ -12,9 +12,21 @@
 #include <exception>
 #include <memory>
 
+/// Why the start-up stopped: the text for the error dialog and, for an error that is logged,
+/// the exception. An empty text with the module not ready: the start ended silently (the
+/// connection was lost).
+struct TStartResult
+{
+    QString Message;
+    std::exception_ptr Logged;
+};
+
 /// The data module of the connection: it sets the process-wide formats, reads river.ini,
 /// opens the one connection to the cash database and refuses a database of another
-/// program or version. `Ready` tells whether the rest of the program may come up.
+/// program or version. `Ready` tells whether the rest of the program may come up; when not,
+/// `StartResult` says why, for the program's entry to show (ShowStartResult).
+/// While it lives, exceptions nobody caught come to aeMainException and logged exceptions
+/// go to its error log.
 /// It also holds the shared one-off components `q` (select), `sp` (stored procedure) and
 /// `sql` (statement): each user closes them before and after use.
 class TQorDm : public QObject
@@ -26,6 +38,7 @@ public:
     ~TQorDm() override;
 
     bool Ready = false;
+    TStartResult StartResult;
     const QString ProgCode = QStringLiteral("river");
     const QString ProgVer = QStringLiteral("27.09.2011");
     QString ProgramDir;
@@ -63,8 +76,20 @@ public:
     /// The application title, also the title of error log blocks.
     static QString AppTitle();
 
-    /// A new record number from the generator ENTITY_ID; each call takes one value.
+    /// Shows why the start-up stopped (nothing when it stopped silently): the error dialog,
+    /// and the log block when the error is one that is logged.
+    void ShowStartResult() const;
+
+    /// A new record number from the generator ENTITY_ID; each call takes one value. It runs
+    /// in a statement of its own, so it touches none of the shared components.
     QVariant NewId();
+
+    /// Closes every dataset of the program and the connection, so that the database file
+    /// can be copied or replaced. Reconnect opens the connection again with the same
+    /// parameters and reopens the requisites (qS_OFFIC); it throws the database's error
+    /// when the connection cannot be opened.
+    void Disconnect();
+    void Reconnect();
 
     /// Shows the message that belongs to an exception: the Russian text of a known
     /// database status code (then the exception is logged), else its own text.
@@ -76,14 +101,13 @@ public:
     /// The message of the status-code table for a database error; empty when not listed.
     static QString DbErrorMessage(const std::exception& e);
 
-    /// The configuration path rule: a value beginning with "\" is relative to `programDir`
-    /// (for a network path "\\" only when `networkToo`); others stay as written.
-    static QString AbsolutePath(const QString& value, const QString& programDir, bool networkToo);
-
 private:
-    void DataModuleCreate();
+    TStartResult DataModuleCreate();
     void RegisterReportFunctions();
-    bool CheckDatabase();
+    TStartResult CheckDatabase();
+    /// The dialog text of a refused start: ShowDbError's choice of message and logging.
+    /// Called while `e` is being handled, whose exception is the one logged.
+    static TStartResult Refusal(const std::exception& e);
 };
 
 /// The one data module of the program (null until created).

@@ -46,14 +46,15 @@ QWidget* FormOwner(QWidget* control);
 /// releases it. Returns the modal result (mrOk after a save, mrCancel otherwise).
 int ShowCreatedFormAt(TQorForm* Form, quint8 Align, QWidget* Control, TPrms* Prms);
 
-/// Creates a form of class `FormClass` (a TQorForm with a constructor taking the parent widget)
-/// into `FormRef`, places it at `Control`, hands it `Prms`, shows it modally, releases it and
-/// returns the modal result. `FormRef` points to the form while it is shown (so the caller's
-/// handlers can reach it) and is null again when this returns.
-template <class FormClass>
-int ShowFormAt(FormClass*& FormRef, quint8 Align, QWidget* Control, TPrms* Prms)
+/// Creates a form of class `FormClass` (a TQorForm) into `FormRef`, places it at `Control`,
+/// hands it `Prms`, shows it modally, releases it and returns the modal result. The form is
+/// made as FormClass(Args..., parent): a window gets what it works with (the datasets, the
+/// main window) through `Args`. `FormRef` points to the form while it is shown (so the
+/// caller's handlers can reach it) and is null again when this returns.
+template <class FormClass, class... Args>
+int ShowFormAt(FormClass*& FormRef, quint8 Align, QWidget* Control, TPrms* Prms, Args&&... args)
 {
-    FormRef = new FormClass(FormOwner(Control));
+    FormRef = new FormClass(std::forward<Args>(args)..., FormOwner(Control));
     const int result = ShowCreatedFormAt(FormRef, Align, Control, Prms);
     FormRef = nullptr;
     return result;

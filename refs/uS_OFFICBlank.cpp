@@ -26,8 +26,9 @@ Editor* MakeEditor(QWidget* parent, const char* name, const char* caption, int l
 
 } // namespace
 
-TS_OFFICBlank::TS_OFFICBlank(QWidget* parent)
+TS_OFFICBlank::TS_OFFICBlank(TDm& dm, QWidget* parent)
     : TQorBlankForm(parent)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("S_OFFICBlank"));
     SetClientSize(kClientWidth, kClientHeight);
@@ -49,7 +50,7 @@ TS_OFFICBlank::TS_OFFICBlank(QWidget* parent)
 void TS_OFFICBlank::FormShow()
 {
     setWindowTitle(QString::fromUtf8(" Реквизиты"));
-    DataSource = &Dm->qS_OFFIC;
+    DataSource = &m_dm.qS_OFFIC;
     Buttons = bbSave;
     TQorBlankForm::FormShow();
 

@@ -2,10 +2,11 @@
 
 #include "qorlib/uQorBlankForm.h"
 
+class TDm;
 class TQorEditEh;
 class TQorNumberEditEh;
 
-/// The organization's requisites: the one row of S_OFFIC (qS_OFFIC of Dm), edited in place.
+/// The organization's requisites: the one row of S_OFFIC (qS_OFFIC of `dm`), edited in place.
 /// Only the save button is shown; Esc drops the changes. Saving posts the row through
 /// S_OFFIC_UPD, which writes back the fields kept by other windows (LIST, L_POLUC, L_OSNOV)
 /// and the database's identity (PROGR, VER) with the values the row had.
@@ -13,7 +14,7 @@ class TS_OFFICBlank : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    explicit TS_OFFICBlank(QWidget* parent = nullptr);
+    explicit TS_OFFICBlank(TDm& dm, QWidget* parent = nullptr);
 
     TQorEditEh* eSCHET;
     TQorEditEh* eNAMEP;
@@ -29,4 +30,7 @@ public:
 
 public slots:
     void FormShow() override;
+
+private:
+    TDm& m_dm;
 };

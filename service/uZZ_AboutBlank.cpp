@@ -23,8 +23,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int top)
 
 } // namespace
 
-TZZ_AboutBlank::TZZ_AboutBlank(QWidget* parent)
+TZZ_AboutBlank::TZZ_AboutBlank(TDm& dm, QWidget* parent)
     : TQorBlankForm(parent)
+    , m_dm(dm)
 {
     setObjectName(QStringLiteral("ZZ_AboutBlank"));
     SetClientSize(kWidth, 200);
@@ -45,7 +46,7 @@ TZZ_AboutBlank::TZZ_AboutBlank(QWidget* parent)
 void TZZ_AboutBlank::FormShow()
 {
     setWindowTitle(QString::fromUtf8(" О программе"));
-    DataSource = Dm ? &Dm->qS_OFFIC : nullptr;
+    DataSource = &m_dm.qS_OFFIC;
     Buttons = bbCancel;
     TQorBlankForm::FormShow();
     QVariant ver;

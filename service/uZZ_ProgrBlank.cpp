@@ -118,7 +118,7 @@ void TZZ_ProgrBlank::eBufferDirEditButtons0Click(QObject* /*Sender*/)
     const QString programDir = eDir->text();
     QString start = eBuffDir->text();
     if (IsRelative(start))
-        start = TQorDm::AbsolutePath(start, programDir, false);
+        start = qor::os::AbsolutePath(start, programDir, false);
     if (!QFileInfo(start).isDir())
         start.clear();
     const QString chosen = FolderBrowser ? FolderBrowser(start) : QString();
@@ -138,6 +138,6 @@ void TZZ_ProgrBlank::DoSave()
         throw std::runtime_error(
             (QString::fromUtf8("Не удалось записать файл ") + IniPath()).toStdString());
     if (QorDm)
-        QorDm->BufferDir = TQorDm::AbsolutePath(text, ProgramDir, false);
+        QorDm->BufferDir = qor::os::AbsolutePath(text, ProgramDir, false);
     TQorBlankForm::DoSave();
 }

@@ -1,13 +1,14 @@
 #include "uZZ_WorkDateBlank.h"
 
-#include "core/QorErrors.h"
 #include "core/uMainForm.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/QorErrors.h"
 
 #include <QAction>
 
-TZZ_WorkDateBlank::TZZ_WorkDateBlank(QWidget* parent)
+TZZ_WorkDateBlank::TZZ_WorkDateBlank(TMainForm& main, QWidget* parent)
     : TQorBlankForm(parent)
+    , m_main(main)
 {
     setObjectName(QStringLiteral("ZZ_WorkDateBlank"));
     SetClientSize(240, 110);
@@ -24,8 +25,7 @@ void TZZ_WorkDateBlank::FormShow()
     Buttons = bbSave;
     TQorBlankForm::FormShow();
     SetupDateEdit(dWorkDate, QString(), TEditButtonClick(), true, nullptr);
-    if (MainForm)
-        dWorkDate->setValue(MainForm->WorkDate.date());
+    dWorkDate->setValue(m_main.WorkDate.date());
 }
 
 void TZZ_WorkDateBlank::DoSave()
@@ -37,7 +37,6 @@ void TZZ_WorkDateBlank::DoSave()
         return;
     }
     const QDate date = value.toDate();
-    if (MainForm)
-        MainForm->SetWorkDate(date); // the work date and the caption of the date item
+    m_main.SetWorkDate(date); // the work date and the caption of the date item
     TQorBlankForm::DoSave();
 }

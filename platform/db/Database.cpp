@@ -121,6 +121,7 @@ void Database::open()
         return provider->attachDatabase(
             &st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     });
+    ++m_attachments;
     m_procInputs.clear();
 }
 

@@ -75,6 +75,9 @@ public:
     /// Commits the open transactions and detaches; harmless when closed.
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
+    /// Counts the attachments made: a statement prepared under an earlier one is stale
+    /// once the connection was closed and opened again, and is prepared anew.
+    quint64 attachmentCount() const { return m_attachments; }
 
     Transaction& readTransaction() { return *m_read; }
     Transaction& writeTransaction() { return *m_write; }
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<Transaction> m_read;
     std::unique_ptr<Transaction> m_write;
     QHash<QString, QStringList> m_procInputs;
+    quint64 m_attachments = 0;
 };
 
 } // namespace qor::db

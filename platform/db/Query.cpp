@@ -74,6 +74,7 @@ struct Query::Impl
     std::vector<unsigned char> outBuf;
     bool hasRow = false;
     bool isSelect = false;
+    quint64 attachment = 0; ///< Database::attachmentCount() when prepared
 
     ~Impl() { release(); }
     void release()
@@ -164,8 +165,9 @@ QVariant Query::param(const QString& name) const
 
 void Query::prepare()
 {
-    if (d->stmt)
+    if (d->stmt && d->attachment == m_db.attachmentCount())
         return;
+    d->release(); // prepared under an attachment that is gone
     const QByteArray text = cp1251::encodeOrThrow(m_named.sql);
     Firebird::IAttachment* att = m_db.attachment();
     Firebird::ITransaction* tra = m_tr->handle();
@@ -181,6 +183,7 @@ void Query::prepare()
         d->inBuf.assign(d->inMeta->getMessageLength(&st), 0);
         d->outBuf.assign(d->outMeta->getMessageLength(&st), 0);
     });
+    d->attachment = m_db.attachmentCount();
     if (d->inCols.size() != size_t(m_named.positions.size())) {
         d->release();
         throw Error(

@@ -2,6 +2,7 @@
 
 #include "db/Cp1251.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -146,6 +147,17 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     } else {
         m_lines.insert(m_lines.begin() + last + 1, l);
     }
+}
+
+QString AbsolutePath(const QString& value, const QString& programDir, bool networkToo)
+{
+    if (!value.startsWith(QLatin1Char('\\')))
+        return value;
+    if (!networkToo && value.startsWith(QStringLiteral("\\\\")))
+        return value;
+    QString rest = value;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(programDir + QLatin1Char('/') + rest);
 }
 
 } // namespace qor::os

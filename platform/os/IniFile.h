@@ -48,4 +48,9 @@ private:
     bool m_cp1251 = false;
 };
 
+/// The path rule of configuration values: a value beginning with "\" is relative to
+/// `programDir` ("\" and "/" both separate folders; a network path "\\..." only when
+/// `networkToo`); any other value, an absolute "/..." or a server's path, stays as written.
+QString AbsolutePath(const QString& value, const QString& programDir, bool networkToo);
+
 } // namespace qor::os

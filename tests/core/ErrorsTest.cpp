@@ -1,7 +1,7 @@
-#include "core/QorErrors.h"
 #include "core/uQorDm.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "qorlib/QorErrors.h"
 #include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/TestDb.h"

@@ -1,6 +1,8 @@
-#include "core/QorErrors.h"
+#include "core/uDm.h"
 #include "core/uQorDm.h"
+#include "db/DbError.h"
 #include "db/Query.h"
+#include "qorlib/QorErrors.h"
 #include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/TestDb.h"
@@ -65,11 +67,16 @@ struct ProgramFolder
         q.execute();
     }
 
-    /// Starts the data module; returns the messages its dialogs showed.
+    /// Starts the data module as the program does; returns the messages shown when it
+    /// refused (the module itself shows none).
     QStringList start()
     {
         DialogWatcher watcher;
         dm = std::make_unique<TQorDm>(dir.path());
+        if (!watcher.messages.isEmpty())
+            return { QStringLiteral("the data module showed a dialog itself") };
+        if (!dm->Ready)
+            dm->ShowStartResult();
         return watcher.messages;
     }
 
@@ -216,6 +223,37 @@ TEST_F(Startup, RefusalsShowTheirMessageAndLogOnlyWhatTheyMust)
         EXPECT_FALSE(s.dm->db.isOpen() && c.blocks == 0
             && QString::fromUtf8(c.message).contains(QStringLiteral("не найден")));
     }
+}
+
+TEST_F(Startup, ReconnectOpensTheConnectionAndTheRequisitesAgain)
+{
+    standardIni();
+    ASSERT_EQ(start(), QStringList());
+    ASSERT_TRUE(dm->Ready);
+    TDm data(dm->db);
+    data.qS_OFFIC.open();
+    data.qS_KLIEN.open();
+
+    dm->Disconnect();
+    EXPECT_FALSE(dm->db.isOpen());
+    EXPECT_FALSE(data.qS_OFFIC.isOpen());
+    EXPECT_FALSE(data.qS_KLIEN.isOpen());
+
+    // The file is away (as during a restore): the reconnect fails with the server's error
+    // and leaves the connection closed.
+    const QString aside = dbPath + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(dbPath, aside));
+    EXPECT_THROW(dm->Reconnect(), db::DbError);
+    EXPECT_FALSE(dm->db.isOpen());
+    ASSERT_TRUE(QFile::rename(aside, dbPath));
+
+    dm->Reconnect();
+    EXPECT_TRUE(dm->db.isOpen());
+    ASSERT_TRUE(data.qS_OFFIC.isOpen());
+    EXPECT_EQ(data.qS_OFFIC.field(QStringLiteral("PROGR")).value().toString().toLower(),
+        QStringLiteral("river"));
+    EXPECT_FALSE(data.qS_KLIEN.isOpen()) << "only the requisites are reopened";
+    EXPECT_GT(dm->NewId().toLongLong(), 0);
 }
 
 TEST_F(Startup, AcceptsTheProgramInAnyCaseAndTheVersionDayAtAnyTime)

@@ -74,7 +74,7 @@ protected:
     int show()
     {
         TS_OFFICBlank* form = nullptr;
-        return ShowFormAt(form, 0, opener.get(), nullptr);
+        return ShowFormAt(form, 0, opener.get(), nullptr, *dm);
     }
 
     TestDb testDb;

@@ -1,7 +1,7 @@
 // The test program of the report windows: the application object is the program's own, as in
 // river, so that faults raised inside the windows reach its handler.
 
-#include "core/QorErrors.h"
+#include "qorlib/QorErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -42,10 +42,10 @@ protected:
         opener->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
     }
-    template <class T> int show()
+    template <class T, class... Args> int show(Args&... args)
     {
         T* form = nullptr;
-        return ShowFormAt(form, 0, opener.get(), nullptr);
+        return ShowFormAt(form, 0, opener.get(), nullptr, args...);
     }
     std::unique_ptr<QWidget> opener;
 };
@@ -81,7 +81,7 @@ TEST_F(WorkDateTest, SavingSetsTheWorkDateAndTheDateItemsCaption)
         Type(QStringLiteral("01022011"));
         Press(Qt::Key_Return, Qt::ControlModifier);
     });
-    EXPECT_EQ(show<TZZ_WorkDateBlank>(), mrOk);
+    EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrOk);
     EXPECT_EQ(shown, QStringLiteral("05.10.2011"));
     EXPECT_EQ(main->WorkDate.date(), QDate(2011, 2, 1));
     EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("01.02.2011"));
@@ -106,7 +106,7 @@ TEST_F(WorkDateTest, AnEmptyDateIsRefusedAndEscKeepsTheOldDate)
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 3000));
         Press(Qt::Key_Escape);
     });
-    EXPECT_EQ(show<TZZ_WorkDateBlank>(), mrCancel);
+    EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrCancel);
     EXPECT_EQ(watcher.messages, QStringList { U("Укажите дату") });
     EXPECT_EQ(main->WorkDate.date(), QDate(2011, 10, 5));
     EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("05.10.2011"));
@@ -157,7 +157,7 @@ TEST_F(AboutTest, ShowsTheVersionDateOfTheRequisitesAndCloses)
             saveShown = form->bSave->isVisible();
             Press(Qt::Key_Escape);
         });
-        EXPECT_EQ(show<TZZ_AboutBlank>(), mrCancel);
+        EXPECT_EQ(show<TZZ_AboutBlank>(*dm), mrCancel);
         EXPECT_EQ(ver, U(c.expected)) << c.ver;
         EXPECT_EQ(caption, U(" О программе"));
         EXPECT_EQ(button, U("Закрыть"));

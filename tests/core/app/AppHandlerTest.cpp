@@ -1,8 +1,8 @@
 // The program's application object in a test program of its own: here it is the one
 // QApplication, as in river.
 
-#include "core/QorErrors.h"
 #include "core/uQorDm.h"
+#include "qorlib/QorErrors.h"
 #include "support/DialogWatcher.h"
 
 #include <QTemporaryDir>

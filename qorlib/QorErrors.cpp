@@ -1,18 +1,60 @@
 #include "QorErrors.h"
 
 #include "db/DbError.h"
-#include "qorlib/qorForms.h"
-#include "qorlib/qorFuncsWnd.h"
-#include "uQorDm.h"
+#include "qorForms.h"
+#include "qorFuncsWnd.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+
+namespace {
+
+TErrorLogSink& LogSink()
+{
+    static TErrorLogSink sink;
+    return sink;
+}
+
+TQorApplication::TExceptionEvent& OnException()
+{
+    static TQorApplication::TExceptionEvent handler;
+    return handler;
+}
+
+void HandleProgramException(QObject* sender, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        // The operation ends silently.
+    } catch (const std::exception& e) {
+        if (OnException()) {
+            OnException()(sender, e);
+        } else {
+            LogException(e);
+            ShowErrorDlg(ExceptionMessage(e));
+        }
+    }
+}
+
+} // namespace
 
 QString ExceptionMessage(const std::exception& e)
 {
     if (const auto* ours = dynamic_cast<const qor::db::Error*>(&e))
         return ours->message();
     return QString::fromUtf8(e.what());
+}
+
+void SetErrorLogSink(TErrorLogSink Sink)
+{
+    LogSink() = std::move(Sink);
+}
+
+void LogException(const std::exception& e)
+{
+    if (LogSink())
+        LogSink()(ExceptionMessage(e));
 }
 
 QString ErrorDlgText(const QString& message)
@@ -43,27 +85,9 @@ void ShowErrorDlg(const QString& message, const std::exception* e)
     CenterOnScreen(dlg);
     dlg->exec();
     delete dlg; // normally freed by itself on closing
-    if (e && QorDm)
-        QorDm->QorLog.AddBlock(TQorDm::AppTitle(), ExceptionMessage(*e));
+    if (e)
+        LogException(*e);
 }
-
-namespace {
-
-void HandleProgramException(QObject* sender, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        // The operation ends silently.
-    } catch (const std::exception& e) {
-        if (QorDm)
-            QorDm->aeMainException(sender, e);
-        else
-            ShowErrorDlg(ExceptionMessage(e));
-    }
-}
-
-} // namespace
 
 TQorApplication::TQorApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -74,6 +98,11 @@ TQorApplication::TQorApplication(int& argc, char** argv)
 TQorApplication::~TQorApplication()
 {
     SetExceptionHandler({});
+}
+
+void TQorApplication::SetOnException(TExceptionEvent Handler)
+{
+    OnException() = std::move(Handler);
 }
 
 bool TQorApplication::notify(QObject* receiver, QEvent* event)

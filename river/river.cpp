@@ -1,26 +1,27 @@
 // The program entry of river: the data module first; only when it is ready, the
 // data-access module and the main window, then the message loop.
 
-#include "QorErrors.h"
+#include "core/uDm.h"
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
 #include "refs/uS_OFFICBlank.h"
 #include "service/uZZ_AboutBlank.h"
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
-#include "uDm.h"
-#include "uMainForm.h"
-#include "uQorDm.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 
-// A menu command that shows an entry form centred on the main window's panel.
-template <class Form> std::function<void()> EntryForm(TMainForm& main)
+// A menu command that shows an entry form centred on the main window's panel; the form is
+// made with `args` (what it works with) in front of its parent.
+template <class Form, class... Args> std::function<void()> EntryForm(TMainForm& main, Args&... args)
 {
-    return [&main] {
+    return [&main, &args...] {
         Form* form = nullptr;
-        ShowFormAt(form, 0, main.Panel1, nullptr);
+        ShowFormAt(form, 0, main.Panel1, nullptr, args...);
     };
 }
 
@@ -29,14 +30,16 @@ int main(int argc, char** argv)
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
     auto dm = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath());
-    if (!dm->Ready)
-        return 1; // the error dialog was shown; no window of the program is created
+    if (!dm->Ready) {
+        dm->ShowStartResult();
+        return 1; // no window of the program is created
+    }
     TDm data(dm->db);
     TMainForm mainForm;
-    mainForm.OnOffic = EntryForm<TS_OFFICBlank>(mainForm);
+    mainForm.OnOffic = EntryForm<TS_OFFICBlank>(mainForm, data);
     mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm);
-    mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm);
-    mainForm.OnWorkDate = EntryForm<TZZ_WorkDateBlank>(mainForm);
+    mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm, data);
+    mainForm.OnWorkDate = EntryForm<TZZ_WorkDateBlank>(mainForm, mainForm);
     mainForm.show();
     QCoreApplication::processEvents();
     return app.exec();

@@ -1,4 +1,4 @@
-#include "core/QorLog.h"
+#include "qorlib/QorLog.h"
 
 #include "support/QtPrinters.h"
 
