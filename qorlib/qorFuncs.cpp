@@ -106,22 +106,7 @@ bool variantIsNull(const QVariant& v)
 
 QString variantText(const QVariant& v)
 {
-    if (variantIsNull(v))
-        return {};
-    const qor::db::FormatSettings& fs = qor::db::FormatSettings::global();
-    if (isRealType(v))
-        return QString::number(v.toDouble(), 'g', 15)
-            .replace(QLatin1Char('.'), fs.decimalSeparator);
-    if (v.typeId() == QMetaType::QDate)
-        return formatDate(v.toDate(), fs.shortDateFormat);
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        QString text = formatDate(dt.date(), fs.shortDateFormat);
-        if (dt.time() != QTime(0, 0))
-            text += QLatin1Char(' ') + qor::db::formatDateTime(dt, QStringLiteral("hh:nn:ss"));
-        return text;
-    }
-    return v.toString();
+    return qor::db::valueText(v);
 }
 
 double variantNumber(const QVariant& v)

@@ -4,7 +4,6 @@
 #include "ReportError.h"
 #include "TextLayout.h"
 #include "db/Dataset.h"
-#include "db/DisplayFormat.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -428,14 +427,7 @@ private:
     // A field shown alone: by its display format, as the program's grids show it.
     QString fieldText(const Node& n, const QVariant& v)
     {
-        const FieldSlot& s = m_fields[size_t(n.binding)];
-        const db::FieldType type = s.field->type();
-        if (rowOf(s) == -2 && type != db::FieldType::Date)
-            return s.field->displayText();
-        // Dates without the time zone look-ups of a local midnight.
-        if (type == db::FieldType::Date && !v.isNull())
-            return db::formatDateTime(midnight(v.toDate()), s.field->displayFormat());
-        return formatValue(v, s.field->displayFormat());
+        return m_fields[size_t(n.binding)].field->displayText(v);
     }
 
     QVariant call(const Node& n, const QVariantList& args) override
