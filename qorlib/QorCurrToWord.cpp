@@ -7,11 +7,6 @@
 
 namespace {
 
-QString word(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 [[noreturn]] void raise(const char* utf8Message)
 {
     throw std::out_of_range(utf8Message);
@@ -24,39 +19,16 @@ const char* const kIntInWordsRange = "IntInWords: значение больше 
 
 int PluralForm(qint64 Value)
 {
-    const QString digits = QString::number(Value);
-    int form = 2;
-    const QChar last = digits.back();
-    if (last == QLatin1Char('1'))
-        form = 0;
-    else if (last >= QLatin1Char('2') && last <= QLatin1Char('4'))
-        form = 1;
-    if (digits.size() > 1 && digits[digits.size() - 2] == QLatin1Char('1'))
-        form = 2;
-    return form;
+    // By the digits of the number as written: a minus sign does not change them.
+    return qor::inwords::pluralForm(Value < 0 ? 0 - quint64(Value) : quint64(Value));
 }
 
 QString IntInWords0_999(TGender Gender, qint64 Value)
 {
     if (Value < 0 || Value >= 1000)
         raise(kIntInWords0_999Range);
-    const int g = Gender >= gMasculine && Gender <= gNeuter ? int(Gender) : int(gMasculine);
-    const int h = int(Value / 100), t = int(Value / 10 % 10), u = int(Value % 10);
-    const int tu = int(Value % 100);
-    QString text;
-    if (tu >= 10 && tu <= 19) {
-        text = word(qor::words::Teens[u]);
-    } else {
-        if (tu >= 20)
-            text = word(qor::words::Tens[t]);
-        if (u == 1)
-            text += QLatin1Char(' ') + word(qor::words::One[g]);
-        else if (u == 2)
-            text += QLatin1Char(' ') + word(qor::words::Two[g]);
-        else if (u >= 3)
-            text += QLatin1Char(' ') + word(qor::words::Units[u]);
-    }
-    return VarTrimStr(word(qor::words::Hundreds[h]) + QLatin1Char(' ') + text);
+    const TGender g = Gender >= gMasculine && Gender <= gNeuter ? Gender : gMasculine;
+    return qor::inwords::group(int(Value), g, qor::inwords::Spacing::Positional);
 }
 
 QString IntInWords(TGender Gender, qint64 Value)
@@ -79,12 +51,11 @@ QString IntInWords(TGender Gender, qint64 Value)
         } else if (p == 0) {
             text = IntInWords0_999(Gender, g) + QLatin1Char(' ') + text;
         } else {
-            const TGender scaleGender = p == 1 ? gFeminine : gMasculine;
-            text = IntInWords0_999(scaleGender, g) + QLatin1Char(' ')
-                + word(qor::words::Scales[p][PluralForm(g)]) + QLatin1Char(' ') + text;
+            text = IntInWords0_999(qor::inwords::scaleGender(int(p)), g) + QLatin1Char(' ')
+                + qor::inwords::scaleWord(int(p), int(g)) + QLatin1Char(' ') + text;
         }
     }
-    return VarTrimStr(text);
+    return text.trimmed();
 }
 
 TQorCurrToWord::TQorCurrToWord(QObject* parent)

@@ -3,41 +3,11 @@
 // Integers and amounts of money in Russian words: the grammatical gender of the counted
 // thing is chosen by the caller, the numbers go up to 999 trillions.
 
+#include "QorInWords.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <cstdint>
-
-/// Grammatical gender of the counted noun (values 0, 1, 2).
-enum TGender { gMasculine = 0, gFeminine = 1, gNeuter = 2 };
-
-/// The Russian number words that both in-words implementations share (UTF-8).
-namespace qor::words {
-/// "один" / "одна" / "одно" and "два" / "две" / "два", indexed by TGender.
-inline constexpr const char* One[3] = { "один", "одна", "одно" };
-inline constexpr const char* Two[3] = { "два", "две", "два" };
-/// Units 0 to 9; 0 to 2 are empty (1 and 2 depend on gender).
-inline constexpr const char* Units[10]
-    = { "", "", "", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять" };
-/// Ten to nineteen, indexed by the units digit.
-inline constexpr const char* Teens[10] = { "десять", "одиннадцать", "двенадцать", "тринадцать",
-    "четырнадцать", "пятнадцать", "шестнадцать", "семнадцать", "восемнадцать", "девятнадцать" };
-/// Tens, indexed by the tens digit; 0 and 1 are empty.
-inline constexpr const char* Tens[10] = { "", "", "двадцать", "тридцать", "сорок", "пятьдесят",
-    "шестьдесят", "семьдесят", "восемьдесят", "девяносто" };
-/// Hundreds, indexed by the hundreds digit; 0 is empty.
-inline constexpr const char* Hundreds[10] = { "", "сто", "двести", "триста", "четыреста", "пятьсот",
-    "шестьсот", "семьсот", "восемьсот", "девятьсот" };
-/// Scale words 10^3 to 10^12 (index 1 to 4), each in the forms for 1, 2-4 and 5-20.
-inline constexpr const char* Scales[5][3]
-    = { { "", "", "" }, { "тысяча", "тысячи", "тысяч" }, { "миллион", "миллиона", "миллионов" },
-          { "миллиард", "миллиарда", "миллиардов" }, { "триллион", "триллиона", "триллионов" } };
-/// Month names, genitive (dates) and nominative (sheet counts), index 0 = January.
-inline constexpr const char* MonthsGenitive[12] = { "января", "февраля", "марта", "апреля", "мая",
-    "июня", "июля", "августа", "сентября", "октября", "ноября", "декабря" };
-inline constexpr const char* MonthsNominative[12] = { "январь", "февраль", "март", "апрель", "май",
-    "июнь", "июль", "август", "сентябрь", "октябрь", "ноябрь", "декабрь" };
-} // namespace qor::words
 
 /// The plural form of a noun after Value, from its decimal digits: 0 for 1, 21, 101 ...;
 /// 1 for 2-4, 22-24 ...; 2 for 0, 5-20, 25-30, 111-114 ...

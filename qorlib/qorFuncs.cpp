@@ -1,6 +1,6 @@
 #include "qorFuncs.h"
 
-#include "QorCurrToWord.h"
+#include "QorInWords.h"
 #include "db/Database.h"
 #include "db/DisplayFormat.h"
 #include "db/Query.h"
@@ -106,22 +106,7 @@ bool variantIsNull(const QVariant& v)
 
 QString variantText(const QVariant& v)
 {
-    if (variantIsNull(v))
-        return {};
-    const qor::db::FormatSettings& fs = qor::db::FormatSettings::global();
-    if (isRealType(v))
-        return QString::number(v.toDouble(), 'g', 15)
-            .replace(QLatin1Char('.'), fs.decimalSeparator);
-    if (v.typeId() == QMetaType::QDate)
-        return formatDate(v.toDate(), fs.shortDateFormat);
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        QString text = formatDate(dt.date(), fs.shortDateFormat);
-        if (dt.time() != QTime(0, 0))
-            text += QLatin1Char(' ') + qor::db::formatDateTime(dt, QStringLiteral("hh:nn:ss"));
-        return text;
-    }
-    return v.toString();
+    return qor::db::valueText(v);
 }
 
 double variantNumber(const QVariant& v)
@@ -241,47 +226,19 @@ QString QuotedDate(const QVariant& V, const QString& Mask, bool ShowEmpty)
 
 QString PickForm(int N, const QString& Form1, const QString& Form2_4, const QString& Form5)
 {
-    if (N / 10 % 10 == 1)
+    // The digits of N div 10 mod 10 and N mod 10 of a negative N are never 1 to 4.
+    if (N < 0)
         return Form5;
-    const int u = N % 10;
-    if (u == 1)
-        return Form1;
-    if (u >= 2 && u <= 4)
-        return Form2_4;
-    return Form5;
+    const QString* forms[3] = { &Form1, &Form2_4, &Form5 };
+    return *forms[qor::inwords::pluralForm(quint64(N))];
 }
 
 QString NumToWords999(int N, std::uint8_t Gender)
 {
     if (N < 0 || N > 999)
         throw std::out_of_range("NumToWords999: значение вне диапазона 0..999");
-    if (N == 0)
-        return {};
-    const int u = N % 10, t = N / 10 % 10, h = N / 100;
-    QString units;
-    if (t == 1) {
-        units = QString::fromUtf8(qor::words::Teens[u]);
-    } else if (u == 1) {
-        // 0 neuter, 1 masculine, 2 feminine; any other code has no word
-        static const int byCode[3] = { gNeuter, gMasculine, gFeminine };
-        if (Gender <= 2)
-            units = QString::fromUtf8(qor::words::One[byCode[Gender]]);
-    } else if (u == 2) {
-        if (Gender <= 1)
-            units = QStringLiteral("два");
-        else if (Gender == 2)
-            units = QStringLiteral("две");
-    } else if (u >= 3) {
-        units = QString::fromUtf8(qor::words::Units[u]);
-    }
-    QStringList parts;
-    if (h > 0)
-        parts << QString::fromUtf8(qor::words::Hundreds[h]);
-    if (t >= 2)
-        parts << QString::fromUtf8(qor::words::Tens[t]);
-    if (!units.isEmpty())
-        parts << units;
-    return parts.join(QLatin1Char(' '));
+    return qor::inwords::group(
+        N, qor::inwords::genderOfCode(Gender), qor::inwords::Spacing::Compact);
 }
 
 QString NumberWithNoun(std::uint8_t Gender, const QString& Form1, const QString& Form2_4,
@@ -297,18 +254,13 @@ QString NumberWithNoun(std::uint8_t Gender, const QString& Form1, const QString&
         const int g = int(rest % 1000);
         if (g == 0)
             continue;
-        QStringList group;
-        if (p == 0) {
-            group << NumToWords999(g, Gender);
-        } else if (p <= 4) {
-            const auto& forms = qor::words::Scales[p];
-            group << NumToWords999(g, p == 1 ? 2 : 1)
-                  << PickForm(g, QString::fromUtf8(forms[0]), QString::fromUtf8(forms[1]),
-                         QString::fromUtf8(forms[2]));
-        } else {
-            group << NumToWords999(g, 1) << QStringLiteral("???");
-        }
-        parts = group + parts;
+        if (p == 0)
+            parts.prepend(NumToWords999(g, Gender));
+        else
+            parts = QStringList { qor::inwords::group(g, qor::inwords::scaleGender(p),
+                                      qor::inwords::Spacing::Compact),
+                qor::inwords::scaleWord(p, g) }
+                + parts;
     }
     parts << PickForm(int(Value % 1000), Form1, Form2_4, Form5);
     parts.removeAll(QString());

@@ -21,10 +21,11 @@ class Database;
 /// True for a null or invalid QVariant and for an invalid date or date-time.
 bool variantIsNull(const QVariant& v);
 
-/// The text of a value as the program shows it: empty for Null; a real number with up to
-/// 15 significant digits and the program's decimal separator; a date by the program's short
-/// date format ("dd.mm.yyyy"), a date-time with " hh:nn:ss" after it unless at midnight;
-/// anything else as Qt converts it.
+/// The text of a value as the program shows it everywhere (qor::db::valueText): empty for
+/// Null; "True"/"False"; a real number with up to 15 significant digits and the program's
+/// decimal separator; a date by the program's short date format ("dd.mm.yyyy"), a
+/// date-time with " hh:nn:ss" after it unless at midnight, a time "hh:nn:ss"; anything else
+/// as Qt converts it.
 QString variantText(const QVariant& v);
 
 /// A value as a number: numbers as they are, Null as 0, text with "." or "," as decimal

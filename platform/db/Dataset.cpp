@@ -28,14 +28,7 @@ void Field::setValue(const QVariant& value)
 
 QString Field::asString() const
 {
-    const QVariant v = value();
-    if (v.isNull())
-        return {};
-    if (m_type == FieldType::Float || m_type == FieldType::Money)
-        return formatFloat(v.toDouble(), QString());
-    if (m_type == FieldType::Date)
-        return formatDateTime(v.toDate().startOfDay(), QString());
-    return v.toString();
+    return valueText(typedValue(value()));
 }
 
 double Field::asFloat() const
@@ -81,32 +74,46 @@ QString Field::displayText() const
 QString Field::displayText(const QVariant& v, const QString& ownFormat) const
 {
     // The field's own format or the dataset's default, unless one is given.
-    const QString format = ownFormat.isEmpty() ? displayFormat() : ownFormat;
+    return formatValue(typedValue(v), ownFormat.isEmpty() ? displayFormat() : ownFormat);
+}
+
+QVariant Field::typedValue(const QVariant& v) const
+{
     if (v.isNull())
-        return {};
+        return v;
+    int type = QMetaType::QString;
     switch (m_type) {
     case FieldType::Integer:
     case FieldType::BigInt:
-        return format.isEmpty() ? v.toString() : formatFloat(v.toDouble(), format);
     case FieldType::Float:
     case FieldType::Money:
-        return formatFloat(v.toDouble(), format);
+        // Any number is shown as it is; a whole double and an integer read alike.
+        if (isNumber(v))
+            return v;
+        type = m_type == FieldType::Integer ? QMetaType::Int
+            : m_type == FieldType::BigInt   ? QMetaType::LongLong
+                                            : QMetaType::Double;
+        break;
     case FieldType::Date:
-        return formatDateTime(v.toDate().startOfDay(), format);
-    case FieldType::DateTime:
-        return formatDateTime(v.toDateTime(),
-            format.isEmpty()
-                ? FormatSettings::global().shortDateFormat + QStringLiteral(" hh:nn:ss")
-                : format);
+        type = QMetaType::QDate;
+        break;
     case FieldType::Time:
-        return formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()),
-            format.isEmpty() ? QStringLiteral("hh:nn:ss") : format);
+        type = QMetaType::QTime;
+        break;
+    case FieldType::DateTime:
+        type = QMetaType::QDateTime;
+        break;
     case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        type = QMetaType::Bool;
+        break;
     case FieldType::String:
         break;
     }
-    return v.toString();
+    if (v.typeId() == type)
+        return v;
+    QVariant typed = v;
+    // What does not convert (a text that is no number) is shown as it was given.
+    return typed.convert(QMetaType(type)) ? typed : v;
 }
 
 // ---- Dataset ----

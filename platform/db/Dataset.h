@@ -44,6 +44,7 @@ public:
     void setValue(const QVariant& value);
     void clear() { setValue(QVariant()); }
     bool isNull() const { return value().isNull(); }
+    /// The value as displayText() shows it without a format.
     QString asString() const;
     double asFloat() const;
     int asInteger() const;
@@ -53,12 +54,16 @@ public:
     /// The value formatted for display with displayFormat().
     QString displayText() const;
     /// `value`, as a value of this field, formatted for display by `format`, or by
-    /// displayFormat() when that is empty. Empty for Null. Lets a grid show any row without
-    /// moving the dataset.
+    /// displayFormat() when that is empty (see formatValue() and valueText()). Empty for
+    /// Null. Lets a grid show any row without moving the dataset.
     QString displayText(const QVariant& value, const QString& format = QString()) const;
 
 private:
     friend class Dataset;
+    /// `v` as the QVariant type of this field's type, so that a calculated field set from
+    /// another kind of value shows as its type says.
+    QVariant typedValue(const QVariant& v) const;
+
     Dataset* m_ds = nullptr;
     QString m_name;
     QString m_label;

@@ -68,7 +68,86 @@ bool isPlaceholder(QChar c)
     return c == QLatin1Char('0') || c == QLatin1Char('#');
 }
 
+QString realText(double value, const FormatSettings& fs)
+{
+    // A whole number below 10^15 is exact in a double and reads best without an exponent.
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), fs.decimalSeparator);
+}
+
+QDateTime onSomeDay(const QTime& time)
+{
+    return QDateTime(QDate(2000, 1, 1), time, Qt::UTC);
+}
+
 } // namespace
+
+QDateTime midnight(const QDate& date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString valueText(const QVariant& value, const FormatSettings& fs)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return formatDateTime(midnight(value.toDate()), fs.shortDateFormat, fs);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        QString pattern = fs.shortDateFormat;
+        if (dt.time() != QTime(0, 0))
+            pattern += QStringLiteral(" hh:nn:ss");
+        return formatDateTime(dt, pattern, fs);
+    }
+    case QMetaType::QTime:
+        return formatDateTime(onSomeDay(value.toTime()), QStringLiteral("hh:nn:ss"), fs);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return realText(value.toDouble(), fs);
+    default:
+        return value.toString();
+    }
+}
+
+QString formatValue(const QVariant& value, const QString& pattern, const FormatSettings& fs)
+{
+    if (pattern.isEmpty() || value.isNull())
+        return valueText(value, fs);
+    if (isNumber(value))
+        return formatFloat(value.toDouble(), pattern, fs);
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return formatDateTime(midnight(value.toDate()), pattern, fs);
+    case QMetaType::QDateTime:
+        return formatDateTime(value.toDateTime(), pattern, fs);
+    case QMetaType::QTime:
+        return formatDateTime(onSomeDay(value.toTime()), pattern, fs);
+    default:
+        return valueText(value, fs);
+    }
+}
 
 double roundHalfAway(double value, int digits)
 {
@@ -88,7 +167,7 @@ QString formatFloat(double value, const QString& pattern, const FormatSettings& 
     if (!std::isfinite(value))
         return QString::number(value);
     if (pattern.isEmpty())
-        return QString::number(value, 'g', 15).replace(QLatin1Char('.'), fs.decimalSeparator);
+        return realText(value, fs);
     const QStringList parts = pattern.split(QLatin1Char(';'));
     const QString pat = section(pattern, value);
     // A negative section of its own shows the sign itself.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace qor::db {
 
@@ -19,11 +20,32 @@ struct FormatSettings
     static FormatSettings& global();
 };
 
+/// The text of a value without a pattern, the one rule for grids, reports, printed forms and
+/// the program's value routines: empty for null (and an invalid date); "True" or "False";
+/// a date by the short date format, a date-time the same with " hh:nn:ss" after it unless
+/// at midnight, a time "hh:nn:ss"; a real number with up to 15 significant digits and the
+/// decimal separator (a whole one as an integer); integers and anything else as Qt
+/// converts them.
+QString valueText(const QVariant& value, const FormatSettings& fs = FormatSettings::global());
+
+/// The text of a value by a display pattern: numbers by formatFloat, dates and times by
+/// formatDateTime; other values, null, and any value when the pattern is empty by
+/// valueText().
+QString formatValue(const QVariant& value, const QString& pattern,
+    const FormatSettings& fs = FormatSettings::global());
+
+/// True for the QVariant types that hold a number (not bool).
+bool isNumber(const QVariant& value);
+
+/// Midnight of a date, for formatting: as universal time, so that no time zone is looked up.
+QDateTime midnight(const QDate& date);
+
 /// Formats a number by a pattern of the desktop database tradition: "0" a digit always
 /// shown, "#" a digit shown when significant, "." the decimal separator, "," thousands
 /// grouping; any other character in the integer part is a literal that appears only when
 /// digits stand on both sides of it, so "### ### ##0.00" gives «1 234,50» and «5,00».
-/// Sections "positive;negative;zero" are honoured.
+/// Sections "positive;negative;zero" are honoured. An empty pattern gives the number as
+/// valueText() writes it.
 QString formatFloat(
     double value, const QString& pattern, const FormatSettings& fs = FormatSettings::global());
 

@@ -4,10 +4,11 @@
 #include "ReportError.h"
 #include "TextLayout.h"
 #include "db/Dataset.h"
-#include "db/DisplayFormat.h"
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace qor::report {
@@ -47,12 +48,56 @@ struct VariableSlot
     bool busy = false;
 };
 
+// The running sum of a SUM. Amounts of money reach the engine as doubles, and a plain sum
+// of doubles drifts: a few thousand additions near 3e10 lose a kopeck. While every summand
+// is a decimal of at most four places, as money is, the sum is kept exactly in units of
+// 1e-4; after the first that is not (a third, say) it is the plain sum of the doubles, which
+// is kept alongside from the start.
+class Sum
+{
+public:
+    void add(double v)
+    {
+        m_sum += v;
+        if (m_exact)
+            m_exact = addUnits(v * kUnitsPerOne);
+    }
+
+    double value() const { return m_exact ? double(m_units) / kUnitsPerOne : m_sum; }
+
+private:
+    static constexpr double kUnitsPerOne = 1e4;
+    // Whole units of 1e-4 up to this many are exact in a double.
+    static constexpr double kMaxUnits = 9007199254740992.0; // 2^53
+
+    bool addUnits(double units)
+    {
+        if (!std::isfinite(units) || std::fabs(units) >= kMaxUnits)
+            return false;
+        const double whole = std::nearbyint(units);
+        // A decimal of four places, scaled, is a whole number but for the few last bits
+        // that its double and the scaling leave; anything further off has more places.
+        if (std::fabs(units - whole) > std::fabs(units) * 0x1p-45)
+            return false;
+        const qint64 u = qint64(whole);
+        if (u > 0 ? m_units > std::numeric_limits<qint64>::max() - u
+                  : m_units < std::numeric_limits<qint64>::min() - u)
+            return false;
+        m_units += u;
+        return true;
+    }
+
+    double m_sum = 0;
+    qint64 m_units = 0;
+    bool m_exact = true;
+};
+
 struct AggregateSlot
 {
     const Node* node = nullptr;
     QString object; // where it stands, for errors while summing
     int line = 0;
-    double sum = 0;
+    Sum sum;
     qint64 count = 0;
 };
 
@@ -299,7 +344,7 @@ private:
             break;
         }
         n.binding = int(m_aggregates.size());
-        m_aggregates.push_back(AggregateSlot { &n, m_object, m_line });
+        m_aggregates.push_back(AggregateSlot { &n, m_object, m_line, Sum(), 0 });
         if (scope == Scope::Page) {
             m_bands[data].pageAggregates.push_back(n.binding);
             m_pageResets.push_back(n.binding);
@@ -428,14 +473,7 @@ private:
     // A field shown alone: by its display format, as the program's grids show it.
     QString fieldText(const Node& n, const QVariant& v)
     {
-        const FieldSlot& s = m_fields[size_t(n.binding)];
-        const db::FieldType type = s.field->type();
-        if (rowOf(s) == -2 && type != db::FieldType::Date)
-            return s.field->displayText();
-        // Dates without the time zone look-ups of a local midnight.
-        if (type == db::FieldType::Date && !v.isNull())
-            return db::formatDateTime(midnight(v.toDate()), s.field->displayFormat());
-        return formatValue(v, s.field->displayFormat());
+        return m_fields[size_t(n.binding)].field->displayText(v);
     }
 
     QVariant call(const Node& n, const QVariantList& args) override
@@ -446,7 +484,7 @@ private:
     QVariant aggregate(const Node& n) override
     {
         const AggregateSlot& a = m_aggregates[size_t(n.binding)];
-        return n.name == QLatin1String("COUNT") ? double(a.count) : a.sum;
+        return n.name == QLatin1String("COUNT") ? double(a.count) : a.sum.value();
     }
 
     void accumulate(const std::vector<int>& which)
@@ -456,7 +494,7 @@ private:
             ++a.count;
             if (!a.node->args.empty()) {
                 at(a.object, a.line);
-                a.sum += valueNumber(evaluate(*a.node->args[0], *this));
+                a.sum.add(valueNumber(evaluate(*a.node->args[0], *this)));
             }
         }
     }
@@ -464,7 +502,7 @@ private:
     void reset(const std::vector<int>& which)
     {
         for (int i : which) {
-            m_aggregates[size_t(i)].sum = 0;
+            m_aggregates[size_t(i)].sum = Sum();
             m_aggregates[size_t(i)].count = 0;
         }
     }
@@ -795,7 +833,7 @@ private:
         m_out = &out;
         m_flow = PageFlow();
         for (AggregateSlot& a : m_aggregates) {
-            a.sum = 0;
+            a.sum = Sum();
             a.count = 0;
         }
         for (auto& info : m_datasets)

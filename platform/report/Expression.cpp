@@ -582,85 +582,9 @@ std::vector<TextPiece> parseText(const QString& text)
     return out;
 }
 
-QDateTime midnight(const QDate& date)
-{
-    return QDateTime(date, QTime(0, 0), Qt::UTC);
-}
-
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isDateLike(const QVariant& v)
 {
     return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
-
-QString valueText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    const auto& fs = db::FormatSettings::global();
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate:
-        return db::formatDateTime(midnight(v.toDate()), fs.shortDateFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        QString pattern = fs.shortDateFormat;
-        if (dt.time() != QTime(0, 0))
-            pattern += QStringLiteral(" hh:nn:ss");
-        return db::formatDateTime(dt, pattern);
-    }
-    case QMetaType::QTime:
-        return db::formatDateTime(
-            QDateTime(QDate(2000, 1, 1), v.toTime()), QStringLiteral("hh:nn:ss"));
-    default:
-        break;
-    }
-    if (isNumber(v)) {
-        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
-            return v.toString();
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        QString s = QString::number(d, 'g', 15);
-        s.replace(QLatin1Char('.'), fs.decimalSeparator);
-        return s;
-    }
-    return v.toString();
-}
-
-QString formatValue(const QVariant& v, const QString& pattern)
-{
-    if (pattern.isEmpty() || v.isNull())
-        return valueText(v);
-    if (isNumber(v))
-        return db::formatFloat(v.toDouble(), pattern);
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return db::formatDateTime(midnight(v.toDate()), pattern);
-    case QMetaType::QDateTime:
-        return db::formatDateTime(v.toDateTime(), pattern);
-    case QMetaType::QTime:
-        return db::formatDateTime(QDateTime(QDate(2000, 1, 1), v.toTime()), pattern);
-    default:
-        return valueText(v);
-    }
 }
 
 double valueNumber(const QVariant& v)

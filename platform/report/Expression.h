@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DisplayFormat.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -103,23 +105,18 @@ ExpressionEnd expressionEnd(QStringView text, qsizetype open, QChar stop = {});
 // Values. An expression's value is a QVariant: null, bool, a number (double; fields give
 // int, qlonglong and double too), QString, QDate, QDateTime or QTime.
 
-/// The text of a value when no display format is given: empty for null, numbers with up to
-/// 15 significant digits and the program's decimal separator, dates by the program's short
-/// date format (and " hh:nn:ss" for a date-time that is not at midnight).
-QString valueText(const QVariant& v);
-/// The text of a value by a display format: numbers by a number pattern ("### ##0.00"),
-/// dates and times by a date pattern ("dd.mm.yyyy"); texts as they are; an empty pattern
-/// gives valueText().
-QString formatValue(const QVariant& v, const QString& pattern);
+/// The text of a value without a display format, and by one: the program's one rule
+/// (platform/db), so that a report shows a value as the grids and printed forms do.
+using db::formatValue;
+using db::valueText;
 /// A value as a number: null and empty text are 0, true is 1, a text must hold a number
 /// ("." or "," as the decimal point); throws ReportError otherwise.
 double valueNumber(const QVariant& v);
 /// A value as a condition: numbers are true when not 0, texts "true"/"false" in any case;
 /// null is false; throws ReportError for anything else.
 bool valueBool(const QVariant& v);
-bool isNumber(const QVariant& v);
-/// Midnight of a date, for formatting: as universal time, so that no time zone is looked up.
-QDateTime midnight(const QDate& date);
+using db::isNumber;
+using db::midnight;
 bool isDateLike(const QVariant& v);
 /// -1, 0 or 1. Null counts as the empty value of the other side's kind (0, "", no date);
 /// numbers within a relative 1e-9 of each other are equal; a number and a text holding a

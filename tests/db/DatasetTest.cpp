@@ -102,6 +102,70 @@ TEST_F(DatasetTest, FieldsCarryTypesSizesAndFormats)
     EXPECT_THROW(ds->field(QStringLiteral("MISSING")), db::Error);
 }
 
+// Without a display format a field shows its value by the program's one rule (valueText),
+// taken as a value of the field's type; so does asString().
+TEST_F(DatasetTest, FieldsWithoutAFormatShowTheirValuesByTheOneRule)
+{
+    exec(QStringLiteral("update PEOPLE set BORN = '2011-03-05', RATE = 2, FLAG = true, "
+                        "STAMP = '2011-03-05 00:00:00', BIG = 9007199254740993 where ID = 10"));
+    exec(QStringLiteral("update PEOPLE set RATE = 0.125, FLAG = false, "
+                        "STAMP = '2011-03-05 14:07:09' where ID = 20"));
+    Dataset people(*db);
+    people.setSelectSql(QStringLiteral("select ID, BORN, AMOUNT, RATE, FLAG, STAMP, BIG from "
+                                       "PEOPLE where ID in (10, 20, 30) order by ID"));
+    // Calculated fields set from values of another kind: the field's type decides.
+    people.addCalcField(QStringLiteral("DAY"), FieldType::Date);
+    people.addCalcField(QStringLiteral("SECOND"), FieldType::Boolean);
+    people.setCalcHandler([](Dataset& d) {
+        d.field(QStringLiteral("DAY")).setValue(d.field(QStringLiteral("STAMP")).value());
+        d.field(QStringLiteral("SECOND"))
+            .setValue(int(d.field(QStringLiteral("ID")).asInteger() == 20));
+    });
+    people.open();
+    ASSERT_EQ(people.recordCount(), 3);
+    struct Case
+    {
+        int row;
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, "BORN", "05.03.2011" },
+        { 0, "AMOUNT", "100.5" },
+        { 0, "RATE", "2" },
+        { 0, "FLAG", "True" },
+        { 0, "STAMP", "05.03.2011" }, // a date-time at midnight shows no time
+        { 0, "BIG", "9007199254740993" },
+        { 0, "DAY", "05.03.2011" },
+        { 0, "SECOND", "False" },
+        { 1, "RATE", "0.125" },
+        { 1, "FLAG", "False" },
+        { 1, "STAMP", "05.03.2011 14:07:09" },
+        { 1, "DAY", "05.03.2011" },
+        { 1, "SECOND", "True" },
+        { 2, "FLAG", "" },
+        { 2, "STAMP", "" },
+        { 2, "DAY", "" },
+    };
+    for (const Case& c : cases) {
+        const db::Field& f = people.field(QString::fromLatin1(c.field));
+        EXPECT_EQ(f.displayText(people.value(c.row, f.index())), QString::fromUtf8(c.text))
+            << c.row << " " << c.field;
+        people.setRecNo(c.row);
+        EXPECT_EQ(f.asString(), QString::fromUtf8(c.text)) << c.row << " " << c.field;
+    }
+
+    // A format, the field's own or the dataset's default for its type, comes first.
+    people.setDefaultDisplayFormat(FieldType::DateTime, QStringLiteral("dd.mm.yy hh:nn"));
+    people.field(QStringLiteral("FLAG")).setDisplayFormat(QStringLiteral("0.00"));
+    people.setRecNo(0);
+    EXPECT_EQ(
+        people.field(QStringLiteral("STAMP")).displayText(), QStringLiteral("05.03.11 00:00"));
+    EXPECT_EQ(people.field(QStringLiteral("FLAG")).displayText(), QStringLiteral("True"));
+    const db::Field& rate = people.field(QStringLiteral("RATE"));
+    EXPECT_EQ(rate.displayText(rate.value(), QStringLiteral("0.00")), QStringLiteral("2.00"));
+}
+
 TEST_F(DatasetTest, CalculatedFieldsSeeTheirOwnRow)
 {
     auto& label = ds->addCalcField(QStringLiteral("LABEL"), FieldType::String, 8);

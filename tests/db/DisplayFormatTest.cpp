@@ -65,3 +65,92 @@ TEST(DisplayFormat, DatesByPattern)
             << c.pattern;
     EXPECT_EQ(formatDateTime(QDateTime(), QStringLiteral("dd.mm.yy"), fs), QString());
 }
+
+// The one rule by which grids, reports and the program's value routines write a value that
+// has no display format of its own.
+TEST(DisplayFormat, ValueTextWithoutAPattern)
+{
+    FormatSettings fs;
+    fs.decimalSeparator = QLatin1Char(',');
+    fs.shortDateFormat = QStringLiteral("dd.mm.yyyy");
+    const QDate day(2011, 3, 5);
+    struct Case
+    {
+        QVariant value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { QVariant(), "" },
+        { QDate(), "" },
+        { QDateTime(), "" },
+        { true, "True" },
+        { false, "False" },
+        { day, "05.03.2011" },
+        { QDateTime(day, QTime(0, 0)), "05.03.2011" },
+        { QDateTime(day, QTime(14, 7, 9)), "05.03.2011 14:07:09" },
+        // only exact midnight drops the time
+        { QDateTime(day, QTime(0, 0, 0, 500)), "05.03.2011 00:00:00" },
+        { QTime(9, 5, 3, 250), "09:05:03" },
+        { 1.5, "1,5" },
+        { 2.0, "2" },
+        { -0.0, "0" },
+        { -1234567.89, "-1234567,89" },
+        { 0.1 + 0.2, "0,3" },
+        { 1.0 / 3, "0,333333333333333" },
+        { 999999999999999.0, "999999999999999" },
+        { 1e15, "1e+15" },
+        { -2.5e-7, "-2,5e-07" },
+        { QVariant(0.5f), "0,5" },
+        { 42, "42" },
+        { QVariant(qlonglong(9007199254740993LL)), "9007199254740993" },
+        { QVariant(7u), "7" },
+        { QStringLiteral("текст"), "текст" },
+        { QString(), "" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(valueText(c.value, fs), QString::fromUtf8(c.text)) << "case " << (&c - cases);
+        if (c.value.typeId() == QMetaType::Double) { // the same rule for an empty number pattern
+            EXPECT_EQ(formatFloat(c.value.toDouble(), QString(), fs), QString::fromUtf8(c.text))
+                << "case " << (&c - cases);
+        }
+    }
+
+    // The short date format and the separators are the program's.
+    fs.shortDateFormat = QStringLiteral("dd/mm/yy");
+    fs.dateSeparator = QLatin1Char('-');
+    fs.timeSeparator = QLatin1Char('.');
+    EXPECT_EQ(valueText(QDateTime(day, QTime(14, 7, 9)), fs), QStringLiteral("05-03-11 14.07.09"));
+    EXPECT_EQ(valueText(QTime(14, 7, 9), fs), QStringLiteral("14.07.09"));
+}
+
+TEST(DisplayFormat, ValueByPattern)
+{
+    FormatSettings fs;
+    fs.decimalSeparator = QLatin1Char(',');
+    fs.thousandSeparator = QLatin1Char(' ');
+    const QDate day(2024, 3, 5);
+    struct Case
+    {
+        QVariant value;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 1234.5, "### ##0.00", "1 234,50" },
+        { 7, "0.00", "7,00" },
+        { QVariant(qlonglong(-12)), "0.0", "-12,0" },
+        { day, "dd.mm.yy", "05.03.24" },
+        { QDateTime(day, QTime(14, 30)), "dd.mm.yy hh:nn", "05.03.24 14:30" },
+        { QTime(14, 30), "hh:nn", "14:30" },
+        // values that are neither numbers nor dates ignore a pattern
+        { true, "0.00", "True" },
+        { QStringLiteral("текст"), "0.00", "текст" },
+        { QVariant(), "0.00", "" },
+        // no pattern: the value's own text
+        { QDateTime(day, QTime(0, 0)), "", "05.03.2024" },
+        { 2.0, "", "2" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.value, QString::fromUtf8(c.pattern), fs), QString::fromUtf8(c.text))
+            << c.pattern << " " << c.text;
+}

@@ -122,6 +122,17 @@ TEST(VarText, TrimDupeAndPad)
     }
 }
 
+// The value routines write booleans, times and date-times as the grids and reports do.
+TEST(VarText, BooleansTimesAndDateTimesAsEverywhereElse)
+{
+    ProgramFormats formats;
+    EXPECT_EQ(VarTrimStr(true), QStringLiteral("True"));
+    EXPECT_EQ(QuotedVar(false), QStringLiteral("'False'"));
+    EXPECT_EQ(PadLeft(QTime(9, 5, 3, 250), 10, QLatin1Char(' ')), QStringLiteral("  09:05:03"));
+    EXPECT_EQ(VarTrimStr(QDateTime(QDate(2011, 3, 5), QTime(0, 0))), QStringLiteral("05.03.2011"));
+    EXPECT_EQ(VarTrimStr(2.0), QStringLiteral("2"));
+}
+
 TEST(FormatDateMask, MasksAndTheBlankDate)
 {
     const QString blank = QStringLiteral("    .   .    ");

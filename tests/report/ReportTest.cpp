@@ -145,6 +145,25 @@ TEST_F(ReportTest, InnerGroupsStartAgainWhenAnOuterGroupChanges)
                 "0.75", "д=0.75", "к=200.75/2", "К:Гамма", "Д:02.03", "10", "д=10", "к=10/1" }));
 }
 
+// Sums of decimals of up to four places (money) are exact; other summands keep every place
+// a double holds, also when they come after decimal ones.
+TEST_F(ReportTest, SumsOfWhatIsNoMoneyKeepTheirFractions)
+{
+    load(QStringLiteral(R"(
+<band type="masterData" name="Rows" dataset="frxNUMS" height="0"/>
+<band type="reportSummary" height="15">
+  <text name="Sevenths" width="80" height="5">[FormatFloat('0.000000', SUM(frxNUMS.N / 7, Rows))]</text>
+  <text name="Late" top="5" width="80" height="5">[SUM(IIF(frxNUMS.N = 120, 1 / 7, frxNUMS.V), Rows)]</text>
+  <text name="Signs" top="10" width="80" height="5">[SUM(IIF(frxNUMS.N mod 2 = 0, frxNUMS.V, 0 - frxNUMS.V), Rows)]</text>
+</band>)"));
+    report.prepare();
+    // 7260 / 7; each seventh cut to four places would give 1037.142900
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("Sevenths")), strings({ "1037.142857" }));
+    // 1.5 * (1 + ... + 119) + 1/7
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("Late")), strings({ "10710.1428571429" }));
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("Signs")), strings({ "90" }));
+}
+
 TEST_F(ReportTest, PagesBreakWithHeadersFootersAndPageTotals)
 {
     struct Case
