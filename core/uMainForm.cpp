@@ -1,6 +1,6 @@
 #include "uMainForm.h"
 
-#include "os/KeyInjector.h"
+#include "os/KeyQueue.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "qorlib/qorParams.h"
@@ -66,27 +66,11 @@ bool TMainForm::MenuActive() const
     return QApplication::activePopupWidget() != nullptr || menuBar()->activeAction() != nullptr;
 }
 
-// The window that takes the menu's keys: an open list's, else the main window's.
-QWindow* TMainForm::MenuWindow() const
-{
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup->windowHandle();
-    return windowHandle();
-}
-
-// Keys for the menu go where the menu takes them when they arrive: an open list or the bar.
-void TMainForm::QueueMenuKeys(Qt::Key key, int count)
-{
-    for (int i = 0; i < count; ++i)
-        qor::os::queueCall(
-            [this, key] { qor::os::keyClickNow(key, Qt::NoModifier, MenuWindow()); });
-}
-
 // Alt, from wherever the keyboard is: an Alt typed while the menu is active would leave it
 // instead, so an open list and the bar are left first.
 void TMainForm::QueueMenuHome()
 {
-    qor::os::queueCall([this] {
+    qor::os::queueCall(this, [this] {
         // Back from a modal window the main window may not be active yet; the keys need it.
         if (!isActiveWindow()) {
             activateWindow();
@@ -96,12 +80,12 @@ void TMainForm::QueueMenuHome()
         // Each Esc closes one open list (the menu is two lists deep at most); an Esc that
         // reached the window itself would ask to close it, so none is typed without a list.
         for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
-            qor::os::keyClickNow(Qt::Key_Escape, Qt::NoModifier, MenuWindow());
+            qor::os::typeKeyPress(Qt::Key_Escape);
         // Alt switches the bar's keyboard mode on or off: type it until the first item is
         // the highlighted one.
         const QAction* first = menuBar()->actions().value(0);
         for (int i = 0; i < 3 && menuBar()->activeAction() != first; ++i)
-            qor::os::keyClickNow(Qt::Key_Alt, Qt::NoModifier, windowHandle());
+            qor::os::typeKeyPress(Qt::Key_Alt);
     });
 }
 
@@ -236,9 +220,9 @@ void TMainForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     // Whenever the window becomes active, the keyboard goes to the menu bar.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
-        qor::os::queueCall([this] {
+        qor::os::queueCall(this, [this] {
             if (!MenuActive())
-                qor::os::keyClickNow(Qt::Key_Alt);
+                qor::os::typeKeyPress(Qt::Key_Alt);
         });
 }
 
@@ -310,11 +294,12 @@ QList<QPair<Qt::Key, int>> TMainForm::ReselectKeys(int group, int code)
 
 void TMainForm::ReselectMenu(int group, int code)
 {
+    // The arrows reach the menu where it takes them when they arrive: an open list or the bar.
     for (const auto& [key, count] : ReselectKeys(group, code)) {
         if (key == Qt::Key_Alt)
             QueueMenuHome();
         else
-            QueueMenuKeys(key, count);
+            qor::os::queueKeyPress(key, count);
     }
 }
 
@@ -431,7 +416,7 @@ void TMainForm::aZZ_WorkDateExecute()
     if (OnWorkDate)
         OnWorkDate();
     QueueMenuHome();
-    QueueMenuKeys(Qt::Key_Right, 5);
+    qor::os::queueKeyPress(Qt::Key_Right, 5);
 }
 
 void TMainForm::SetWorkDate(const QDate& date)

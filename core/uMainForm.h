@@ -97,8 +97,6 @@ private:
     void BuildMenu();
     void PlaceWindow();
     void QueueMenuHome();
-    QWindow* MenuWindow() const;
-    void QueueMenuKeys(Qt::Key key, int count);
     QAction* m_workDateItem = nullptr;
     bool m_closing = false;
 };

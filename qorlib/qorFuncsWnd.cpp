@@ -2,20 +2,16 @@
 
 #include "db/Dataset.h"
 #include "dbaware/DbGrid.h"
+#include "os/KeyQueue.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBasicTimer>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
-#include <deque>
 
 // ---------------------------------------------------------------------------------------
 // Tags
@@ -173,192 +169,19 @@ void DropDownToolButton(QPoint Origin, QToolButton* Button)
 // ---------------------------------------------------------------------------------------
 // Key presses typed by the program
 
-namespace {
-
-Qt::KeyboardModifier ModifierOf(Qt::Key key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-        return Qt::ShiftModifier;
-    case Qt::Key_Control:
-        return Qt::ControlModifier;
-    case Qt::Key_Alt:
-        return Qt::AltModifier;
-    case Qt::Key_Meta:
-        return Qt::MetaModifier;
-    default:
-        return Qt::NoModifier;
-    }
-}
-
-/// The text a key types, as the keyboard would give it.
-QString KeyText(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return QString();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        const QChar letter(char16_t(u'a' + (key - Qt::Key_A)));
-        return (modifiers & Qt::ShiftModifier) ? QString(letter.toUpper()) : QString(letter);
-    }
-    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
-        return QString(QChar(char16_t(key)));
-    switch (key) {
-    case Qt::Key_Escape:
-        return QStringLiteral("\x1b");
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QStringLiteral("\r");
-    case Qt::Key_Tab:
-        return QStringLiteral("\t");
-    case Qt::Key_Backspace:
-        return QStringLiteral("\b");
-    default:
-        return QString();
-    }
-}
-
-/// Delivers the program's keys one by one, in the order they were queued, each through the
-/// event queue: a posted event asks for the next key once the current handler has returned.
-///
-/// A key goes to the window that has the keyboard when it is delivered. Right after a modal
-/// window opened or closed, the window system has not yet made the new window active; a key
-/// delivered then would reach the wrong window (and miss its shortcuts). So a key waits while
-/// the window that is to get the keyboard (the topmost modal window, else any window) is not
-/// active yet, for at most a second, and goes to the best guess after that.
-class SimKeyQueue : public QObject
-{
-public:
-    static SimKeyQueue& Instance()
-    {
-        // Owned by the application, so it goes with it.
-        static QPointer<SimKeyQueue> queue;
-        if (!queue)
-            queue = new SimKeyQueue(QCoreApplication::instance());
-        return *queue;
-    }
-
-    void Post(Qt::Key key, bool down)
-    {
-        m_keys.push_back({ key, down });
-        QCoreApplication::postEvent(this, new QEvent(TickType()));
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != TickType())
-            return QObject::event(event);
-        DeliverNext();
-        return true;
-    }
-
-    void timerEvent(QTimerEvent*) override
-    {
-        m_retry.stop();
-        DeliverNext();
-    }
-
-private:
-    using QObject::QObject;
-
-    struct Key
-    {
-        Qt::Key key;
-        bool down;
-    };
-
-    static QEvent::Type TickType()
-    {
-        static const int type = QEvent::registerEventType();
-        return QEvent::Type(type);
-    }
-
-    /// Whether the window that is to get the keyboard has it.
-    static bool Ready()
-    {
-        if (QWidget::keyboardGrabber() || QApplication::activePopupWidget())
-            return true;
-        QWidget* active = QApplication::activeWindow();
-        QWidget* modal = QApplication::activeModalWidget();
-        return active && (!modal || modal == active);
-    }
-
-    /// The widget that has the keyboard now, as the window system would choose it.
-    static QWidget* Receiver()
-    {
-        if (QWidget* grabber = QWidget::keyboardGrabber())
-            return grabber;
-        if (QWidget* popup = QApplication::activePopupWidget())
-            return popup->focusWidget() ? popup->focusWidget() : popup;
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window)
-            window = QApplication::activeWindow();
-        if (!window)
-            return nullptr;
-        return window->focusWidget() ? window->focusWidget() : window;
-    }
-
-    void DeliverNext()
-    {
-        if (m_keys.empty())
-            return;
-        if (!Ready()) {
-            if (!m_waiting.isValid())
-                m_waiting.start();
-            if (m_waiting.elapsed() < 1000) {
-                if (!m_retry.isActive())
-                    m_retry.start(5, this);
-                return;
-            }
-        }
-        m_waiting.invalidate();
-        const Key sim = m_keys.front();
-        m_keys.pop_front();
-        const Qt::KeyboardModifier modifier = ModifierOf(sim.key);
-        if (sim.down)
-            m_modifiers |= modifier;
-        if (QWidget* receiver = Receiver()) {
-            QKeyEvent key(sim.down ? QEvent::KeyPress : QEvent::KeyRelease, sim.key, m_modifiers,
-                KeyText(sim.key, m_modifiers));
-            // A key may open a modal window; the keys after it are delivered inside that
-            // window's loop, each one asking for the next.
-            if (!m_keys.empty())
-                QCoreApplication::postEvent(this, new QEvent(TickType()));
-            QPointer<SimKeyQueue> guard(this);
-            QCoreApplication::sendEvent(receiver, &key);
-            if (!guard)
-                return;
-        } else if (!m_keys.empty()) {
-            QCoreApplication::postEvent(this, new QEvent(TickType()));
-        }
-        if (!sim.down)
-            m_modifiers &= ~Qt::KeyboardModifiers(modifier);
-    }
-
-    std::deque<Key> m_keys;
-    Qt::KeyboardModifiers m_modifiers;
-    QBasicTimer m_retry;
-    QElapsedTimer m_waiting; // how long the next key has waited for its window
-};
-
-} // namespace
-
 void SimKeyDown(Qt::Key Key)
 {
-    SimKeyQueue::Instance().Post(Key, true);
+    qor::os::queueKeyDown(Key);
 }
 
 void SimKeyUp(Qt::Key Key)
 {
-    SimKeyQueue::Instance().Post(Key, false);
+    qor::os::queueKeyUp(Key);
 }
 
 void SimKeyPress(Qt::Key Key, int Count)
 {
-    for (int i = 0; i < Count; ++i) {
-        SimKeyDown(Key);
-        SimKeyUp(Key);
-    }
+    qor::os::queueKeyPress(Key, Count);
 }
 
 void ReturnKeyboard(QWidget* Window)

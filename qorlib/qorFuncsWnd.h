@@ -94,10 +94,12 @@ void DropDownToolButton(QPoint Origin, QToolButton* Button);
 // Key presses typed by the program
 
 /// Queue a key going down (SimKeyDown), coming up (SimKeyUp), or Count presses of it, each a
-/// down and an up (SimKeyPress; nothing when Count <= 0). The keys are posted: they are
-/// delivered after the current handler has returned, in the order queued, each to the widget
-/// that has the keyboard when it is delivered (the focused widget of an open pop-up first,
-/// then the focus widget, then the active window), as if typed, so shortcuts see them.
+/// down and an up (SimKeyPress; nothing when Count <= 0), in the program's one queue of typed
+/// keys (os/KeyQueue.h states its rules). The keys are delivered after the current handler has
+/// returned, in the order queued, each to the widget that has the keyboard when it is delivered
+/// (the focused widget of an open pop-up first, then that of the topmost modal window, then
+/// that of the active window), as if typed, so shortcuts see them; a key waits, up to a
+/// second, while the window that is to get the keyboard is not active yet.
 /// While a modifier key (Shift, Ctrl, Alt, Meta) queued down has not been queued up again,
 /// the keys delivered carry that modifier: SimKeyDown(Key_Control), SimKeyPress(Key_P),
 /// SimKeyUp(Key_Control) types Ctrl+P.

@@ -1,5 +1,5 @@
 #include "core/uMainForm.h"
-#include "os/KeyInjector.h"
+#include "os/KeyQueue.h"
 #include "qorlib/qorParams.h"
 #include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
