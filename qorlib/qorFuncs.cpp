@@ -18,28 +18,6 @@ const QString kMaskShortYear = QStringLiteral("dd.mm.yy");
 const QString kMaskLongYear = QStringLiteral("dd.mm.yyyy");
 const QString kMaskCompact = QStringLiteral("yyyymmdd");
 
-bool isIntegerType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isRealType(const QVariant& v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
 bool isTextType(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
@@ -122,7 +100,7 @@ QVariant RoundVar(const QVariant& V, int Digits)
 {
     if (variantIsNull(V))
         return QVariant(0);
-    if (isIntegerType(V) && Digits >= 0)
+    if (qor::db::isInteger(V) && Digits >= 0)
         return V;
     return QVariant(qor::db::roundHalfAway(variantNumber(V), Digits));
 }
@@ -171,9 +149,9 @@ QString DateNumberText(const QVariant& Date, const QVariant& Number, int Width, 
 {
     QString number; // Null: nothing
     if (!variantIsNull(Number)) {
-        if (isIntegerType(Number))
+        if (qor::db::isInteger(Number))
             number = QString::number(Number.toLongLong());
-        else if (isRealType(Number))
+        else if (qor::db::isReal(Number))
             number = QString::number(qor::db::roundHalfAway(Number.toDouble(), 0), 'f', 0);
         else
             number = variantText(Number);

@@ -88,21 +88,31 @@ QDateTime midnight(const QDate& date)
     return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
 
-bool isNumber(const QVariant& value)
+bool isInteger(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
     }
+}
+
+bool isReal(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+bool isNumber(const QVariant& value)
+{
+    return isInteger(value) || isReal(value);
 }
 
 QString valueText(const QVariant& value, const FormatSettings& fs)

@@ -34,8 +34,11 @@ QString valueText(const QVariant& value, const FormatSettings& fs = FormatSettin
 QString formatValue(const QVariant& value, const QString& pattern,
     const FormatSettings& fs = FormatSettings::global());
 
-/// True for the QVariant types that hold a number (not bool).
+/// True for the QVariant types that hold a number (not bool): whole numbers (isInteger) and
+/// floating-point ones (isReal).
 bool isNumber(const QVariant& value);
+bool isInteger(const QVariant& value);
+bool isReal(const QVariant& value);
 
 /// Midnight of a date, for formatting: as universal time, so that no time zone is looked up.
 QDateTime midnight(const QDate& date);
