@@ -199,6 +199,79 @@ TEST(Expression, RefusesNestingDeeperThanItCanTake)
         QStringLiteral("2"));
 }
 
+// A damaged template can hold an expression of any length. Evaluating a tree and freeing it
+// go down it one call a level, so long chains must be refused as deep nesting is: with an
+// error that tells where, never with the stack exhausted.
+TEST(Expression, RefusesChainsAndNestsTooDeepToWalk)
+{
+    constexpr int kTerms = 100000;
+    auto chain = [](const char* term, const char* op, int terms) {
+        return QStringList(terms, QString::fromUtf8(term)).join(QString::fromUtf8(op));
+    };
+    auto nest = [](const char* open, const QString& inner, const char* close, int levels) {
+        return QString::fromUtf8(open).repeated(levels) + inner
+            + QString::fromUtf8(close).repeated(levels);
+    };
+    const QString tooLong = QStringLiteral("слишком длинное");
+    const QString tooDeep = QStringLiteral("вложено слишком глубоко");
+    struct Case
+    {
+        QString source;
+        QString message;
+    };
+    std::vector<Case> cases;
+    for (const char* op : { "+", "-", "*", "/", " div ", " mod " })
+        cases.push_back({ chain("1", op, kTerms), tooLong });
+    cases.push_back({ chain("'a'", "+", kTerms), tooLong });
+    cases.push_back({ chain("x", "+", kTerms), tooLong });
+    cases.push_back({ chain("true", " and ", kTerms), tooLong });
+    cases.push_back({ chain("true", " or ", kTerms), tooLong });
+    cases.push_back({ chain("1 = 1", " or ", kTerms), tooLong });
+    // A comparison takes two sides only: a chain of them stops at the second.
+    for (const char* op : { "=", "<>", "<", "<=", ">", ">=" })
+        cases.push_back({ chain("1", op, kTerms), QStringLiteral("лишнее") });
+    // Chains inside brackets, calls and sums, and nests of every kind.
+    cases.push_back({ QStringLiteral("(%1) * 2").arg(chain("1", "+", kTerms)), tooLong });
+    cases.push_back({ QStringLiteral("Abs(%1)").arg(chain("1", "-", kTerms)), tooLong });
+    cases.push_back({ QStringLiteral("IIF(x > 0, %1, 0)").arg(chain("x", "*", kTerms)), tooLong });
+    cases.push_back({ QStringLiteral("SUM(%1)").arg(chain("x", "+", kTerms)), tooLong });
+    cases.push_back({ nest("(", chain("1", "+", kTerms), ")", 50), tooLong });
+    cases.push_back({ nest("1 + (", QStringLiteral("1"), ")", kTerms), tooDeep });
+    cases.push_back({ nest("Abs(", QStringLiteral("1"), ")", kTerms), tooDeep });
+    cases.push_back({ nest("IIF(true, ", QStringLiteral("1"), ", 0)", kTerms), tooDeep });
+    cases.push_back({ nest("-(", QStringLiteral("1"), ")", kTerms), tooDeep });
+    for (const Case& c : cases) {
+        const std::string head = c.source.left(30).toStdString();
+        try {
+            Expression e(c.source);
+            ADD_FAILURE() << "parsed " << head;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << head << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("(позиция ")))
+                << head << ": " << e.what();
+        }
+    }
+}
+
+TEST(Expression, LongChainsWithinTheLimitEvaluate)
+{
+    auto chain = [](const char* term, const char* op, int terms) {
+        return QStringList(terms, QString::fromUtf8(term)).join(QString::fromUtf8(op));
+    };
+    constexpr int kMax = Expression::kMaxDepth;
+    // What a template may well hold: a few hundred terms.
+    EXPECT_EQ(eval(chain("1", " + ", 300)), QStringLiteral("300"));
+    EXPECT_EQ(eval(QStringLiteral("'<' + %1 + '>'").arg(chain("x", " + ' ' + ", 200))).size(),
+        2 + 200 + 199);
+    // The deepest trees taken are evaluated and freed; one level more is refused.
+    EXPECT_EQ(eval(chain("1", "+", kMax)), QString::number(kMax));
+    EXPECT_EQ(eval(QStringLiteral("Abs(%1)").arg(chain("x", "-", kMax - 1))),
+        QString::number(5 * (kMax - 3)));
+    EXPECT_EQ(eval(chain("true", " and ", kMax)), QStringLiteral("True"));
+    EXPECT_THROW(Expression(chain("1", "+", kMax + 1)), ReportError);
+    EXPECT_THROW(Expression(QStringLiteral("Abs(%1)").arg(chain("x", "-", kMax))), ReportError);
+}
+
 TEST(Expression, TextsMixLiteralsAndBracketedExpressions)
 {
     struct TextCase
