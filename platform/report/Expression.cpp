@@ -424,8 +424,8 @@ QVariant arithmetic(Node::Op op, const QVariant& a, const QVariant& b)
             return double(b.toDate().daysTo(a.toDate()));
         if (da || (db && op == Node::Op::Add)) {
             const QVariant& date = da ? a : b;
-            const double days = valueNumber(da ? b : a);
-            const qint64 n = qint64(std::llround(op == Node::Op::Sub ? -days : days));
+            const qint64 days = valueWhole(da ? b : a);
+            const qint64 n = op == Node::Op::Sub ? -days : days;
             if (date.typeId() == QMetaType::QDateTime)
                 return date.toDateTime().addDays(n);
             return date.toDate().addDays(n);
@@ -616,6 +616,18 @@ double valueNumber(const QVariant& v)
     if (isText(v) && parseNumber(v.toString(), d))
         return d;
     throw ReportError(QStringLiteral("не число: «%1»").arg(valueText(v)));
+}
+
+qint64 valueWhole(const QVariant& v)
+{
+    const double x = std::round(valueNumber(v));
+    if (!std::isfinite(x))
+        throw ReportError(QStringLiteral("не число: «%1»").arg(valueText(v)));
+    // Every double of magnitude below 2^63 is exact in a qint64, and so is its negation.
+    if (std::fabs(x) >= 0x1p63)
+        throw ReportError(
+            QStringLiteral("число слишком велико для целого: «%1»").arg(valueText(v)));
+    return qint64(x);
 }
 
 bool valueBool(const QVariant& v)

@@ -118,6 +118,10 @@ using db::valueText;
 /// A value as a number: null and empty text are 0, true is 1, a text must hold a number
 /// ("." or "," as the decimal point); throws ReportError otherwise.
 double valueNumber(const QVariant& v);
+/// A value as a whole number, rounded half away from zero: for counts, positions and days.
+/// Throws ReportError as valueNumber does, and for a number that is not finite or is 2^63
+/// or more either way (so that the result may be negated).
+qint64 valueWhole(const QVariant& v);
 /// A value as a condition: numbers are true when not 0, texts "true"/"false" in any case;
 /// null is false; throws ReportError for anything else.
 bool valueBool(const QVariant& v);
