@@ -1,17 +1,15 @@
 #pragma once
 
-// What every benchmark shares: a fresh copy of the cash database through the local server,
-// and a reporter that keeps each run's time so the ratio can be printed last.
+// What the benchmarks over the database share: a fresh copy of the cash database through the
+// local server, and the reporter that keeps each run's time so the ratio can be printed last.
 
+#include "RatioReporter.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <map>
 #include <stdexcept>
-#include <string>
 
 namespace qor::bench {
 
@@ -44,29 +42,6 @@ struct FreshDatabase
         q.setSql(sql);
         q.execute();
     }
-};
-
-/// The console output, keeping each benchmark's time per iteration by its function's name.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    /// The time of the benchmark `function`; a benchmark that did not run is an error, not 0.
-    double time(const std::string& function) const
-    {
-        const auto it = m_times.find(function);
-        if (it == m_times.end())
-            throw std::runtime_error("no time for the benchmark " + function);
-        return it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
 };
 
 } // namespace qor::bench

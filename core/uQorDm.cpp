@@ -5,6 +5,7 @@
 #include "os/IniFile.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorFuncs.h"
+#include "report/Expression.h"
 #include "uDm.h"
 
 #include <QDir>
@@ -219,7 +220,8 @@ QVariant TQorDm::frxReportUserFunction(const QString& name, const QVariantList& 
         return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
     };
     if (is("QorPropisInOut"))
-        return PropisInOut(args.value(0).toLongLong(), args.value(1).toLongLong());
+        return PropisInOut(
+            qor::report::valueWhole(args.value(0)), qor::report::valueWhole(args.value(1)));
     if (is("QorDateToStr"))
         return DateInWords(date(args.value(0)));
     if (is("QorSummaString")) {

@@ -23,6 +23,12 @@ enum : int { kUnbound = -1, kPage = -2, kTotalPages = -3, kLine = -4 };
 // A report over more pages than this is a damaged template, not a report to print.
 constexpr int kMaxPages = 100000;
 constexpr double kEpsilon = 1e-6;
+// A variable is evaluated inside the expression that names it, its tree on top of that
+// one: the trees of variables computed one through another, each a level more for its own
+// call, may together be this deep before the stack is at risk.
+constexpr int kMaxVariableDepth = 4 * Expression::kMaxDepth;
+// An error inside variables computed one through another names the outermost this many.
+constexpr int kNamedVariables = 4;
 
 enum class Scope { Report, Page, Group, Run };
 
@@ -437,16 +443,31 @@ private:
         if (v.busy)
             throw ReportError(
                 QStringLiteral("переменная «%1» вычисляется через саму себя").arg(v.name));
+        const int depth = v.expr->root().depth + 1;
+        if (m_variableDepth + depth > kMaxVariableDepth)
+            throw ReportError(
+                QStringLiteral("переменная «%1» вычисляется через слишком много других: вложено "
+                               "слишком глубоко")
+                    .arg(v.name));
         v.busy = true;
+        m_variableDepth += depth;
+        ++m_variableNesting;
+        auto leave = [&] {
+            v.busy = false;
+            m_variableDepth -= depth;
+            --m_variableNesting;
+        };
         try {
             QVariant value = evaluate(v.expr->root(), *this);
-            v.busy = false;
+            leave();
             return value;
         } catch (const ReportError& e) {
-            v.busy = false;
+            leave();
+            if (m_variableNesting >= kNamedVariables)
+                throw;
             throw ReportError(QStringLiteral("в переменной «%1»: %2").arg(v.name, e.message()));
         } catch (...) {
-            v.busy = false;
+            leave();
             throw;
         }
     }
@@ -870,6 +891,8 @@ private:
     std::vector<QFont> m_qfonts;
     bool m_usesTotalPages = false;
     bool m_saved = false;
+    int m_variableDepth = 0; // the levels of the variables under evaluation, see name()
+    int m_variableNesting = 0; // how many of them
 
     PreparedReport* m_out = nullptr;
     PreparedPage* m_page = nullptr;

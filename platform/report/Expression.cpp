@@ -11,8 +11,9 @@ namespace qor::report {
 
 namespace {
 
-// Nesting deeper than this is refused rather than risking the stack on a damaged file.
-constexpr int kMaxDepth = 120;
+// Brackets, calls and signs nested deeper than this are refused rather than risking the
+// stack on a damaged file: the parser goes down several calls for each.
+constexpr int kMaxNesting = 120;
 
 struct Token
 {
@@ -165,6 +166,17 @@ private:
         auto n = make(k, pos);
         n->args.push_back(std::move(a));
         n->args.push_back(std::move(b));
+        return settle(std::move(n));
+    }
+    /// `n` with its arguments in place: its depth set, or refused when too deep.
+    static std::unique_ptr<Node> settle(std::unique_ptr<Node> n)
+    {
+        for (const auto& a : n->args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > Expression::kMaxDepth)
+            throw ReportError(
+                QStringLiteral("выражение слишком длинное или вложено слишком глубоко (позиция %1)")
+                    .arg(n->pos + 1));
         return n;
     }
 
@@ -173,7 +185,7 @@ private:
         explicit Depth(Parser& p)
             : p(p)
         {
-            if (++p.m_depth > kMaxDepth)
+            if (++p.m_depth > kMaxNesting)
                 p.fail(QStringLiteral("выражение вложено слишком глубоко"));
         }
         ~Depth() { --p.m_depth; }
@@ -210,7 +222,7 @@ private:
             auto n = make(Node::Kind::Not, m_tok.pos);
             advance();
             n->args.push_back(notExpr());
-            return n;
+            return settle(std::move(n));
         }
         return comparison();
     }
@@ -280,7 +292,7 @@ private:
                 return operand;
             auto n = make(Node::Kind::Negate, pos);
             n->args.push_back(std::move(operand));
-            return n;
+            return settle(std::move(n));
         }
         return primary();
     }
@@ -393,7 +405,7 @@ private:
             n->name = upper;
         }
         n->args = std::move(args);
-        return n;
+        return settle(std::move(n));
     }
 
     Lexer m_lex;
@@ -412,8 +424,8 @@ QVariant arithmetic(Node::Op op, const QVariant& a, const QVariant& b)
             return double(b.toDate().daysTo(a.toDate()));
         if (da || (db && op == Node::Op::Add)) {
             const QVariant& date = da ? a : b;
-            const double days = valueNumber(da ? b : a);
-            const qint64 n = qint64(std::llround(op == Node::Op::Sub ? -days : days));
+            const qint64 days = valueWhole(da ? b : a);
+            const qint64 n = op == Node::Op::Sub ? -days : days;
             if (date.typeId() == QMetaType::QDateTime)
                 return date.toDateTime().addDays(n);
             return date.toDate().addDays(n);
@@ -574,7 +586,12 @@ std::vector<TextPiece> parseText(const QString& text)
         try {
             out.push_back(TextPiece { QString(), std::make_unique<Expression>(source) });
         } catch (const ReportError& e) {
-            throw ReportError(QStringLiteral("в выражении [%1]: %2").arg(source, e.message()));
+            // The position tells where the fault is; the text only which expression it is in,
+            // and a damaged one may run to many pages.
+            constexpr qsizetype kShown = 60;
+            const QString shown
+                = source.size() > kShown ? source.left(kShown) + QStringLiteral("…") : source;
+            throw ReportError(QStringLiteral("в выражении [%1]: %2").arg(shown, e.message()));
         }
         i = j + 1;
     }
@@ -599,6 +616,18 @@ double valueNumber(const QVariant& v)
     if (isText(v) && parseNumber(v.toString(), d))
         return d;
     throw ReportError(QStringLiteral("не число: «%1»").arg(valueText(v)));
+}
+
+qint64 valueWhole(const QVariant& v)
+{
+    const double x = std::round(valueNumber(v));
+    if (!std::isfinite(x))
+        throw ReportError(QStringLiteral("не число: «%1»").arg(valueText(v)));
+    // Every double of magnitude below 2^63 is exact in a qint64, and so is its negation.
+    if (std::fabs(x) >= 0x1p63)
+        throw ReportError(
+            QStringLiteral("число слишком велико для целого: «%1»").arg(valueText(v)));
+    return qint64(x);
 }
 
 bool valueBool(const QVariant& v)

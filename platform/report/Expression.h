@@ -38,6 +38,7 @@ struct Node
     QString field;
     std::vector<std::unique_ptr<Node>> args;
     int pos = 0; ///< 0-based offset of the node in the expression's text
+    int depth = 1; ///< levels of the tree from this node down, itself included
     mutable int binding = -1;
 };
 
@@ -45,6 +46,11 @@ struct Node
 class Expression
 {
 public:
+    /// The deepest tree an expression may have. Evaluating and freeing a tree go down it one
+    /// call a level, and a chain such as 1+1+...+1 is as deep as it is long: a deeper one is
+    /// a damaged template, refused before it can exhaust the stack.
+    static constexpr int kMaxDepth = 1000;
+
     /// Parses `source`; throws ReportError naming the fault and its position.
     explicit Expression(const QString& source);
     Expression(Expression&&) noexcept = default;
@@ -112,6 +118,10 @@ using db::valueText;
 /// A value as a number: null and empty text are 0, true is 1, a text must hold a number
 /// ("." or "," as the decimal point); throws ReportError otherwise.
 double valueNumber(const QVariant& v);
+/// A value as a whole number, rounded half away from zero: for counts, positions and days.
+/// Throws ReportError as valueNumber does, and for a number that is not finite or is 2^63
+/// or more either way (so that the result may be negated).
+qint64 valueWhole(const QVariant& v);
 /// A value as a condition: numbers are true when not 0, texts "true"/"false" in any case;
 /// null is false; throws ReportError for anything else.
 bool valueBool(const QVariant& v);

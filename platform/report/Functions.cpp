@@ -61,10 +61,7 @@ FunctionTable::FunctionTable()
         1, 1);
     add(
         QStringLiteral("IntToStr"),
-        [](const QVariantList& a) -> QVariant {
-            return QString::number(qint64(std::round(valueNumber(a[0]))));
-        },
-        1, 1);
+        [](const QVariantList& a) -> QVariant { return QString::number(valueWhole(a[0])); }, 1, 1);
     add(
         QStringLiteral("FloatToStr"),
         [](const QVariantList& a) -> QVariant { return valueText(valueNumber(a[0])); }, 1, 1);
@@ -85,20 +82,20 @@ FunctionTable::FunctionTable()
         QStringLiteral("Copy"),
         [](const QVariantList& a) -> QVariant {
             const QString s = valueText(a[0]);
-            const double from = std::max(1.0, std::round(valueNumber(a[1])));
-            const double count = std::max(0.0, std::round(valueNumber(a[2])));
-            if (from > double(s.size()))
+            const qint64 from = std::max<qint64>(1, valueWhole(a[1]));
+            const qint64 count = std::max<qint64>(0, valueWhole(a[2]));
+            if (from > s.size())
                 return QString();
-            return s.mid(qsizetype(from) - 1, qsizetype(std::min(count, double(s.size()))));
+            return s.mid(from - 1, std::min<qint64>(count, s.size()));
         },
         3, 3);
     add(
         QStringLiteral("Round"),
         [](const QVariantList& a) -> QVariant {
-            const int digits = a.size() > 1 ? int(std::round(valueNumber(a[1]))) : 0;
+            const qint64 digits = a.size() > 1 ? valueWhole(a[1]) : 0;
             if (digits < -15 || digits > 15)
                 throw ReportError(QStringLiteral("Round: знаков после запятой от -15 до 15"));
-            return db::roundHalfAway(valueNumber(a[0]), digits);
+            return db::roundHalfAway(valueNumber(a[0]), int(digits));
         },
         1, 2);
     add(

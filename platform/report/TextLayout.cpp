@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include <QPaintDevice>
+#include <algorithm>
 #include <climits>
 
 namespace qor::report {
@@ -104,6 +105,38 @@ double FontMetrics::width(QStringView text) const
     return w;
 }
 
+namespace {
+
+// The end of the longest stretch of `para` from `pos` that fits, `pos` when not even one
+// character does. Widths grow with the stretch, so the end is found by doubling the stretch
+// until it is too wide, then halving the last step: a few measurements of about the
+// line's own length, however long the rest of the paragraph.
+qsizetype fittingEnd(QStringView para, qsizetype pos, double width, const TextMeasure& measure)
+{
+    auto fits = [&](qsizetype end) { return measure.width(para.mid(pos, end - pos)) <= width; };
+    const qsizetype n = para.size();
+    qsizetype fit = pos; // known to fit
+    qsizetype over = n + 1; // known not to fit; past the end: not yet known
+    for (qsizetype step = 1; fit < n; step *= 2) {
+        const qsizetype end = std::min(pos + step, n);
+        if (!fits(end)) {
+            over = end;
+            break;
+        }
+        fit = end;
+    }
+    while (over - fit > 1) {
+        const qsizetype mid = fit + (over - fit) / 2;
+        if (fits(mid))
+            fit = mid;
+        else
+            over = mid;
+    }
+    return fit;
+}
+
+} // namespace
+
 QStringList breakLines(const QString& text, double width, bool wrap, const TextMeasure& measure)
 {
     QStringList lines;
@@ -118,38 +151,20 @@ QStringList breakLines(const QString& text, double width, bool wrap, const TextM
         }
         qsizetype pos = 0;
         while (pos < n) {
-            // The longest run of whole words from `pos` that fits.
-            qsizetype best = -1;
-            for (qsizetype j = pos;;) {
-                while (j < n && para[j] == blank)
-                    ++j;
-                if (j >= n)
-                    break;
-                while (j < n && para[j] != blank)
-                    ++j;
-                if (measure.width(para.mid(pos, j - pos)) > width)
-                    break;
-                best = j;
-            }
-            if (best < 0) {
-                // Even the first word is too wide: as many of its characters as fit.
-                qsizetype wordEnd = pos;
-                while (wordEnd < n && para[wordEnd] == blank)
-                    ++wordEnd;
-                while (wordEnd < n && para[wordEnd] != blank)
-                    ++wordEnd;
-                qsizetype lo = pos + 1, hi = wordEnd;
-                while (lo < hi) {
-                    const qsizetype mid = (lo + hi + 1) / 2;
-                    if (measure.width(para.mid(pos, mid - pos)) <= width)
-                        lo = mid;
-                    else
-                        hi = mid - 1;
-                }
-                best = lo;
-            }
-            lines << para.mid(pos, best - pos).toString();
-            pos = best;
+            const qsizetype fit = fittingEnd(para, pos, width, measure);
+            // The last word that ends within what fits: back from there over the word it
+            // cuts, if any, and the blanks before it.
+            qsizetype end = fit;
+            if (end < n && para[end] != blank)
+                while (end > pos && para[end - 1] != blank)
+                    --end;
+            while (end > pos && para[end - 1] == blank)
+                --end;
+            // Even the first word is too wide: as many of its characters as fit, one at least.
+            if (end == pos)
+                end = std::max(pos + 1, fit);
+            lines << para.mid(pos, end - pos).toString();
+            pos = end;
             while (pos < n && para[pos] == blank)
                 ++pos;
         }

@@ -2,6 +2,7 @@
 #include "core/uQorDm.h"
 #include "db/Query.h"
 #include "report/PreparedReport.h"
+#include "report/ReportError.h"
 #include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qor;
 using namespace qor::test;
@@ -80,6 +82,20 @@ TEST_F(ReportFunctions, TemplatesCallTheFunctionsInAnyLetterCase)
             QStringLiteral("пять приходных и ноль расходных"),
             QStringLiteral("двадцать один приходных и два расходных"),
             QStringLiteral(" ноль приходных и ноль расходных") }));
+}
+
+// The counts of orders come from the template: rounded as IntToStr rounds, and one that no
+// 64-bit integer holds is the template's fault rather than some negative count.
+TEST_F(ReportFunctions, PropisInOutTakesCountsAsWholeNumbers)
+{
+    const QString fn = QStringLiteral("QorPropisInOut");
+    EXPECT_EQ(qorDm->frxReportUserFunction(fn, { 2.4, 0.5 }).toString(),
+        QStringLiteral("два приходных и один расходных"));
+    for (const double bad : { 1e19, -1e30, std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN() }) {
+        EXPECT_THROW(qorDm->frxReportUserFunction(fn, { 1, bad }), report::ReportError) << bad;
+        EXPECT_THROW(qorDm->frxReportUserFunction(fn, { bad, 1 }), report::ReportError) << bad;
+    }
 }
 
 TEST_F(ReportFunctions, LastListFollowsTheCashBookKindAndCountsUpToTheDate)

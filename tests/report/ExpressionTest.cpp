@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qor::report;
 
@@ -197,6 +198,142 @@ TEST(Expression, RefusesNestingDeeperThanItCanTake)
     EXPECT_EQ(
         eval(QString(50, QLatin1Char('(')) + QStringLiteral("2") + QString(50, QLatin1Char(')'))),
         QStringLiteral("2"));
+}
+
+// A damaged template can hold an expression of any length. Evaluating a tree and freeing it
+// go down it one call a level, so long chains must be refused as deep nesting is: with an
+// error that tells where, never with the stack exhausted.
+TEST(Expression, RefusesChainsAndNestsTooDeepToWalk)
+{
+    constexpr int kTerms = 100000;
+    auto chain = [](const char* term, const char* op, int terms) {
+        return QStringList(terms, QString::fromUtf8(term)).join(QString::fromUtf8(op));
+    };
+    auto nest = [](const char* open, const QString& inner, const char* close, int levels) {
+        return QString::fromUtf8(open).repeated(levels) + inner
+            + QString::fromUtf8(close).repeated(levels);
+    };
+    const QString tooLong = QStringLiteral("слишком длинное");
+    const QString tooDeep = QStringLiteral("вложено слишком глубоко");
+    struct Case
+    {
+        QString source;
+        QString message;
+    };
+    std::vector<Case> cases;
+    for (const char* op : { "+", "-", "*", "/", " div ", " mod " })
+        cases.push_back({ chain("1", op, kTerms), tooLong });
+    cases.push_back({ chain("'a'", "+", kTerms), tooLong });
+    cases.push_back({ chain("x", "+", kTerms), tooLong });
+    cases.push_back({ chain("true", " and ", kTerms), tooLong });
+    cases.push_back({ chain("true", " or ", kTerms), tooLong });
+    cases.push_back({ chain("1 = 1", " or ", kTerms), tooLong });
+    // A comparison takes two sides only: a chain of them stops at the second.
+    for (const char* op : { "=", "<>", "<", "<=", ">", ">=" })
+        cases.push_back({ chain("1", op, kTerms), QStringLiteral("лишнее") });
+    // Chains inside brackets, calls and sums, and nests of every kind.
+    cases.push_back({ QStringLiteral("(%1) * 2").arg(chain("1", "+", kTerms)), tooLong });
+    cases.push_back({ QStringLiteral("Abs(%1)").arg(chain("1", "-", kTerms)), tooLong });
+    cases.push_back({ QStringLiteral("IIF(x > 0, %1, 0)").arg(chain("x", "*", kTerms)), tooLong });
+    cases.push_back({ QStringLiteral("SUM(%1)").arg(chain("x", "+", kTerms)), tooLong });
+    cases.push_back({ nest("(", chain("1", "+", kTerms), ")", 50), tooLong });
+    cases.push_back({ nest("1 + (", QStringLiteral("1"), ")", kTerms), tooDeep });
+    cases.push_back({ nest("Abs(", QStringLiteral("1"), ")", kTerms), tooDeep });
+    cases.push_back({ nest("IIF(true, ", QStringLiteral("1"), ", 0)", kTerms), tooDeep });
+    cases.push_back({ nest("-(", QStringLiteral("1"), ")", kTerms), tooDeep });
+    for (const Case& c : cases) {
+        const std::string head = c.source.left(30).toStdString();
+        try {
+            Expression e(c.source);
+            ADD_FAILURE() << "parsed " << head;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << head << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("(позиция ")))
+                << head << ": " << e.what();
+        }
+    }
+}
+
+TEST(Expression, LongChainsWithinTheLimitEvaluate)
+{
+    auto chain = [](const char* term, const char* op, int terms) {
+        return QStringList(terms, QString::fromUtf8(term)).join(QString::fromUtf8(op));
+    };
+    constexpr int kMax = Expression::kMaxDepth;
+    // What a template may well hold: a few hundred terms.
+    EXPECT_EQ(eval(chain("1", " + ", 300)), QStringLiteral("300"));
+    EXPECT_EQ(eval(QStringLiteral("'<' + %1 + '>'").arg(chain("x", " + ' ' + ", 200))).size(),
+        2 + 200 + 199);
+    // The deepest trees taken are evaluated and freed; one level more is refused.
+    EXPECT_EQ(eval(chain("1", "+", kMax)), QString::number(kMax));
+    EXPECT_EQ(eval(QStringLiteral("Abs(%1)").arg(chain("x", "-", kMax - 1))),
+        QString::number(5 * (kMax - 3)));
+    EXPECT_EQ(eval(chain("true", " and ", kMax)), QStringLiteral("True"));
+    EXPECT_THROW(Expression(chain("1", "+", kMax + 1)), ReportError);
+    EXPECT_THROW(Expression(QStringLiteral("Abs(%1)").arg(chain("x", "-", kMax))), ReportError);
+}
+
+// Where a number is taken as a whole one (IntToStr, the positions of Copy, the digits of
+// Round, the days added to a date) it is rounded half away from zero; one that is not finite
+// or of 2^63 or more is a template's fault, told as such, not some integer of the machine's.
+TEST(Expression, WholeNumbersMustBeFiniteAndFitIn64Bits)
+{
+    struct WholeCase
+    {
+        const char* source;
+        const char* expected; // the value, or a part of the error message
+        bool refused;
+    };
+    const WholeCase cases[] = {
+        { "IntToStr(2.5)", "3", false },
+        { "IntToStr(-2.5)", "-3", false },
+        { "IntToStr(9223372036854774784)", "9223372036854774784", false }, // below 2^63
+        { "IntToStr(-9223372036854774784)", "-9223372036854774784", false },
+        { "IntToStr(9223372036854775808)", "слишком велико", true }, // 2^63
+        { "IntToStr(-9223372036854775808)", "слишком велико", true },
+        { "d - -9223372036854775808", "слишком велико", true },
+        { "IntToStr(huge)", "слишком велико для целого: «1e+30»", true },
+        { "IntToStr(-huge)", "слишком велико", true },
+        { "IntToStr(inf)", "не число: «inf»", true },
+        { "IntToStr(-inf)", "не число", true },
+        { "IntToStr(nan)", "не число: «nan»", true },
+        { "Copy('Касса', -5, 2)", "Ка", false },
+        { "Copy('Касса', 4, 9223372036854774784)", "са", false },
+        { "Copy('Касса', huge, 1)", "слишком велико", true },
+        { "Copy('Касса', 1, huge)", "слишком велико", true },
+        { "Copy('Касса', nan, 1)", "не число", true },
+        { "Copy('Касса', 2, inf)", "не число", true },
+        { "Round(1234.5678, -2)", "1200", false },
+        { "Round(2.5, 0.4)", "3", false },
+        { "Round(1, 16)", "от -15 до 15", true },
+        { "Round(1, huge)", "слишком велико", true },
+        { "Round(1, -huge)", "слишком велико", true },
+        { "Round(1, nan)", "не число", true },
+        { "d + 1.5", "07.03.2024", false },
+        { "d - 2.5", "02.03.2024", false },
+        { "d + huge", "слишком велико", true },
+        { "d - huge", "слишком велико", true },
+        { "d + nan", "не число", true },
+        { "inf + d", "не число", true },
+    };
+    for (const WholeCase& c : cases) {
+        TableContext ctx = context();
+        ctx.names.insert(QStringLiteral("huge"), 1e30);
+        ctx.names.insert(QStringLiteral("inf"), std::numeric_limits<double>::infinity());
+        ctx.names.insert(QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN());
+        const QString expected = QString::fromUtf8(c.expected);
+        try {
+            Expression e(QString::fromUtf8(c.source));
+            const QString v = valueText(evaluate(e.root(), ctx));
+            EXPECT_FALSE(c.refused) << c.source << " gave " << v.toStdString();
+            if (!c.refused) {
+                EXPECT_EQ(v, expected) << c.source;
+            }
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(c.refused) << c.source << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(expected)) << c.source << ": " << e.what();
+        }
+    }
 }
 
 TEST(Expression, TextsMixLiteralsAndBracketedExpressions)

@@ -14,13 +14,51 @@ using namespace qor::report;
 
 namespace {
 
-// Every character one millimetre wide: line breaks can be worked out by hand.
+// Every character one millimetre wide: line breaks can be worked out by hand. It counts the
+// characters it is given to measure, the work of breaking lines.
 class Monospace : public TextMeasure
 {
 public:
-    double width(QStringView text) const override { return double(text.size()); }
+    double width(QStringView text) const override
+    {
+        measured += text.size();
+        return double(text.size());
+    }
     double widthBound(qsizetype count) const override { return double(count); }
+    mutable qint64 measured = 0;
 };
+
+// The rule of breakLines, checked on one paragraph without working the lines out: they are
+// the text in order less the blanks at the breaks; each fits, or is one character; and
+// none could have taken the next word, or the next character of a word it breaks.
+void expectFullLines(const QString& para, double width, const TextMeasure& m)
+{
+    const QStringList lines = breakLines(para, width, true, m);
+    const QChar blank = QLatin1Char(' ');
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        ASSERT_TRUE(QStringView(para).mid(pos).startsWith(line)) << "line " << i;
+        EXPECT_TRUE(line.size() == 1 || m.width(line) <= width) << line.toStdString();
+        const qsizetype end = pos + line.size();
+        qsizetype next = end;
+        while (next < para.size() && para[next] == blank)
+            ++next;
+        if (i + 1 == lines.size()) {
+            EXPECT_EQ(next, para.size()) << "text left after the last line";
+            break;
+        }
+        qsizetype longer = end + 1;
+        if (para[end] == blank) {
+            longer = next;
+            while (longer < para.size() && para[longer] != blank)
+                ++longer;
+        }
+        EXPECT_GT(m.width(QStringView(para).mid(pos, longer - pos)), width)
+            << "line " << i << " could take more: " << line.toStdString();
+        pos = next;
+    }
+}
 
 } // namespace
 
@@ -46,12 +84,77 @@ TEST(BreakLines, FillsLinesWordByWord)
         { "trailing   ", 8, true, { "trailing" } },
         { "long line here", 3, false, { "long line here" } },
         { "x y", 0, true, { "x", "y" } },
+        // exactly fitting
+        { "abcd", 4, true, { "abcd" } },
+        { "abcd efgh", 4, true, { "abcd", "efgh" } },
+        { "abcd efgh ij", 9, true, { "abcd efgh", "ij" } },
+        { "aaaaaaaaaaaa", 4, true, { "aaaa", "aaaa", "aaaa" } },
+        // long unbroken words, alone, among blanks, after leading blanks, in a box too narrow
+        // for one character
+        { "abcdefghijklmnopqrst", 6, true, { "abcdef", "ghijkl", "mnopqr", "st" } },
+        { "ab  abcdefghij  c", 4, true, { "ab", "abcd", "efgh", "ij", "c" } },
+        { "x abcdefghij y", 5, true, { "x", "abcde", "fghij", "y" } },
+        { "   abcdefgh", 4, true, { "   a", "bcde", "fgh" } },
+        { "abc", 0.5, true, { "a", "b", "c" } },
+        // Cyrillic
+        { "приходный кассовый ордер", 10, true, { "приходный", "кассовый", "ордер" } },
+        { "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", 10, true,
+            { "абвгдеёжзи", "йклмнопрст", "уфхцчшщъыь", "эюя" } },
+        { "Итого: двадцатитысячный", 8, true, { "Итого:", "двадцати", "тысячный" } },
     };
     Monospace m;
     for (const Case& c : cases)
         EXPECT_EQ(
             breakLines(QString::fromUtf8(c.text), c.width, c.wrap, m), qor::test::strings(c.lines))
             << c.text << " / " << c.width;
+}
+
+TEST(BreakLines, RealFontLinesFitAndAreFull)
+{
+    const FontMetrics m(makeFont(QStringLiteral("Arial"), 10, false, false, false));
+    const QString word = QStringLiteral("Кассоваякнигаприходныйордер").repeated(20);
+    const QString latin = QStringLiteral("WillLayOutWithoutBreaksiiilllWWW").repeated(15);
+    const QString texts[] = {
+        word,
+        latin,
+        QStringLiteral("Принято от ") + word + QStringLiteral(" по ордеру № 15 за смену"),
+        QStringLiteral("Основание: ") + latin + QLatin1Char(' ') + word,
+        QStringLiteral("  двадцать тысяч   рублей 00 копеек, без НДС; кассир Иванова М. П."),
+    };
+    for (const QString& text : texts)
+        for (const double width : { 2.0, 25.0, 60.0 }) {
+            SCOPED_TRACE(text.left(20).toStdString() + " / " + std::to_string(width));
+            expectFullLines(text, width, m);
+        }
+}
+
+// Breaking a long word, or a text of many words, measures each character a few times
+// however long the paragraph: the work grows with its length, not with its square.
+TEST(BreakLines, WorkGrowsWithTheLengthOfTheText)
+{
+    auto work = [](const QString& text, double width) {
+        Monospace m;
+        breakLines(text, width, true, m);
+        return m.measured;
+    };
+    // Texts of about n characters: one word, a word among short ones, many short words.
+    using Text = QString (*)(int n);
+    const Text texts[] = {
+        [](int n) { return QString(n, QLatin1Char('x')); },
+        [](int n) {
+            return QStringLiteral("a ") + QString(n / 2, QLatin1Char('x')) + QStringLiteral(" b ")
+                + QString(n / 2, QLatin1Char('y'));
+        },
+        [](int n) { return QStringLiteral("kassa ").repeated(n / 6); },
+    };
+    for (const double width : { 7.0, 60.0 })
+        for (const Text text : texts) {
+            const qint64 once = work(text(10000), width);
+            const qint64 fourTimes = work(text(40000), width);
+            EXPECT_LT(fourTimes, 5 * once)
+                << text(20).toStdString() << "... in lines of " << width << ": measured " << once
+                << " characters for 10000, " << fourTimes << " for 40000";
+        }
 }
 
 TEST(FontMetrics, MeasuresInMillimetresAndBoundsEveryText)

@@ -397,6 +397,48 @@ TEST_F(ReportTest, VariablesAreExpressionsAndCanBeCleared)
     }
 }
 
+// Each variable is evaluated inside the expression that names it, so a chain of variables
+// goes as deep as all their trees together: a few are fine, a long chain is refused.
+TEST_F(ReportTest, VariablesThroughVariablesStopBeforeTheStackDoes)
+{
+    // V0 = V1 + 1 + ... + 1, V1 = V2 + 1 + ..., and so on to Vn = 0.
+    auto chainOf = [&](int variables, int ones) {
+        load(QStringLiteral("<band type=\"reportTitle\" height=\"5\">\n")
+            + row(QStringLiteral("T"), 0, 80, QStringLiteral("[V0]")) + QStringLiteral("</band>"));
+        for (int i = 0; i < variables; ++i)
+            report.setVariable(QStringLiteral("V%1").arg(i),
+                QStringLiteral("V%1").arg(i + 1) + QStringLiteral(" + 1").repeated(ones));
+        report.setVariable(QStringLiteral("V%1").arg(variables), QStringLiteral("0"));
+    };
+    struct Case
+    {
+        int variables;
+        int ones;
+        bool refused;
+    };
+    const Case cases[] = {
+        { 4, 990, false }, // close to the most the engine takes
+        { 100, 1, false },
+        { 200, 900, true },
+        { 5000, 0, true },
+    };
+    for (const Case& c : cases) {
+        chainOf(c.variables, c.ones);
+        try {
+            report.prepare();
+            EXPECT_FALSE(c.refused) << c.variables << " variables";
+            EXPECT_EQ(textsOf(prepared(), QStringLiteral("T")),
+                QStringList { QString::number(c.variables * c.ones) });
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(c.refused) << c.variables << " variables: " << e.what();
+            EXPECT_EQ(e.objectName(), QStringLiteral("T"));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("слишком глубоко"))) << e.what();
+            EXPECT_LT(e.text().size(), 300) << e.what();
+            EXPECT_EQ(report.pageCount(), 0);
+        }
+    }
+}
+
 TEST_F(ReportTest, FaultsNameTemplateObjectAndLineAndLeaveDatasetsInPlace)
 {
     struct Case

@@ -239,3 +239,54 @@ TEST(Template, BrokenExpressionNamesItsObject)
                 "IIF: нужны три аргумента: условие, значение «да», значение «нет» (позиция 1)"));
     }
 }
+
+// An expression too long to take, wherever in the file it stands, is told with its place
+// and without the whole of its text.
+TEST(Template, OverlongExpressionNamesItsPlace)
+{
+    const QString chain = QStringList(100000, QStringLiteral("1")).join(QLatin1Char('+'));
+    struct Case
+    {
+        const char* what;
+        QByteArray xml;
+        const char* object;
+        int line;
+    };
+    const Case cases[] = {
+        { "text",
+            test::reportXml(
+                QStringLiteral("<band type=\"reportTitle\" height=\"5\">\n<text name=\"Total\" "
+                               "width=\"5\" height=\"5\">Итого: [%1] руб.</text></band>")
+                    .arg(chain)),
+            "Total", 5 },
+        { "visible",
+            test::reportXml(QStringLiteral(
+                "<band type=\"reportTitle\" name=\"Head\" height=\"5\" visible=\"%1 &gt; 0\"/>")
+                                .arg(chain)),
+            "Head", 4 },
+        { "condition",
+            test::reportXml(
+                QStringLiteral("<band type=\"groupHeader\" name=\"ByDay\" height=\"5\" "
+                               "condition=\"%1\"/>\n<band type=\"masterData\" dataset=\"d\" "
+                               "height=\"5\"/>")
+                    .arg(chain)),
+            "ByDay", 4 },
+        { "variable",
+            QStringLiteral("<report><variables>\n<variable name=\"Sum_\" value=\"%1\"/>"
+                           "</variables><page/></report>")
+                .arg(chain)
+                .toUtf8(),
+            "Sum_", 2 },
+    };
+    for (const Case& c : cases) {
+        try {
+            readTemplate(c.xml, QStringLiteral("p_river"));
+            ADD_FAILURE() << c.what << ": read without error";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.objectName(), QString::fromUtf8(c.object)) << c.what;
+            EXPECT_EQ(e.line(), c.line) << c.what;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("слишком длинное"))) << e.what();
+            EXPECT_LT(e.text().size(), 300) << c.what;
+        }
+    }
+}
