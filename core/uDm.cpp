@@ -22,7 +22,9 @@ QString Execute(const QString& procedure, const QString& params)
 }
 
 // The journal and the reference books: selected, inserted, updated, deleted and re-read
-// through the procedures named after the book.
+// through the procedures named after the book, which is also the name of its table. The
+// procedures write every column, so a change is checked against the row as read (the
+// refresh statement) with the table's row locked.
 void BindBook(Dataset& ds, const QString& book, const QString& selectParams, const QString& fields)
 {
     ds.setSelectSql(Select(book + QStringLiteral("_SEL"), selectParams));
@@ -30,6 +32,7 @@ void BindBook(Dataset& ds, const QString& book, const QString& selectParams, con
     ds.setUpdateSql(Execute(book + QStringLiteral("_UPD"), fields));
     ds.setDeleteSql(Execute(book + QStringLiteral("_DEL"), QStringLiteral(":NMR")));
     ds.setRefreshSql(Select(book + QStringLiteral("_REF"), QStringLiteral(":NMR")));
+    ds.setLockSql(QStringLiteral("select NMR from %1 where NMR = :NMR with lock").arg(book));
     ds.setKeyFields({ QStringLiteral("NMR") });
 }
 
@@ -104,6 +107,7 @@ void TDm::DataModuleCreate()
                        ":BUH_FIO, :KAS_FIO, "
                        ":SALDO, :LIST, :L_POLUC, :L_OSNOV, :PROGR, :VER")));
     qS_OFFIC.setRefreshSql(Select(QStringLiteral("S_OFFIC_REF"), QString()));
+    qS_OFFIC.setLockSql(QStringLiteral("select SCHET from S_OFFIC with lock")); // the one row
 
     const QString period = QStringLiteral(":DF_, :DT_");
     qPR_SALDO.setSelectSql(Select(QStringLiteral("PR_SALDO"), period));

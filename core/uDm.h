@@ -14,7 +14,9 @@ class Database;
 /// report datasets over the report procedures of the cash database. Windows bind to them;
 /// report templates find them under their report names (frxRIVER, frxPR_KNIGA, ...).
 /// The journal and reference datasets write only through their stored procedures and read
-/// a changed row back through their refresh statement; the report datasets are read-only.
+/// a changed row back through their refresh statement; an update or delete of a row that
+/// another workstation changed or deleted since it was read is refused (RowConflict). The
+/// report datasets are read-only.
 class TDm : public QObject
 {
     Q_OBJECT

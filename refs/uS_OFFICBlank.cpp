@@ -50,6 +50,9 @@ TS_OFFICBlank::TS_OFFICBlank(TDm& dm, QWidget* parent)
 void TS_OFFICBlank::FormShow()
 {
     setWindowTitle(QString::fromUtf8(" Реквизиты"));
+    // The row may have been read long ago: another workstation's save since then is shown,
+    // and a save here is checked against what is shown.
+    m_dm.qS_OFFIC.refreshRow();
     DataSource = &m_dm.qS_OFFIC;
     Buttons = bbSave;
     TQorBlankForm::FormShow();

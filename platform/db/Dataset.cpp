@@ -120,7 +120,7 @@ QVariant Field::typedValue(const QVariant& v) const
 
 struct Dataset::Statements
 {
-    QString select, insert, update, remove, refresh;
+    QString select, insert, update, remove, refresh, lock;
     std::unique_ptr<Query> selectQuery;
     QStringList paramNames;
     QVariantList paramValues;
@@ -178,6 +178,10 @@ void Dataset::setDeleteSql(const QString& sql)
 void Dataset::setRefreshSql(const QString& sql)
 {
     m_sql->refresh = sql;
+}
+void Dataset::setLockSql(const QString& sql)
+{
+    m_sql->lock = sql;
 }
 QString Dataset::selectSql() const
 {
@@ -641,7 +645,8 @@ void Dataset::append()
     beginEdit(State::Insert, -1);
 }
 
-QVariant Dataset::writeParam(const QString& name) const
+QVariant Dataset::rowParam(
+    const QString& name, const unsigned char* row, const unsigned char* old) const
 {
     auto fieldValue = [&](const QString& n, const unsigned char* buf) -> std::optional<QVariant> {
         for (const auto& f : m_fields)
@@ -649,52 +654,105 @@ QVariant Dataset::writeParam(const QString& name) const
                 return decode(m_columns[size_t(f->m_column)], buf);
         return std::nullopt;
     };
-    const unsigned char* buf
-        = (m_state == State::Edit || m_state == State::Insert) ? m_editBuf.data() : rowData(m_cur);
-    if (auto v = fieldValue(name, buf))
+    if (auto v = fieldValue(name, row))
         return *v;
-    if (name.startsWith(QLatin1String("OLD_"))) {
-        const unsigned char* old
-            = (m_state == State::Edit || m_state == State::Insert) ? m_oldBuf.data() : buf;
+    if (name.startsWith(QLatin1String("OLD_")))
         if (auto v = fieldValue(name.mid(4), old))
             return *v;
-    }
     if (name.startsWith(QLatin1String("NEW_")))
-        if (auto v = fieldValue(name.mid(4), buf))
+        if (auto v = fieldValue(name.mid(4), row))
             return *v;
     if (m_sql->paramNames.contains(name))
         return param(name);
     throw Error(QStringLiteral("Для параметра %1 нет поля в наборе данных").arg(name));
 }
 
-void Dataset::execWrite(const QString& sql)
+void Dataset::bindRow(Query& q, const unsigned char* row, const unsigned char* old) const
 {
-    Query q(m_db, m_db.writeTransaction());
-    q.setAutoCommit(true);
-    q.setSql(sql);
     for (const QString& n : q.paramNames())
-        q.setParam(n, writeParam(n));
-    q.execute();
+        q.setParam(n, rowParam(n, row, old));
 }
 
-bool Dataset::readBack(unsigned char* target)
+void Dataset::execWrite(Write kind, const unsigned char* row, const unsigned char* old)
 {
-    // Puts the refresh statement's row into `target`, column by column name; false when the
-    // statement finds no row.
-    Query q(m_db, m_db.readTransaction());
+    Transaction& tr = m_db.writeTransaction();
+    try {
+        // Without a refresh statement there is nothing to compare the row with.
+        if (kind != Write::Insert && !m_sql->refresh.isEmpty())
+            checkUnchanged(tr, old, kind == Write::Delete);
+        Query q(m_db, tr);
+        q.setSql(kind == Write::Insert  ? m_sql->insert
+                : kind == Write::Update ? m_sql->update
+                                        : m_sql->remove);
+        bindRow(q, row, old);
+        q.execute();
+        tr.commit();
+    } catch (...) {
+        try {
+            tr.rollback();
+        } catch (const DbError&) {
+            // The write's own error is the one to report.
+        }
+        throw;
+    }
+}
+
+void Dataset::checkUnchanged(Transaction& tr, const unsigned char* asRead, bool deleting)
+{
+    const auto changed = [deleting] {
+        return RowConflict(RowConflict::Kind::Changed,
+            deleting ? QStringLiteral("Запись изменена другим пользователем. Обновите данные и "
+                                      "удалите её снова, если нужно.")
+                     : QStringLiteral("Запись изменена другим пользователем. Закройте форму без "
+                                      "сохранения и откройте её снова."));
+    };
+    // Locked first, the row cannot change between this look and the write.
+    if (!m_sql->lock.isEmpty()) {
+        Query lock(m_db, tr);
+        lock.setSql(m_sql->lock);
+        bindRow(lock, asRead, asRead);
+        try {
+            lock.open();
+            while (lock.next()) { }
+            lock.close();
+        } catch (const DbError& e) {
+            // Another connection is writing the row right now (the write transaction does
+            // not wait): whatever it commits, this row as read is no longer to be trusted.
+            if (e.hasCode(gds::update_conflict) || e.hasCode(gds::lock_conflict)
+                || e.hasCode(gds::deadlock))
+                throw changed();
+            throw;
+        }
+    }
+    std::vector<unsigned char> now(asRead, asRead + m_rowLength);
+    if (!readRow(tr, asRead, asRead, now.data()))
+        throw RowConflict(
+            RowConflict::Kind::Deleted, QStringLiteral("Запись удалена другим пользователем."));
+    // Both sides are compared as values of the dataset's columns: the refresh statement's
+    // values went through the same conversion as the select's did (a double stays that
+    // double, a timestamp is cut to milliseconds alike).
+    for (const Column& c : m_columns)
+        if (decode(c, asRead) != decode(c, now.data()))
+            throw changed();
+}
+
+bool Dataset::readRow(
+    Transaction& tr, const unsigned char* row, const unsigned char* old, unsigned char* target)
+{
+    Query q(m_db, tr);
     q.setSql(m_sql->refresh);
-    for (const QString& n : q.paramNames())
-        q.setParam(n, writeParam(n));
+    bindRow(q, row, old);
     q.execute();
     if (!q.hasRow())
         return false;
-    std::vector<unsigned char> row(target, target + m_rowLength);
+    // Built aside, so that a value that does not fit leaves `target` as it was.
+    std::vector<unsigned char> result(target, target + m_rowLength);
     for (const Column& c : m_columns) {
         const int i = q.columnIndex(c.name);
         if (i >= 0)
-            encode(c, q.value(i), row.data());
+            encode(c, q.value(i), result.data());
     }
-    std::memcpy(target, row.data(), m_rowLength);
+    std::memcpy(target, result.data(), m_rowLength);
     return true;
 }
 
@@ -703,9 +761,9 @@ void Dataset::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const bool inserting = m_state == State::Insert;
-    execWrite(inserting ? m_sql->insert : m_sql->update);
+    execWrite(inserting ? Write::Insert : Write::Update, m_editBuf.data(), m_oldBuf.data());
     if (!m_sql->refresh.isEmpty())
-        readBack(m_editBuf.data());
+        readRow(m_db.readTransaction(), m_editBuf.data(), m_oldBuf.data(), m_editBuf.data());
     if (inserting) {
         m_order[size_t(m_cur)] = storeRow(m_editBuf.data());
     } else {
@@ -751,7 +809,8 @@ void Dataset::remove()
         throw Error(QStringLiteral("Нет записи для удаления"));
     if (m_sql->remove.isEmpty())
         throw Error(QStringLiteral("Набор данных только для чтения"));
-    execWrite(m_sql->remove);
+    const unsigned char* row = rowData(m_cur);
+    execWrite(Write::Delete, row, row);
     dropCurrentRow();
     m_eof = m_bof = m_order.empty();
     for (Dataset* d : m_details)
@@ -778,8 +837,8 @@ void Dataset::refreshRow()
         fullRefresh();
         return;
     }
-    if (!readBack(
-            m_rows.at(m_order[size_t(m_cur)]))) { // someone else deleted it: it leaves the list
+    unsigned char* row = m_rows.at(m_order[size_t(m_cur)]);
+    if (!readRow(m_db.readTransaction(), row, row, row)) { // deleted elsewhere: it leaves the list
         dropCurrentRow();
         return;
     }

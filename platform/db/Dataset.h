@@ -15,6 +15,8 @@ namespace qor::db {
 
 class Database;
 class Dataset;
+class Query;
+class Transaction;
 
 /// A column of a dataset: a stored field read by the select statement, or a calculated
 /// field whose value a callback computes from the row. value() and friends read the
@@ -80,6 +82,13 @@ private:
 /// row, and sends changes through its insert, update and delete statements (each
 /// committed at once), re-reading a changed row through its refresh statement.
 ///
+/// Updates and deletes are optimistic: a dataset with a refresh statement first reads the
+/// row again in the write transaction and refuses the write with RowConflict when the row is
+/// no longer as the dataset read it (another connection changed or deleted it). The refresh
+/// statement must therefore give a row as the select statement gives it. Its optional lock
+/// statement runs before that check and keeps other connections from writing the row until
+/// the write is committed.
+///
 /// Statements name their parameters ":NAME". Insert, update, delete and refresh
 /// parameters take the value of the field of the same name; "OLD_NAME" takes the value the
 /// field had before editing. Select parameters are the dataset's params(); a null value is
@@ -106,6 +115,10 @@ public:
     void setUpdateSql(const QString& sql);
     void setDeleteSql(const QString& sql);
     void setRefreshSql(const QString& sql);
+    /// Locks the row about to be updated or deleted, e.g. "select ID from T where ID = :ID
+    /// with lock"; every row it selects stays locked until the write is committed. Its
+    /// parameters, like the refresh statement's during the check, take the row as read.
+    void setLockSql(const QString& sql);
     QString selectSql() const;
 
     /// Fields that identify a row (for refresh and for keeping the position), e.g. "NMR".
@@ -181,10 +194,12 @@ public:
     /// Inserts an empty row at the end.
     void append();
     /// Sends the edited row through the insert or update statement, commits, re-reads it.
-    /// On error the dataset stays in its state so nothing typed is lost.
+    /// On error the dataset stays in its state so nothing typed is lost; RowConflict when
+    /// another connection changed or deleted the row since it was read.
     void post();
     void cancel();
-    /// Deletes the current row through the delete statement and commits.
+    /// Deletes the current row through the delete statement and commits; RowConflict as
+    /// for post().
     void remove();
 
     // Master and detail: whenever the master's current row changes while this dataset is
@@ -220,14 +235,27 @@ private:
     qint64 storeRow(const unsigned char* data);
     void beginEdit(State s, int insertAt);
     void endEdit();
-    void execWrite(const QString& sql);
-    bool readBack(unsigned char* target);
+    enum class Write { Insert, Update, Delete };
+    /// Runs the statement of `kind` for `row` (its "OLD_" parameters from `old`) in the write
+    /// transaction and commits; on any error rolls back and throws. An update or a delete
+    /// goes ahead only when the database still holds `old`, the row as read.
+    void execWrite(Write kind, const unsigned char* row, const unsigned char* old);
+    /// Throws RowConflict when the row in the database is no longer `asRead`.
+    void checkUnchanged(Transaction& tr, const unsigned char* asRead, bool deleting);
+    /// Sets the parameters of `q` from the fields of `row` ("OLD_" ones from `old`) or
+    /// from the dataset's own parameters.
+    void bindRow(Query& q, const unsigned char* row, const unsigned char* old) const;
+    /// Puts the refresh statement's row into `target`, column by column name; false when
+    /// the statement finds no row.
+    bool readRow(
+        Transaction& tr, const unsigned char* row, const unsigned char* old, unsigned char* target);
     void moveTo(int row);
     /// Takes the current stored row out of the list (deleted here or elsewhere).
     void dropCurrentRow();
     void setState(State s);
     void followMaster();
-    QVariant writeParam(const QString& name) const;
+    QVariant rowParam(
+        const QString& name, const unsigned char* row, const unsigned char* old) const;
     void emitReset();
 
     Database& m_db;

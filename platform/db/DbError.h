@@ -53,6 +53,22 @@ public:
     using Error::Error;
 };
 
+/// A write refused because another connection changed or deleted the row since the dataset
+/// read it; nothing of the write was kept.
+class RowConflict : public Error
+{
+public:
+    enum class Kind { Changed, Deleted };
+    RowConflict(Kind kind, const QString& message)
+        : Error(message)
+        , m_kind(kind)
+    { }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
 /// Sees every error reported by the Firebird client or server before it is thrown; it may
 /// throw something else instead (a program ends the current operation silently when the
 /// connection is lost). Empty: errors are thrown as they are.
@@ -62,10 +78,12 @@ const ErrorHook& errorHook();
 
 /// Firebird codes that the layer and its users refer to by name.
 namespace gds {
+inline constexpr intptr_t deadlock = 335544336;
 inline constexpr intptr_t io_error = 335544344;
 inline constexpr intptr_t lock_conflict = 335544345;
 inline constexpr intptr_t no_dup = 335544349;
 inline constexpr intptr_t unavailable = 335544375;
+inline constexpr intptr_t update_conflict = 335544451;
 inline constexpr intptr_t foreign_key = 335544466;
 inline constexpr intptr_t login = 335544472;
 inline constexpr intptr_t shutdown = 335544528;

@@ -285,3 +285,67 @@ TEST_F(DataModule, CurrentTimeIsTheServers)
     EXPECT_LT(std::abs(server.secsTo(q.value(0).toDateTime())), 5);
     EXPECT_GT(std::abs(server.secsTo(QDateTime(local.date(), local.time()))), 10 * 3600);
 }
+
+// Every dataset that writes checks the row as read. A workstation saves change after change
+// (amounts the server rounds included), but its save over another workstation's save is
+// refused until it reads the row again, and so is its delete.
+TEST_F(DataModule, AWriteOverAnotherWorkstationsSaveIsRefusedInEveryBook)
+{
+    fill();
+    exec(QStringLiteral("execute procedure S_SHABL_INS(3, 'O', 'Возврат аванса', '')"));
+    const auto otherDb = testDb.connect();
+    TDm other(*otherDb);
+    struct Case
+    {
+        Dataset TDm::*dataset;
+        const char* field;
+        QVariant first, second; // saved one after the other by the workstation `other`
+        QVariant late; // typed at this workstation over the row it read before
+        bool deletes;
+    };
+    const Case cases[] = {
+        { &TDm::qRIVER, "SUMMA", 0.1 + 0.2, 1234.5678, 5.0, true },
+        { &TDm::qS_KLIEN, "NAMEP", QStringLiteral("Петров"), QStringLiteral("Петров П."),
+            QStringLiteral("Сидоров"), true },
+        { &TDm::qS_SCHET, "NAMEV", QStringLiteral("Расчёты"), QStringLiteral("Расчёты с ПЛ"),
+            QStringLiteral("Прочее"), true },
+        { &TDm::qS_SHABL, "SHABL", QStringLiteral("Аванс"), QStringLiteral("Аванс на расходы"),
+            QStringLiteral("Займ"), true },
+        { &TDm::qS_OFFIC, "SALDO", 0.1 + 0.2, 2500.555, 7.0, false },
+    };
+    for (const Case& c : cases) {
+        Dataset& here = (*dm).*c.dataset;
+        Dataset& there = other.*c.dataset;
+        SCOPED_TRACE(here.selectSql().toStdString());
+        const QString field = QString::fromLatin1(c.field);
+        here.open();
+        there.open();
+        ASSERT_FALSE(here.isEmpty());
+        for (const QVariant& v : { c.first, c.second }) {
+            there.edit();
+            there.field(field).setValue(v);
+            EXPECT_NO_THROW(there.post());
+        }
+
+        here.edit();
+        here.field(field).setValue(c.late);
+        try {
+            here.post();
+            ADD_FAILURE() << "saved over the other workstation's save";
+        } catch (const db::RowConflict& e) {
+            EXPECT_EQ(e.kind(), db::RowConflict::Kind::Changed);
+        }
+        EXPECT_EQ(here.state(), Dataset::State::Edit);
+        here.cancel();
+        if (c.deletes) {
+            EXPECT_THROW(here.remove(), db::RowConflict);
+            EXPECT_FALSE(here.isEmpty());
+        }
+        here.refreshRow();
+        EXPECT_EQ(here.field(field).value(), there.field(field).value());
+        here.edit();
+        here.field(field).setValue(c.late);
+        EXPECT_NO_THROW(here.post());
+        EXPECT_EQ(here.field(field).value(), c.late);
+    }
+}

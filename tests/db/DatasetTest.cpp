@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 
 #include <QSignalSpy>
+#include <optional>
 
 using namespace qor;
 using namespace qor::test;
@@ -28,16 +29,17 @@ protected:
                         i % 2 ? QStringLiteral("Тверь") : QStringLiteral("Омск") },
                     { QStringLiteral("A"), 100.0 * (i + 1) + 0.5 } });
         ds = std::make_unique<Dataset>(*db);
-        ds->setSelectSql(QStringLiteral("select ID, NAME, CITY, BORN, AMOUNT from PEOPLE "
-                                        "where (:CITY_ is null or CITY = :CITY_) order by ID"));
+        ds->setSelectSql(QStringLiteral("select ID, NAME, upper(NAME) as CAPS, CITY, BORN, AMOUNT "
+                                        "from PEOPLE where (:CITY_ is null or CITY = :CITY_) "
+                                        "order by ID"));
         ds->setInsertSql(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT) values "
                                         "(:ID, :NAME, :CITY, :BORN, :AMOUNT)"));
         ds->setUpdateSql(QStringLiteral("update PEOPLE set ID = :ID, NAME = :NAME, CITY = :CITY, "
                                         "BORN = :BORN, AMOUNT = :AMOUNT where ID = :OLD_ID"));
         ds->setDeleteSql(QStringLiteral("delete from PEOPLE where ID = :ID"));
-        // The refresh shows what the server made of the row: the name in capitals.
-        ds->setRefreshSql(QStringLiteral(
-            "select ID, upper(NAME) as NAME, CITY, BORN, AMOUNT from PEOPLE where ID = :ID"));
+        // CAPS is the server's work, never the dataset's: it shows that a row was read back.
+        ds->setRefreshSql(QStringLiteral("select ID, NAME, upper(NAME) as CAPS, CITY, BORN, "
+                                         "AMOUNT from PEOPLE where ID = :ID"));
         ds->setKeyFields({ QStringLiteral("ID") });
     }
 
@@ -214,7 +216,7 @@ TEST_F(DatasetTest, EditPostsThroughUpdateAndReadsTheRowBack)
     ds->field(QStringLiteral("CITY")).setValue(QString());
     ds->post();
     EXPECT_EQ(ds->state(), Dataset::State::Browse);
-    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("АЛЕКСЕЕВ-ЁЛКИН"))
+    EXPECT_EQ(ds->field(QStringLiteral("CAPS")).asString(), QStringLiteral("АЛЕКСЕЕВ-ЁЛКИН"))
         << "re-read";
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select BORN from PEOPLE where ID = 20")).toDate(),
@@ -277,7 +279,7 @@ TEST_F(DatasetTest, InsertAppendCancelAndDelete)
     ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Новиков"));
     ds->field(QStringLiteral("AMOUNT")).setValue(0.1 + 0.2);
     ds->post();
-    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("НОВИКОВ"));
+    EXPECT_EQ(ds->field(QStringLiteral("CAPS")).asString(), QStringLiteral("НОВИКОВ"));
     EXPECT_EQ(ds->field(QStringLiteral("AMOUNT")).asFloat(), 0.3);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from PEOPLE")).toInt(), 6);
 
@@ -379,7 +381,7 @@ TEST_F(DatasetTest, RefreshRowReReadsOneRow)
     exec(QStringLiteral("update PEOPLE set CITY = 'Курск' where ID = 20"));
     ds->refreshRow();
     EXPECT_EQ(ds->field(QStringLiteral("CITY")).asString(), QStringLiteral("Курск"));
-    EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), QStringLiteral("АЛЕКСЕЕВ"));
+    EXPECT_EQ(ds->field(QStringLiteral("CAPS")).asString(), QStringLiteral("АЛЕКСЕЕВ"));
     exec(QStringLiteral("delete from PEOPLE where ID = 20"));
     ds->refreshRow();
     EXPECT_EQ(ds->recordCount(), 4) << "a row deleted elsewhere leaves the list";
@@ -440,4 +442,220 @@ TEST_F(DatasetTest, DetailFollowsItsMaster)
     EXPECT_EQ(beforeOpen, 3);
     ds->close();
     EXPECT_FALSE(detail.isOpen());
+}
+
+namespace {
+
+/// Two workstations on one database: `other` writes rows behind the back of `ds`, which
+/// locks the row it is about to write.
+class DatasetConflictTest : public DatasetTest
+{
+protected:
+    void SetUp() override
+    {
+        DatasetTest::SetUp();
+        other = testDb.connect();
+        ds->setLockSql(QStringLiteral("select ID from PEOPLE where ID = :ID with lock"));
+    }
+
+    QVariant stored(const QString& column, int id)
+    {
+        return scalar(QStringLiteral("select %1 from PEOPLE where ID = %2").arg(column).arg(id));
+    }
+
+    std::unique_ptr<db::Database> other;
+};
+
+} // namespace
+
+TEST_F(DatasetConflictTest, AWriteOverAnotherConnectionsChangeIsRefused)
+{
+    using Kind = db::RowConflict::Kind;
+    enum Action { Post, PostTwice, Remove };
+    struct Case
+    {
+        const char* what;
+        const char* otherSql; // run and committed by the other connection; %1 is the row's ID
+        Action action;
+        std::optional<Kind> refused;
+    };
+    const Case cases[] = {
+        { "nobody else wrote the row", nullptr, Post, std::nullopt },
+        { "the same connection saves twice", nullptr, PostTwice, std::nullopt },
+        { "another field changed", "update PEOPLE set CITY = 'Курск' where ID = %1", Post,
+            Kind::Changed },
+        { "the edited field changed", "update PEOPLE set NAME = 'Чужое' where ID = %1", Post,
+            Kind::Changed },
+        { "a value became null", "update PEOPLE set AMOUNT = null where ID = %1", Post,
+            Kind::Changed },
+        { "a null got a value", "update PEOPLE set BORN = '2001-02-03' where ID = %1", Post,
+            Kind::Changed },
+        { "written back as it was", "update PEOPLE set CITY = CITY where ID = %1", Post,
+            std::nullopt },
+        { "the row deleted", "delete from PEOPLE where ID = %1", Post, Kind::Deleted },
+        { "delete: nobody else wrote the row", nullptr, Remove, std::nullopt },
+        { "delete: another field changed", "update PEOPLE set CITY = 'Курск' where ID = %1", Remove,
+            Kind::Changed },
+        { "delete: the row deleted", "delete from PEOPLE where ID = %1", Remove, Kind::Deleted },
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        exec(QStringLiteral("insert into PEOPLE (ID, NAME, CITY, AMOUNT) values (:ID, :N, "
+                            "'Омск', 12.5)"),
+            { { QStringLiteral("ID"), id },
+                { QStringLiteral("N"), QStringLiteral("Ряд %1").arg(id) } });
+        ds->close();
+        ds->open();
+        ASSERT_TRUE(ds->locate(QStringLiteral("ID"), id));
+        const int rows = ds->recordCount();
+        if (c.otherSql)
+            Exec(*other, QString::fromUtf8(c.otherSql).arg(id));
+        const QVariant cityBefore = stored(QStringLiteral("CITY"), id);
+        const QString typed = QStringLiteral("Набрано %1").arg(id);
+
+        std::optional<Kind> refused;
+        try {
+            if (c.action == Remove) {
+                ds->remove();
+            } else {
+                ds->edit();
+                ds->field(QStringLiteral("NAME")).setValue(typed);
+                ds->post();
+                if (c.action == PostTwice) {
+                    ds->edit();
+                    ds->field(QStringLiteral("CITY")).setValue(QStringLiteral("Тула"));
+                    ds->post();
+                }
+            }
+        } catch (const db::RowConflict& e) {
+            refused = e.kind();
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+        EXPECT_EQ(refused, c.refused);
+        const bool gone = stored(QStringLiteral("ID"), id).isNull();
+
+        if (c.action == Remove) {
+            EXPECT_EQ(gone, !c.refused || *c.refused == Kind::Deleted);
+            EXPECT_EQ(ds->recordCount(), c.refused ? rows : rows - 1);
+            EXPECT_EQ(ds->state(), Dataset::State::Browse);
+            continue;
+        }
+        if (!c.refused) {
+            EXPECT_EQ(ds->state(), Dataset::State::Browse);
+            EXPECT_EQ(stored(QStringLiteral("NAME"), id).toString(), typed);
+            EXPECT_EQ(ds->field(QStringLiteral("CAPS")).asString(), typed.toUpper());
+            if (c.action == PostTwice) {
+                EXPECT_EQ(stored(QStringLiteral("CITY"), id).toString(), QStringLiteral("Тула"));
+            }
+            continue;
+        }
+        // Refused: nothing was written, and the entries wait in the edit buffer.
+        EXPECT_EQ(ds->state(), Dataset::State::Edit);
+        EXPECT_EQ(ds->field(QStringLiteral("NAME")).asString(), typed);
+        EXPECT_NE(stored(QStringLiteral("NAME"), id).toString(), typed);
+        EXPECT_EQ(stored(QStringLiteral("CITY"), id), cityBefore);
+        EXPECT_THROW(ds->post(), db::RowConflict) << "until the row is read again";
+        ds->cancel();
+        if (gone)
+            continue;
+        // Read anew, the row takes the same entry and keeps the other connection's change.
+        ds->refreshRow();
+        ds->edit();
+        ds->field(QStringLiteral("NAME")).setValue(typed);
+        ds->post();
+        EXPECT_EQ(stored(QStringLiteral("NAME"), id).toString(), typed);
+        EXPECT_EQ(stored(QStringLiteral("CITY"), id), cityBefore);
+    }
+}
+
+TEST_F(DatasetConflictTest, WithoutARefreshStatementNothingIsCompared)
+{
+    ds->setRefreshSql(QString());
+    ds->setLockSql(QString());
+    ds->open();
+    ds->setRecNo(1); // ID 20
+    Exec(*other, QStringLiteral("update PEOPLE set CITY = 'Курск' where ID = 20"));
+    ds->edit();
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Последнее слово"));
+    ds->post();
+    EXPECT_EQ(stored(QStringLiteral("NAME"), 20).toString(), QStringLiteral("Последнее слово"));
+    EXPECT_EQ(stored(QStringLiteral("CITY"), 20).toString(), QStringLiteral("Тверь"))
+        << "the other connection's change is overwritten, as without the check";
+}
+
+// The update statement lets another transaction write the row between the check and the
+// write: an autonomous transaction of the update procedure commits CITY = 'Чужой' and notes
+// that it did. Only the lock statement keeps it out.
+TEST_F(DatasetConflictTest, TheLockKeepsOthersOutBetweenTheCheckAndTheWrite)
+{
+    exec(QStringLiteral("create table INTRUSIONS (ID integer)"));
+    Exec(*db,
+        QStringLiteral(
+            "create procedure PEOPLE_UPD_RACED (ID integer, NAME varchar(20), CITY varchar(20)) "
+            "as begin "
+            "  begin "
+            "    in autonomous transaction do begin "
+            "      update PEOPLE set CITY = 'Чужой' where ID = :ID; "
+            "      insert into INTRUSIONS (ID) values (:ID); "
+            "    end "
+            "    when any do begin end "
+            "  end "
+            "  update PEOPLE set NAME = :NAME, CITY = :CITY where ID = :ID; "
+            "end"),
+        false);
+    ds->setUpdateSql(QStringLiteral("execute procedure PEOPLE_UPD_RACED(:ID, :NAME, :CITY)"));
+    ds->open();
+    struct Case
+    {
+        const char* what;
+        const char* lockSql;
+        int id;
+        int intrusions;
+    };
+    const Case cases[] = {
+        { "locked", "select ID from PEOPLE where ID = :ID with lock", 10, 0 },
+        // The control: without the lock the intruder gets in, and its change is lost.
+        { "not locked", "", 20, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds->setLockSql(QString::fromUtf8(c.lockSql));
+        ASSERT_TRUE(ds->locate(QStringLiteral("ID"), c.id));
+        ds->edit();
+        const QString typed = QStringLiteral("Своё %1").arg(c.id);
+        ds->field(QStringLiteral("NAME")).setValue(typed);
+        ds->post();
+        EXPECT_EQ(stored(QStringLiteral("NAME"), c.id).toString(), typed);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from INTRUSIONS where ID = %1").arg(c.id))
+                      .toInt(),
+            c.intrusions);
+    }
+}
+
+// Another connection's write in progress holds the row: the save is refused at once as a
+// change, without waiting, and so it is once that write is committed.
+TEST_F(DatasetConflictTest, ARowBeingWrittenElsewhereIsRefusedAtOnce)
+{
+    ds->open();
+    ds->setRecNo(1); // ID 20
+    db::Query busy(*other, other->writeTransaction());
+    busy.setSql(QStringLiteral("update PEOPLE set CITY = 'Курск' where ID = 20"));
+    busy.execute();
+    ds->edit();
+    ds->field(QStringLiteral("NAME")).setValue(QStringLiteral("Занято"));
+    for (const char* when : { "while the other write is open", "after it was committed" }) {
+        SCOPED_TRACE(when);
+        try {
+            ds->post();
+            ADD_FAILURE() << "saved over another connection's write";
+        } catch (const db::RowConflict& e) {
+            EXPECT_EQ(e.kind(), db::RowConflict::Kind::Changed);
+        }
+        EXPECT_EQ(ds->state(), Dataset::State::Edit);
+        other->writeTransaction().commit();
+    }
+    EXPECT_EQ(stored(QStringLiteral("NAME"), 20).toString(), QStringLiteral("алексеев"));
+    EXPECT_EQ(stored(QStringLiteral("CITY"), 20).toString(), QStringLiteral("Курск"));
 }

@@ -200,3 +200,61 @@ TEST_F(S_OFFICBlankTest, MasksKeepOnlyDigitsInTheirPlaces)
     for (const Case& c : cases)
         EXPECT_EQ(after[QLatin1String(c.field)].toString(), QLatin1String(c.expected)) << c.editor;
 }
+
+// Two workstations have the requisites open at once and each changes another field. The one
+// that saves second is told, keeps its window with its entries, and the first change stays;
+// opened again, the window shows the first change and saves the second on top of it.
+TEST_F(S_OFFICBlankTest, OfTwoWorkstationsTheSecondToSaveIsToldAndNothingIsLost)
+{
+    const auto firstDb = testDb.connect();
+    TDm first(*firstDb);
+    first.qS_OFFIC.open();
+    DialogWatcher watcher;
+    const auto toOkpo = [] {
+        for (int i = 0; i < 4; ++i)
+            Press(Qt::Key_Tab);
+    };
+
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* second) {
+        toOkpo();
+        Retype(QStringLiteral("87654321"));
+        // Meanwhile the first workstation changes the name and saves.
+        WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* form) {
+            ASSERT_EQ(form->DataSource, &first.qS_OFFIC);
+            Press(Qt::Key_Tab);
+            Retype(U("АО Василёк"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        TS_OFFICBlank* form = nullptr;
+        EXPECT_EQ(ShowFormAt(form, 0, opener.get(), nullptr, first), mrOk);
+        // The cashier comes back to the window of the second workstation.
+        second->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(second));
+
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(watcher.messages,
+            QStringList { U("Запись изменена другим пользователем. Закройте форму без сохранения "
+                            "и откройте её снова.") });
+        EXPECT_TRUE(second->isVisible());
+        EXPECT_EQ(second->eOKPO->text(), QStringLiteral("87654321"));
+        EXPECT_EQ(second->eNAMEP->text(), U("ООО Ромашка"));
+        EXPECT_EQ(dm->qS_OFFIC.state(), db::Dataset::State::Edit);
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(show(), mrCancel);
+    QVariantMap now = stored();
+    EXPECT_EQ(now[QStringLiteral("NAMEP")].toString(), U("АО Василёк"));
+    EXPECT_EQ(now[QStringLiteral("OKPO")].toString(), QStringLiteral("12345678"));
+
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* again) {
+        EXPECT_EQ(again->eNAMEP->text(), U("АО Василёк"));
+        toOkpo();
+        Retype(QStringLiteral("87654321"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(show(), mrOk);
+    EXPECT_EQ(watcher.messages.size(), 1);
+    now = stored();
+    EXPECT_EQ(now[QStringLiteral("NAMEP")].toString(), U("АО Василёк"));
+    EXPECT_EQ(now[QStringLiteral("OKPO")].toString(), QStringLiteral("87654321"));
+}
