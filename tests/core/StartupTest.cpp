@@ -22,11 +22,18 @@ namespace {
 /// test's choosing.
 struct ProgramFolder
 {
-    void prepare()
+    ProgramFolder() = default;
+    /// A program folder made from the temporary folder pattern `pattern`.
+    explicit ProgramFolder(const QString& pattern)
+        : dir(pattern)
+    { }
+
+    void prepare(const QString& dataFolder = QStringLiteral("data"))
     {
         guiApp();
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
-        dbPath = dir.filePath(QStringLiteral("data/river.fdb"));
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(dataFolder));
+        dbPath = dir.filePath(dataFolder + QStringLiteral("/river.fdb"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), dbPath));
     }
 
@@ -254,6 +261,18 @@ TEST_F(Startup, ReconnectOpensTheConnectionAndTheRequisitesAgain)
         QStringLiteral("river"));
     EXPECT_FALSE(data.qS_KLIEN.isOpen()) << "only the requisites are reopened";
     EXPECT_GT(dm->NewId().toLongLong(), 0);
+}
+
+TEST(StartupPaths, OpensADatabaseUnderCyrillicFolderNames)
+{
+    ProgramFolder s(QStringLiteral("/tmp/river-Касса-XXXXXX"));
+    s.prepare(QStringLiteral("данные"));
+    s.standardIni(QString(), QStringLiteral("\\данные\\river.fdb"));
+    EXPECT_EQ(s.start(), QStringList());
+    ASSERT_TRUE(s.dm->Ready);
+    EXPECT_EQ(s.dm->DBPath, s.dbPath);
+    EXPECT_TRUE(s.dm->DBPath.contains(QStringLiteral("Касса-")));
+    EXPECT_GT(s.dm->NewId().toLongLong(), 0);
 }
 
 TEST_F(Startup, AcceptsTheProgramInAnyCaseAndTheVersionDayAtAnyTime)

@@ -1,6 +1,8 @@
 #include "Fixture.h"
 #include "db/DbError.h"
 
+#include <QDir>
+#include <QFile>
 #include <ibase.h>
 
 using namespace qor;
@@ -88,6 +90,38 @@ TEST(Connection, StatusVectorStringsOutliveTheClientsStatus)
     ASSERT_GE(strings.size(), 3);
     EXPECT_EQ(strings.mid(0, 2), (QStringList { QStringLiteral("open"), missing }));
     EXPECT_FALSE(strings[2].isEmpty());
+}
+
+TEST(Connection, OpensADatabaseUnderACyrillicPath)
+{
+    TestDb t;
+    const QString folder = t.folder() + QStringLiteral("/Касса «№1»/данные");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/касса.fdb");
+    ASSERT_TRUE(QFile::rename(t.path(), path));
+    db::ConnectParams p = t.params();
+    p.databaseName = QStringLiteral("127.0.0.1:") + path;
+    db::Database db;
+    db.setParams(p);
+    db.open();
+    Exec(db, QStringLiteral("create table T (A integer)"));
+    Exec(db, QStringLiteral("insert into T values (7)"));
+    {
+        db::Query q(db, db.readTransaction());
+        q.setSql(QStringLiteral("select A, (select mon$database_name from mon$database) from T"));
+        q.open();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+        EXPECT_EQ(q.value(1).toString(), path) << "the server's own record of the file name";
+    }
+    db.close();
+
+    // A missing file there: the server's message names it as it is.
+    p.databaseName = QStringLiteral("127.0.0.1:") + folder + QStringLiteral("/нет.fdb");
+    const db::DbError e = connectError(p);
+    EXPECT_EQ(e.code(), db::gds::io_error);
+    EXPECT_TRUE(e.message().contains(folder + QStringLiteral("/нет.fdb")))
+        << e.message().toStdString();
 }
 
 TEST(Connection, PasswordNeverAppearsInErrors)
