@@ -83,6 +83,8 @@ inline constexpr intptr_t net_write_err = 335544727;
 inline constexpr intptr_t att_shutdown = 335544856;
 inline constexpr intptr_t dsql_error = 335544569;
 inline constexpr intptr_t random = 335544382;
+inline constexpr intptr_t bad_db_format = 335544323;
+inline constexpr intptr_t io_open_err = 335544734;
 } // namespace gds
 
 } // namespace qor::db
