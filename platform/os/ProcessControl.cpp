@@ -75,6 +75,7 @@ void NotifyReadyWhen(std::function<bool()> ready)
     QObject::connect(check, &QTimer::timeout, check, [check, fd, ready = std::move(ready)] {
         if (!ready())
             return;
+        check->stop(); // once: the descriptor is closed below
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
         ::close(fd);
