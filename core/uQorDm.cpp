@@ -95,10 +95,23 @@ QString TQorDm::AppTitle()
 
 TStartResult TQorDm::Refusal(const std::exception& e)
 {
+    return { StartErrorMessage(e), std::current_exception() };
+}
+
+QString TQorDm::StartErrorMessage(const std::exception& e)
+{
+    if (const auto* dbe = dynamic_cast<const qor::db::DbError*>(&e)) {
+        // The server opened the file but found no database in it: a file too short for a
+        // header reads as an I/O error like a wrong path does, but not an error of "open".
+        namespace gds = qor::db::gds;
+        if (dbe->code() == gds::bad_db_format
+            || (dbe->code() == gds::io_error && !dbe->hasCode(gds::io_open_err)))
+            return QStringLiteral("Файл базы данных поврежден или не является базой данных");
+    }
     const QString known = DbErrorMessage(e);
-    if (known.isEmpty())
-        return { ExceptionMessage(e), {} };
-    return { known, std::current_exception() };
+    if (!known.isEmpty())
+        return known;
+    return QStringLiteral("Не удалось подключиться к базе данных\n") + ExceptionMessage(e);
 }
 
 void TQorDm::ShowStartResult() const

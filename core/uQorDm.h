@@ -101,12 +101,18 @@ public:
     /// The message of the status-code table for a database error; empty when not listed.
     static QString DbErrorMessage(const std::exception& e);
 
+    /// The message of a connection that could not be opened at the start: a file that is no
+    /// database says so, a code of the table gives its text, anything else a general line
+    /// with the server's (or the client library's) own text on the second.
+    static QString StartErrorMessage(const std::exception& e);
+
 private:
     TStartResult DataModuleCreate();
     void RegisterReportFunctions();
     TStartResult CheckDatabase();
-    /// The dialog text of a refused start: ShowDbError's choice of message and logging.
-    /// Called while `e` is being handled, whose exception is the one logged.
+    /// A start refused because the connection could not be opened: its message
+    /// (StartErrorMessage), and the exception, always logged. Called while `e` is being
+    /// handled, whose exception is the one logged.
     static TStartResult Refusal(const std::exception& e);
 };
 

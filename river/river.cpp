@@ -4,6 +4,8 @@
 #include "core/uDm.h"
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
+#include "os/KeyQueue.h"
+#include "os/ProcessControl.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
 #include "refs/uS_OFFICBlank.h"
@@ -12,6 +14,7 @@
 #include "service/uZZ_WorkDateBlank.h"
 
 #include <QMainWindow>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -30,6 +33,9 @@ int main(int argc, char** argv)
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
     auto dm = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath());
+    // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
+    // ours they end the program through its normal teardown, which closes the connection.
+    qor::os::ExitOnStopSignals();
     if (!dm->Ready) {
         dm->ShowStartResult();
         return 1; // no window of the program is created
@@ -42,5 +48,10 @@ int main(int argc, char** argv)
     mainForm.OnWorkDate = EntryForm<TZZ_WorkDateBlank>(mainForm, mainForm);
     mainForm.show();
     QCoreApplication::processEvents();
+    // Ready for keys: the window is on screen and the keys it types for itself are through.
+    qor::os::NotifyReadyWhen([&mainForm] {
+        return mainForm.windowHandle() && mainForm.windowHandle()->isExposed()
+            && !qor::os::keysPending();
+    });
     return app.exec();
 }

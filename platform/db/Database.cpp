@@ -1,6 +1,5 @@
 #include "Database.h"
 
-#include "Cp1251.h"
 #include "DbError.h"
 #include "FbClient.h"
 #include "Query.h"
@@ -106,21 +105,27 @@ void Database::open()
 {
     if (m_attachment)
         return;
-    const QByteArray name = cp1251::encodeOrThrow(m_params.databaseName);
+    // The file name travels as UTF-8, the file system's own encoding here, and says so in
+    // the DPB; the connection's character set is the data's, not the file name's. With the
+    // flag the client reads the user name and password as UTF-8 too.
+    const QByteArray name = m_params.databaseName.toUtf8();
     const QByteArray user = m_params.user.toUtf8();
     const QByteArray password = m_params.password.toUtf8();
     const QByteArray charset = m_params.charset.toLatin1();
-    m_attachment = fb::call([&](ThrowStatusWrapper& st) {
-        fb::Ref<Firebird::IXpbBuilder> dpb(
-            fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
-        dpb->insertString(&st, isc_dpb_user_name, user.constData());
-        dpb->insertString(&st, isc_dpb_password, password.constData());
-        dpb->insertString(&st, isc_dpb_lc_ctype, charset.constData());
-        dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
-        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
-        return provider->attachDatabase(
-            &st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-    });
+    m_attachment = fb::call(
+        [&](ThrowStatusWrapper& st) {
+            fb::Ref<Firebird::IXpbBuilder> dpb(
+                fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
+            dpb->insertTag(&st, isc_dpb_utf8_filename);
+            dpb->insertString(&st, isc_dpb_user_name, user.constData());
+            dpb->insertString(&st, isc_dpb_password, password.constData());
+            dpb->insertString(&st, isc_dpb_lc_ctype, charset.constData());
+            dpb->insertInt(&st, isc_dpb_sql_dialect, m_params.dialect);
+            fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+            return provider->attachDatabase(
+                &st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        },
+        fb::ErrorText::Utf8);
     ++m_attachments;
     m_procInputs.clear();
 }

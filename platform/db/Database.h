@@ -70,7 +70,8 @@ public:
     void setParams(const ConnectParams& params);
     const ConnectParams& params() const { return m_params; }
 
-    /// Attaches; throws DbError (wrong path 335544344, wrong password 335544472, ...).
+    /// Attaches; throws DbError (wrong path 335544344, wrong password 335544472, ...). The
+    /// file name goes to the server in UTF-8, so any folder name the file system takes works.
     void open();
     /// Commits the open transactions and detaches; harmless when closed.
     void close();

@@ -11,36 +11,36 @@ Error::Error(const QString& message)
     , m_message(message)
 { }
 
-namespace {
-
-// Walks the clusters of a status vector; only isc_arg_gds carries an error code.
-std::vector<intptr_t> copyVector(const intptr_t* status)
-{
-    std::vector<intptr_t> v;
-    if (!status)
-        return v;
-    for (const intptr_t* p = status; *p != isc_arg_end;) {
-        const intptr_t kind = *p;
-        const int width = (kind == isc_arg_cstring) ? 3 : 2;
-        v.insert(v.end(), p, p + width);
-        p += width;
-    }
-    v.push_back(isc_arg_end);
-    return v;
-}
-
-} // namespace
-
 DbError::DbError(const QString& message, const intptr_t* status)
     : Error(message)
-    , m_vector(copyVector(status))
 {
-    for (size_t i = 0; i + 1 < m_vector.size();) {
-        const intptr_t kind = m_vector[i];
-        if (kind == isc_arg_gds)
-            m_codes.push_back(m_vector[i + 1]);
-        i += (kind == isc_arg_cstring) ? 3 : 2;
+    // The client's strings live only as long as the status object they came with: the
+    // error keeps copies. An isc_arg_cstring cluster has three elements (kind, length,
+    // pointer), every other one two; only isc_arg_gds carries an error code.
+    auto strings = std::make_shared<std::vector<std::string>>();
+    std::vector<size_t> pointerAt; // where the pointer of each copied string stands in m_vector
+    for (const intptr_t* p = status; p && *p != isc_arg_end;) {
+        const intptr_t kind = *p;
+        const int width = (kind == isc_arg_cstring) ? 3 : 2;
+        if (kind == isc_arg_gds) {
+            m_codes.push_back(p[1]);
+        } else if (kind == isc_arg_cstring) {
+            strings->emplace_back(reinterpret_cast<const char*>(p[2]), size_t(p[1]));
+            pointerAt.push_back(m_vector.size() + 2);
+        } else if (kind == isc_arg_string || kind == isc_arg_interpreted
+            || kind == isc_arg_sql_state) {
+            strings->emplace_back(reinterpret_cast<const char*>(p[1]));
+            pointerAt.push_back(m_vector.size() + 1);
+        }
+        m_vector.insert(m_vector.end(), p, p + width);
+        p += width;
     }
+    if (status)
+        m_vector.push_back(isc_arg_end);
+    // Only now that no string moves any more do the arguments point at the copies.
+    for (size_t i = 0; i < pointerAt.size(); ++i)
+        m_vector[pointerAt[i]] = reinterpret_cast<intptr_t>((*strings)[i].c_str());
+    m_strings = std::move(strings);
     if (!m_codes.empty()) {
         std::vector<ISC_STATUS> isc(m_vector.begin(), m_vector.end());
         m_sqlCode = isc_sqlcode(isc.data());

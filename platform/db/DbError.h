@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace qor::db {
@@ -35,12 +37,15 @@ public:
     bool hasCode(intptr_t gdsCode) const;
     /// The SQL code Firebird derives from the vector (e.g. -803 for a duplicate key).
     int sqlCode() const { return m_sqlCode; }
-    /// The raw vector as received, for whoever needs the arguments.
+    /// The vector as received, for whoever needs the arguments; its strings are the error's
+    /// own copies, valid as long as the error or a copy of it lives.
     const std::vector<intptr_t>& statusVector() const { return m_vector; }
     /// True for the codes that mean the connection to the server is gone.
     bool isLostConnection() const;
 
 private:
+    /// Shared by the copies of the error: the vector's string arguments point into it.
+    std::shared_ptr<const std::vector<std::string>> m_strings;
     std::vector<intptr_t> m_vector;
     std::vector<intptr_t> m_codes;
     int m_sqlCode = 0;
@@ -96,6 +101,8 @@ inline constexpr intptr_t net_write_err = 335544727;
 inline constexpr intptr_t att_shutdown = 335544856;
 inline constexpr intptr_t dsql_error = 335544569;
 inline constexpr intptr_t random = 335544382;
+inline constexpr intptr_t bad_db_format = 335544323;
+inline constexpr intptr_t io_open_err = 335544734;
 } // namespace gds
 
 } // namespace qor::db

@@ -10,10 +10,16 @@ namespace qor::db::fb {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 
-/// Runs `f` with a throwing status wrapper and turns a Firebird exception into DbError.
-template <class F> auto call(F&& f) -> decltype(f(std::declval<Firebird::ThrowStatusWrapper&>()));
+/// The character set of an error's text: the connection's (WIN1251) once attached; before,
+/// the server names files as the file system holds them, in UTF-8.
+enum class ErrorText { Connection, Utf8 };
 
-[[noreturn]] void raise(Firebird::IStatus* status);
+/// Runs `f` with a throwing status wrapper and turns a Firebird exception into DbError.
+template <class F>
+auto call(F&& f, ErrorText text = ErrorText::Connection)
+    -> decltype(f(std::declval<Firebird::ThrowStatusWrapper&>()));
+
+[[noreturn]] void raise(Firebird::IStatus* status, ErrorText text);
 
 /// Releases an interface on scope exit unless it was handed on.
 template <class T> class Ref
@@ -51,7 +57,8 @@ private:
     T* m_p = nullptr;
 };
 
-template <class F> auto call(F&& f) -> decltype(f(std::declval<Firebird::ThrowStatusWrapper&>()))
+template <class F>
+auto call(F&& f, ErrorText text) -> decltype(f(std::declval<Firebird::ThrowStatusWrapper&>()))
 {
     Firebird::IStatus* raw = master()->getStatus();
     Firebird::ThrowStatusWrapper st(raw);
@@ -63,7 +70,7 @@ template <class F> auto call(F&& f) -> decltype(f(std::declval<Firebird::ThrowSt
     try {
         return f(st);
     } catch (const Firebird::FbException& e) {
-        raise(e.getStatus());
+        raise(e.getStatus(), text);
     }
 }
 

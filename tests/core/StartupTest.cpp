@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,12 +23,27 @@ namespace {
 /// test's choosing.
 struct ProgramFolder
 {
-    void prepare()
+    ProgramFolder() = default;
+    /// A program folder made from the temporary folder pattern `pattern`.
+    explicit ProgramFolder(const QString& pattern)
+        : dir(pattern)
+    { }
+
+    void prepare(const QString& dataFolder = QStringLiteral("data"))
     {
         guiApp();
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
-        dbPath = dir.filePath(QStringLiteral("data/river.fdb"));
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(dataFolder));
+        dbPath = dir.filePath(dataFolder + QStringLiteral("/river.fdb"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), dbPath));
+    }
+
+    // Puts `bytes` in place of the database file.
+    void replaceDatabase(const QByteArray& bytes)
+    {
+        QFile f(dbPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
     }
 
     void writeIni(const QString& text)
@@ -208,6 +224,33 @@ TEST_F(Startup, RefusalsShowTheirMessageAndLogOnlyWhatTheyMust)
                 ASSERT_TRUE(QFile::exists(s.dbPath));
             },
             "База данных не соответствует", 1 },
+        { "an empty file as the database",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                s.replaceDatabase(QByteArray());
+            },
+            "Файл базы данных поврежден или не является базой данных", 1 },
+        { "a file shorter than a database page",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                s.replaceDatabase(QByteArray("not a database\n"));
+            },
+            "Файл базы данных поврежден или не является базой данных", 1 },
+        { "a file of random bytes as the database",
+            [](ProgramFolder& s) {
+                s.standardIni();
+                QByteArray noise(64 * 1024, Qt::Uninitialized);
+                QRandomGenerator gen(20110927);
+                for (char& c : noise)
+                    c = char(gen.bounded(256));
+                s.replaceDatabase(noise);
+            },
+            "Файл базы данных поврежден или не является базой данных", 1 },
+        { "a server name the client library refuses",
+            [](ProgramFolder& s) { s.standardIni(QString(70000, QLatin1Char('h')), s.dbPath); },
+            "Не удалось подключиться к базе данных\n"
+            "Firebird::string - length exceeds predefined limit",
+            1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,6 +288,18 @@ TEST_F(Startup, ReconnectOpensTheConnectionAndTheRequisitesAgain)
     ASSERT_TRUE(QFile::rename(dbPath, aside));
     EXPECT_THROW(dm->Reconnect(), db::DbError);
     EXPECT_FALSE(dm->db.isOpen());
+    // An empty file in its place: outside the start-up the code's message is the table's.
+    replaceDatabase(QByteArray());
+    try {
+        dm->Reconnect();
+        ADD_FAILURE() << "an empty file opened";
+    } catch (const db::DbError& e) {
+        DialogWatcher w;
+        dm->ShowDbError(nullptr, e);
+        EXPECT_EQ(
+            w.messages, QStringList { QStringLiteral("Неправильно указан путь к базе данных") });
+    }
+    ASSERT_TRUE(QFile::remove(dbPath));
     ASSERT_TRUE(QFile::rename(aside, dbPath));
 
     dm->Reconnect();
@@ -254,6 +309,18 @@ TEST_F(Startup, ReconnectOpensTheConnectionAndTheRequisitesAgain)
         QStringLiteral("river"));
     EXPECT_FALSE(data.qS_KLIEN.isOpen()) << "only the requisites are reopened";
     EXPECT_GT(dm->NewId().toLongLong(), 0);
+}
+
+TEST(StartupPaths, OpensADatabaseUnderCyrillicFolderNames)
+{
+    ProgramFolder s(QStringLiteral("/tmp/river-Касса-XXXXXX"));
+    s.prepare(QStringLiteral("данные"));
+    s.standardIni(QString(), QStringLiteral("\\данные\\river.fdb"));
+    EXPECT_EQ(s.start(), QStringList());
+    ASSERT_TRUE(s.dm->Ready);
+    EXPECT_EQ(s.dm->DBPath, s.dbPath);
+    EXPECT_TRUE(s.dm->DBPath.contains(QStringLiteral("Касса-")));
+    EXPECT_GT(s.dm->NewId().toLongLong(), 0);
 }
 
 TEST_F(Startup, AcceptsTheProgramInAnyCaseAndTheVersionDayAtAnyTime)

@@ -1,6 +1,10 @@
 #include "Fixture.h"
 #include "db/DbError.h"
 
+#include <QDir>
+#include <QFile>
+#include <ibase.h>
+
 using namespace qor;
 using namespace qor::test;
 
@@ -48,6 +52,76 @@ TEST(Connection, FailuresCarryTheirStatusCodes)
     }
     EXPECT_TRUE(connectError(serverDown).isLostConnection());
     EXPECT_FALSE(connectError(wrongPassword).isLostConnection());
+}
+
+TEST(Connection, StatusVectorStringsOutliveTheClientsStatus)
+{
+    TestDb t;
+    db::ConnectParams p = t.params();
+    const QString missing = t.folder() + QStringLiteral("/nothing-here.fdb");
+    p.databaseName = QStringLiteral("127.0.0.1:") + missing;
+    const db::DbError e = connectError(p);
+    // The client's status object of that call is gone; more failing calls give the client
+    // its memory back to use again.
+    db::ConnectParams other = t.params();
+    other.databaseName = QStringLiteral("127.0.0.1:/another/missing/file/of/a/longer/name.fdb");
+    for (int i = 0; i < 5; ++i)
+        connectError(other);
+    QStringList strings;
+    const std::vector<intptr_t>& v = e.statusVector();
+    for (size_t i = 0; i + 1 < v.size();) {
+        const auto* text = reinterpret_cast<const char*>(v[i + 1]);
+        switch (v[i]) {
+        case isc_arg_string:
+        case isc_arg_interpreted:
+        case isc_arg_sql_state:
+            strings << QString::fromUtf8(text);
+            i += 2;
+            break;
+        case isc_arg_cstring:
+            strings << QString::fromUtf8(reinterpret_cast<const char*>(v[i + 2]), v[i + 1]);
+            i += 3;
+            break;
+        default:
+            i += 2;
+        }
+    }
+    // I/O error during "open" for the file, then the system's own words (not compared).
+    ASSERT_GE(strings.size(), 3);
+    EXPECT_EQ(strings.mid(0, 2), (QStringList { QStringLiteral("open"), missing }));
+    EXPECT_FALSE(strings[2].isEmpty());
+}
+
+TEST(Connection, OpensADatabaseUnderACyrillicPath)
+{
+    TestDb t;
+    const QString folder = t.folder() + QStringLiteral("/Касса «№1»/данные");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/касса.fdb");
+    ASSERT_TRUE(QFile::rename(t.path(), path));
+    db::ConnectParams p = t.params();
+    p.databaseName = QStringLiteral("127.0.0.1:") + path;
+    db::Database db;
+    db.setParams(p);
+    db.open();
+    Exec(db, QStringLiteral("create table T (A integer)"));
+    Exec(db, QStringLiteral("insert into T values (7)"));
+    {
+        db::Query q(db, db.readTransaction());
+        q.setSql(QStringLiteral("select A, (select mon$database_name from mon$database) from T"));
+        q.open();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+        EXPECT_EQ(q.value(1).toString(), path) << "the server's own record of the file name";
+    }
+    db.close();
+
+    // A missing file there: the server's message names it as it is.
+    p.databaseName = QStringLiteral("127.0.0.1:") + folder + QStringLiteral("/нет.fdb");
+    const db::DbError e = connectError(p);
+    EXPECT_EQ(e.code(), db::gds::io_error);
+    EXPECT_TRUE(e.message().contains(folder + QStringLiteral("/нет.fdb")))
+        << e.message().toStdString();
 }
 
 TEST(Connection, PasswordNeverAppearsInErrors)
