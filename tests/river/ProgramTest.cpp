@@ -6,7 +6,6 @@
 #include "support/ProgramFolder.h"
 #include "support/TestDb.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
