@@ -42,18 +42,15 @@ void BM_BreakWord(benchmark::State& state)
     state.counters["lines"] = double(lines);
 }
 
-BENCHMARK(BM_MeasureWord)
-    ->Arg(kLengths[0])
-    ->Arg(kLengths[1])
-    ->Arg(kLengths[2])
-    ->Arg(kLengths[3])
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BreakWord)
-    ->Arg(kLengths[0])
-    ->Arg(kLengths[1])
-    ->Arg(kLengths[2])
-    ->Arg(kLengths[3])
-    ->Unit(benchmark::kMicrosecond);
+void EveryLength(benchmark::internal::Benchmark* b)
+{
+    for (const int n : kLengths)
+        b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_MeasureWord)->Apply(EveryLength);
+BENCHMARK(BM_BreakWord)->Apply(EveryLength);
 
 } // namespace
 

@@ -24,6 +24,13 @@ struct WaitCursor
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
+/// The normal cursor back before an error is shown, however many waits were set.
+void RestoreCursor()
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 TQorDm::TQorDm(const QString& programDir, QObject* parent)
@@ -118,8 +125,7 @@ void TQorDm::ShowStartResult() const
 {
     if (StartResult.Message.isEmpty())
         return;
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    RestoreCursor();
     if (!StartResult.Logged) {
         ShowErrorDlg(StartResult.Message);
         return;
@@ -354,8 +360,7 @@ QString TQorDm::DbErrorMessage(const std::exception& e)
 
 void TQorDm::ShowDbError(QObject*, const std::exception& e)
 {
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    RestoreCursor();
     const QString known = DbErrorMessage(e);
     if (!known.isEmpty())
         ShowErrorDlg(known, &e);
