@@ -295,9 +295,14 @@ TStartResult TQorDm::CheckDatabase()
     return {};
 }
 
-QVariant TQorDm::NewId()
+QVariant NewId(qor::db::Database& db)
 {
     return db.genId(QStringLiteral("ENTITY_ID"));
+}
+
+QVariant TQorDm::NewId()
+{
+    return ::NewId(db);
 }
 
 void TQorDm::Disconnect()

@@ -21,6 +21,10 @@ struct TStartResult
     std::exception_ptr Logged;
 };
 
+/// A new record number from the generator ENTITY_ID of the cash database on `db`; each call
+/// takes one value, in a statement of its own.
+QVariant NewId(qor::db::Database& db);
+
 /// The data module of the connection: it sets the process-wide formats, reads river.ini,
 /// opens the one connection to the cash database and refuses a database of another
 /// program or version. `Ready` tells whether the rest of the program may come up; when not,

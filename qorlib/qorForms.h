@@ -60,13 +60,13 @@ int ShowFormAt(FormClass*& FormRef, quint8 Align, QWidget* Control, TPrms* Prms,
     return result;
 }
 
-/// Creates a form of class `FormClass` (a window with a constructor taking the parent widget)
-/// into `FormRef`, owned by the active window, and returns its parameter set when it implements
-/// IPrmsForm, else null. The set belongs to the form. The caller sets values in it, shows the
-/// form modally (exec()), reads the results and deletes the form.
-template <class FormClass> TPrms* CreateFormPrms(FormClass*& FormRef)
+/// Creates a form of class `FormClass` into `FormRef` as FormClass(Args..., parent), owned by
+/// the active window, and returns its parameter set when it implements IPrmsForm, else null.
+/// The set belongs to the form. The caller sets values in it, shows the form modally (exec()),
+/// reads the results and deletes the form.
+template <class FormClass, class... Args> TPrms* CreateFormPrms(FormClass*& FormRef, Args&&... args)
 {
-    FormRef = new FormClass(QApplication::activeWindow());
+    FormRef = new FormClass(std::forward<Args>(args)..., QApplication::activeWindow());
     auto* prmsForm = dynamic_cast<IPrmsForm*>(FormRef);
     return prmsForm ? prmsForm->GetPrms() : nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -184,6 +185,13 @@ void SimKeyPress(Qt::Key Key, int Count)
     qor::os::queueKeyPress(Key, Count);
 }
 
+QWidget* ActiveOrModalWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
+}
+
 void ReturnKeyboard(QWidget* Window)
 {
     // The closed window may still count as active until the window system says otherwise.
@@ -299,4 +307,16 @@ void GridLevelUp(qor::dbaware::DbGrid* Grid)
             return;
         }
     }
+}
+
+void SetupGridLook(qor::dbaware::DbGrid* Grid)
+{
+    Grid->setTitleHeight(25);
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Grid->horizontalHeader()->setSectionsMovable(true);
+    // The current row stays marked while another control or window has the keyboard.
+    QPalette palette = Grid->palette();
+    for (const auto role : { QPalette::Highlight, QPalette::HighlightedText })
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    Grid->setPalette(palette);
 }

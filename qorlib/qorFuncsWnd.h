@@ -107,6 +107,11 @@ void SimKeyDown(Qt::Key Key);
 void SimKeyUp(Qt::Key Key);
 void SimKeyPress(Qt::Key Key, int Count = 1);
 
+/// The window that has, or is about to get again, the keyboard: the active window; just after
+/// a modal window closed, before the window system has activated the one under it, the
+/// topmost modal window left.
+QWidget* ActiveOrModalWindow();
+
 /// After a modal window has closed: gives the keyboard back to `Window` when no window has it
 /// (not every window system does that by itself). Nothing when `Window` is gone or hidden.
 void ReturnKeyboard(QWidget* Window);
@@ -135,3 +140,8 @@ void GridLevelDown(qor::dbaware::DbGrid* Grid);
 /// GridLevelUp: go up to the nearest higher level that has a column and show its columns;
 /// nothing when the level is already the highest column Tag or more.
 void GridLevelUp(qor::dbaware::DbGrid* Grid);
+
+/// The look of the program's data grids (the journal and the lists): titles 25 pixels high,
+/// the current row always shown selected, the vertical scroll bar always shown, columns that
+/// the user may move, type-ahead search in the current column.
+void SetupGridLook(qor::dbaware::DbGrid* Grid);

@@ -206,7 +206,7 @@ void TQorDlgForm::done(int result)
 int TQorDlgForm::exec()
 {
     QPointer<TQorDlgForm> guard(this);
-    const QPointer<QWidget> before = QApplication::activeWindow();
+    const QPointer<QWidget> before = ActiveOrModalWindow();
     m_inExec = true;
     const int result = QDialog::exec();
     ReturnKeyboard(before);

@@ -1,6 +1,7 @@
 #include "uQorForm.h"
 
 #include "QorCtrls.h"
+#include "QorErrors.h"
 #include "dbaware/DbCustomEdit.h"
 #include "dbaware/DbGrid.h"
 #include "qorColors.h"
@@ -125,7 +126,7 @@ void TQorForm::reject()
 int TQorForm::exec()
 {
     QPointer<TQorForm> guard(this);
-    const QPointer<QWidget> before = QApplication::activeWindow();
+    const QPointer<QWidget> before = ActiveOrModalWindow();
     m_inExec = true;
     const int result = QDialog::exec();
     // The window that opened this one gets the keyboard back.
@@ -143,8 +144,18 @@ int TQorForm::exec()
 void TQorForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    // Unless the window chose its own, the keyboard starts in the first editor.
+    if (!focusWidget()) {
+        for (QWidget* editor : TabOrderList()) {
+            if (editor->isEnabled() && editor->focusPolicy() & Qt::TabFocus) {
+                editor->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
 }
 
 bool TQorForm::focusNextPrevChild(bool next)
@@ -232,10 +243,14 @@ namespace {
 
 /// Steps 4 to 6 of setting up an editor: binding, read-only state, colour.
 template <class Editor>
-void BindAndColour(Editor* edit, const QString& fieldName, qor::db::Dataset* source, bool tabStop,
-    const QColor& colour)
+void BindAndColour(TQorForm* form, Editor* edit, const QString& fieldName, qor::db::Dataset* source,
+    bool tabStop, const QColor& colour)
 {
     edit->setDataBinding(source, fieldName);
+    // After the key that caused it has been handled: a value the record refuses (too long,
+    // a character the database cannot store) is told, not dropped silently.
+    QObject::connect(edit, &Editor::errorOccurred, form, &TQorForm::EditError,
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     edit->setReadOnly(!tabStop);
     edit->setColor(colour);
 }
@@ -273,7 +288,7 @@ void TQorForm::SetupDateEdit(TQorDateTimeEditEh* Edit, const QString& FieldName,
     const TEditButtonClick& OnClear, bool Editable, qor::db::Dataset* Source)
 {
     SetupCommon(Edit, Editable, QStringLiteral("Lucida Console"), 9);
-    BindAndColour(Edit, FieldName, Source, Editable, EditorColour(Editable));
+    BindAndColour(this, Edit, FieldName, Source, Editable, EditorColour(Editable));
     SetupCaption(Edit->Caption());
     SetupDropDownButton(Edit, Editable);
     if (OnClear) {
@@ -286,7 +301,7 @@ void TQorForm::SetupNumberEdit(TQorNumberEditEh* Edit, const QString& FieldName,
     int Len, bool Editable, qor::db::Dataset* Source)
 {
     SetupCommon(Edit, Editable, QStringLiteral("Verdana"), 8);
-    BindAndColour(Edit, FieldName, Source, Editable, EditorColour(Editable));
+    BindAndColour(this, Edit, FieldName, Source, Editable, EditorColour(Editable));
     SetupCaption(Edit->Caption());
     Edit->SetMaxLength(Len);
     Edit->SetDecimalPlaces(Decimals);
@@ -328,7 +343,7 @@ void TQorForm::SetupEdit(TQorEditEh* Edit, const QString& FieldName,
     bool Editable, qor::db::Dataset* Source)
 {
     SetupCommon(Edit, Editable, QStringLiteral("Lucida Console"), 9);
-    BindAndColour(Edit, FieldName, Source, Editable, EditorColour(Editable));
+    BindAndColour(this, Edit, FieldName, Source, Editable, EditorColour(Editable));
     SetupCaption(Edit->Caption());
     Edit->setEditMask(Mask);
     if (OnSelect) {
@@ -346,7 +361,7 @@ void TQorForm::SetupCheckBox(TQorCheckBoxEh* Box, const QString& FieldName,
     const QString& ValueUnchecked)
 {
     SetupCommon(Box, Editable, QStringLiteral("Verdana"), 8);
-    BindAndColour(Box, FieldName, Source, Editable, FaceColor());
+    BindAndColour(this, Box, FieldName, Source, Editable, FaceColor());
     Box->setAllowGrayed(AllowGrayed);
     Box->setValueChecked(ValueChecked);
     Box->setValueUnchecked(ValueUnchecked);
@@ -356,7 +371,12 @@ void TQorForm::SetupComboBox(
     TQorComboBoxEh* Box, const QString& FieldName, bool Editable, qor::db::Dataset* Source)
 {
     SetupCommon(Box, Editable, QStringLiteral("Lucida Console"), 9);
-    BindAndColour(Box, FieldName, Source, Editable, EditorColour(Editable));
+    BindAndColour(this, Box, FieldName, Source, Editable, EditorColour(Editable));
     SetupCaption(Box->Caption());
     SetupDropDownButton(Box, Editable);
+}
+
+void TQorForm::EditError(const QString& message)
+{
+    ShowErrorDlg(message);
 }

@@ -40,6 +40,9 @@ using TEditButtonClick = std::function<void(QObject* Sender)>;
 /// again, so that it has the keyboard as it had before (not every window system does this by
 /// itself).
 ///
+/// Shown, the window gives the keyboard to the first editor of the tab order that takes it,
+/// unless FormShow gave it to a control itself.
+///
 /// Keys. Tab and Shift+Tab stay inside a data grid (DbGrid) that has the focus. Arrow keys
 /// always reach the focused control first (its own key handling and event filters), so a
 /// button or a check box may give them a meaning of its own.
@@ -84,6 +87,9 @@ public slots:
     /// Sets the KeyValue of the TQorEditEh that owns the clicked edit button to Null, then
     /// its value.
     void KeyEditClearClick(QObject* Sender);
+    /// A value typed into a set-up editor that its field refused: the error dialog with the
+    /// reason; the editor keeps the field's value.
+    void EditError(const QString& message);
 
 public:
     /// Makes the Delete key do nothing in `Box` (combo boxes, so that Delete does not clear

@@ -8,6 +8,7 @@
 #include "os/ProcessControl.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
+#include "refs/RefersCommand.h"
 #include "refs/uS_OFFICBlank.h"
 #include "service/uZZ_AboutBlank.h"
 #include "service/uZZ_ProgrBlank.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     }
     TDm data(dm->db);
     TMainForm mainForm;
+    mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
     mainForm.OnOffic = EntryForm<TS_OFFICBlank>(mainForm, data);
     mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm);
     mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm, data);

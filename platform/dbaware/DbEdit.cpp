@@ -1,5 +1,7 @@
 #include "DbEdit.h"
 
+#include <QFocusEvent>
+
 namespace qor::dbaware {
 
 DbEdit::DbEdit(QWidget* parent)
@@ -15,6 +17,13 @@ void DbEdit::applyFieldLength()
         return;
     const db::Field* f = field();
     setMaxLength(f && f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
+}
+
+void DbEdit::focusInEvent(QFocusEvent* event)
+{
+    DbCustomEdit::focusInEvent(event);
+    if (!m_editMask.isEmpty() && event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 QString DbEdit::inputMaskFor(const QString& editMask)

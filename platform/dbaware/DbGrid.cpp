@@ -67,10 +67,12 @@ void DbGrid::applyColumn(int index)
     const GridColumn& c = m_model->column(index);
     QHeaderView* h = horizontalHeader();
     if (c.width > 0) {
+        if (c.width < h->minimumSectionSize())
+            h->setMinimumSectionSize(c.width);
         h->setSectionResizeMode(index, QHeaderView::Fixed);
         h->resizeSection(index, c.width);
     } else {
-        h->setSectionResizeMode(index, QHeaderView::Interactive);
+        h->setSectionResizeMode(index, QHeaderView::Stretch);
     }
     setColumnHidden(index, !c.visible);
 }

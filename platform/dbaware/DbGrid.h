@@ -7,7 +7,8 @@
 
 namespace qor::dbaware {
 
-/// A data grid over a Dataset: columns of fixed width with centred titles, alignment and
+/// A data grid over a Dataset: columns of fixed width (a column without one shares the width
+/// the fixed ones leave) with centred titles, alignment and
 /// display formats, check-box columns, whole-row selection (one row, or many with
 /// setMultiSelect), and type-ahead search.
 ///

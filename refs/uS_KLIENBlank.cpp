@@ -1,0 +1,77 @@
+#include "uS_KLIENBlank.h"
+
+#include "core/uDm.h"
+#include "qorlib/QorCtrls.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr int kLeft = 112;
+constexpr int kWidth = 312;
+constexpr int kTwoLines = 34;
+
+// The unified form an order text is printed on, under its caption.
+void FormNote(QWidget* parent, const char* text, int top)
+{
+    auto* note = new QLabel(QString::fromUtf8(text), parent);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(7);
+    note->setFont(font);
+    note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    note->setGeometry(0, top + 17, kLeft - 6, 14);
+}
+
+} // namespace
+
+TS_KLIENBlank::TS_KLIENBlank(TDm& dm, QWidget* parent)
+    : TS_RefersBlank(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("S_KLIENBlank"));
+    SetClientSize(441, 239);
+    eKLIEN = MakeEdit("eKLIEN", QStringLiteral("Клиент"), kLeft, 10, 146, 21);
+    eNAMEP = MakeEdit("eNAMEP", QStringLiteral("Наименование"), kLeft, 36, kWidth, kTwoLines);
+    ePRIOT = MakeEdit("ePRIOT", QStringLiteral("Принято от"), kLeft, 75, kWidth, kTwoLines);
+    eVIDAT = MakeEdit("eVIDAT", QStringLiteral("Выдать"), kLeft, 114, kWidth, kTwoLines);
+    ePASPO = MakeEdit("ePASPO", QStringLiteral("По документу"), kLeft, 153, kWidth, kTwoLines);
+    FormNote(pBlank, "[КО-1]", 75);
+    FormNote(pBlank, "[КО-2]", 114);
+    FormNote(pBlank, "[КО-2]", 153);
+    eNAMEP->installEventFilter(this);
+    UniqueConstraint = QStringLiteral("UNQ$S_KLIEN_KLIEN");
+}
+
+void TS_KLIENBlank::FormShow()
+{
+    setWindowTitle(QStringLiteral(" Карточка клиента"));
+    DataSource = &m_dm.qS_KLIEN;
+    Buttons = bbSave;
+    TS_RefersBlank::FormShow();
+    qor::db::Dataset* ds = DataSource;
+    const TEditButtonClick none;
+    SetupEdit(eKLIEN, QStringLiteral("KLIEN"), none, none, QString(), true, ds);
+    SetupEdit(eNAMEP, QStringLiteral("NAMEP"), none, none, QString(), true, ds);
+    SetupEdit(ePRIOT, QStringLiteral("PRIOT"), none, none, QString(), true, ds);
+    SetupEdit(eVIDAT, QStringLiteral("VIDAT"), none, none, QString(), true, ds);
+    SetupEdit(ePASPO, QStringLiteral("PASPO"), none, none, QString(), true, ds);
+}
+
+bool TS_KLIENBlank::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == eNAMEP && event->type() == QEvent::FocusIn)
+        eNAMEPEnter();
+    return TS_RefersBlank::eventFilter(watched, event);
+}
+
+void TS_KLIENBlank::eNAMEPEnter()
+{
+    if (!eNAMEP->text().isEmpty())
+        return;
+    eNAMEP->setValue(eKLIEN->value());
+    // Once the editor has taken the focus (which may select its text): the cursor after the
+    // code, so that what is typed extends it.
+    QTimer::singleShot(0, eNAMEP, [edit = eNAMEP] { edit->end(false); });
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "uS_RefersBlank.h"
+
+class TDm;
+
+/// The card of a client (the current row of qS_KLIEN): the code, unique in the book, the name
+/// and the three texts printed on the orders. Entering the empty name field fills it with the
+/// code. A repeated code is told as "Повтор".
+class TS_KLIENBlank : public TS_RefersBlank
+{
+    Q_OBJECT
+public:
+    explicit TS_KLIENBlank(TDm& dm, QWidget* parent = nullptr);
+
+    TQorEditEh* eKLIEN;
+    TQorEditEh* eNAMEP;
+    TQorEditEh* ePRIOT;
+    TQorEditEh* eVIDAT;
+    TQorEditEh* ePASPO;
+
+public slots:
+    void FormShow() override;
+    /// The focus enters the name: an empty name takes the code.
+    void eNAMEPEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TDm& m_dm;
+};

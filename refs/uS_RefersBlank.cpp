@@ -1,0 +1,66 @@
+#include "uS_RefersBlank.h"
+
+#include "db/Dataset.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/QorErrors.h"
+
+#include <QLabel>
+
+TS_RefersBlank::TS_RefersBlank(QWidget* parent)
+    : TQorBlankForm(parent)
+    , lSTS(new QLabel(pBlank))
+{
+    lSTS->setObjectName(QStringLiteral("lSTS"));
+    lSTS->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QPalette palette = lSTS->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    lSTS->setPalette(palette);
+}
+
+QString TS_RefersBlank::StatusText(const QString& status)
+{
+    if (status == QLatin1String("#"))
+        return QStringLiteral("отключен");
+    if (status == QLatin1String("+"))
+        return QStringLiteral("дебет");
+    if (status == QLatin1String("-"))
+        return QStringLiteral("кредит");
+    return QStringLiteral("дебет/кредит");
+}
+
+TQorEditEh* TS_RefersBlank::MakeEdit(
+    const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* edit = new TQorEditEh(pBlank);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(left, top, width, height);
+    edit->Caption()->SetCaptionWidth(left - 4);
+    edit->Caption()->SetCaptionField(false); // the caption is its own text, not the field's
+    edit->Caption()->SetCaption(caption);
+    return edit;
+}
+
+void TS_RefersBlank::FormShow()
+{
+    TQorBlankForm::FormShow();
+    lSTS->setGeometry(pBlank->width() - 126, 4, 120, 16);
+    lSTS->setText(StatusText(DataSet ? DataSet->field(QStringLiteral("STS")).asString() : QString()));
+}
+
+void TS_RefersBlank::DoSave()
+{
+    if (UniqueConstraint.isEmpty()) {
+        TQorBlankForm::DoSave();
+        return;
+    }
+    try {
+        TQorBlankForm::DoSave();
+    } catch (const EAbort&) {
+        throw; // the connection is lost: the operation ends without a word
+    } catch (const std::exception& e) {
+        const QString message = ExceptionMessage(e);
+        ShowErrorDlg(message.contains(UniqueConstraint, Qt::CaseInsensitive)
+                ? QStringLiteral("Повтор")
+                : message);
+    }
+}

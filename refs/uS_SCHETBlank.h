@@ -1,0 +1,31 @@
+#pragma once
+
+#include "uS_RefersBlank.h"
+
+class TDm;
+
+/// The card of a correspondent account (the current row of qS_SCHET): the account, typed
+/// into the mask "99.99" and unique in the book, and its name. An account is two digits, the
+/// point and two digits of the sub-account or none (50.01, 51.); anything else is refused
+/// with a message before the save. A repeated account is told as "Повтор".
+class TS_SCHETBlank : public TS_RefersBlank
+{
+    Q_OBJECT
+public:
+    explicit TS_SCHETBlank(TDm& dm, QWidget* parent = nullptr);
+
+    TQorEditEh* eSCHET;
+    TQorEditEh* eNAMEV;
+
+    /// True for an account of the form above.
+    static bool ValidAccount(const QString& account);
+
+public slots:
+    void FormShow() override;
+
+protected:
+    void DoSave() override;
+
+private:
+    TDm& m_dm;
+};
