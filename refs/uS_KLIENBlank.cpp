@@ -14,14 +14,15 @@ constexpr int kWidth = 312;
 constexpr int kTwoLines = 34;
 
 // The unified form an order text is printed on, under its caption.
-void FormNote(QWidget* parent, const char* text, int top)
+void FormNote(QWidget* parent, const char* name, const char* text, int top)
 {
     auto* note = new QLabel(QString::fromUtf8(text), parent);
+    note->setObjectName(QLatin1String(name));
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(7);
     note->setFont(font);
     note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    note->setGeometry(0, top + 17, kLeft - 6, 14);
+    note->setGeometry(2, top + 17, kLeft - 8, 14);
 }
 
 } // namespace
@@ -37,9 +38,9 @@ TS_KLIENBlank::TS_KLIENBlank(TDm& dm, QWidget* parent)
     ePRIOT = MakeEdit("ePRIOT", QStringLiteral("Принято от"), kLeft, 75, kWidth, kTwoLines);
     eVIDAT = MakeEdit("eVIDAT", QStringLiteral("Выдать"), kLeft, 114, kWidth, kTwoLines);
     ePASPO = MakeEdit("ePASPO", QStringLiteral("По документу"), kLeft, 153, kWidth, kTwoLines);
-    FormNote(pBlank, "[КО-1]", 75);
-    FormNote(pBlank, "[КО-2]", 114);
-    FormNote(pBlank, "[КО-2]", 153);
+    FormNote(pBlank, "lPRIOT", "[КО-1]", 75);
+    FormNote(pBlank, "lVIDAT", "[КО-2]", 114);
+    FormNote(pBlank, "lPASPO", "[КО-2]", 153);
     eNAMEP->installEventFilter(this);
     UniqueConstraint = QStringLiteral("UNQ$S_KLIEN_KLIEN");
 }

@@ -44,7 +44,8 @@ void TS_RefersBlank::FormShow()
 {
     TQorBlankForm::FormShow();
     lSTS->setGeometry(pBlank->width() - 126, 4, 120, 16);
-    lSTS->setText(StatusText(DataSet ? DataSet->field(QStringLiteral("STS")).asString() : QString()));
+    lSTS->setText(
+        StatusText(DataSet ? DataSet->field(QStringLiteral("STS")).asString() : QString()));
 }
 
 void TS_RefersBlank::DoSave()

@@ -32,8 +32,8 @@ public slots:
 
 protected:
     /// Creates a captioned text editor on pBlank, its caption left of it.
-    TQorEditEh* MakeEdit(const char* name, const QString& caption, int left, int top, int width,
-        int height);
+    TQorEditEh* MakeEdit(
+        const char* name, const QString& caption, int left, int top, int width, int height);
     void DoSave() override;
 
     /// The name of the unique constraint of the book's code; empty for none.

@@ -79,8 +79,8 @@ TS_RefersForm::TS_RefersForm(Dataset& dataset, QWidget* parent)
     , aAll(alGrid->NewAction(QStringLiteral("aAll")))
     , m_ds(dataset)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
     setFont(font);
@@ -197,14 +197,14 @@ void TS_RefersForm::FormShow()
     SetupAction(pmGrid, Qt::Key_Return, aEnt, QStringLiteral("Выбрать"), nullptr,
         [this] { aEntExecute(); });
     aEnt->setShortcuts({ Qt::Key_Return, Qt::Key_Enter });
-    SetupAction(pmGrid, Qt::Key_Insert, aIns, QStringLiteral("Создать"), tbIns,
-        [this] { aInsExecute(); });
+    SetupAction(
+        pmGrid, Qt::Key_Insert, aIns, QStringLiteral("Создать"), tbIns, [this] { aInsExecute(); });
     SetupAction(pmGrid, Qt::Key_Backspace, aOpe, QStringLiteral("Открыть"), tbOpe,
         [this] { aOpeExecute(); });
-    SetupAction(pmGrid, Qt::Key_Delete, aDel, QStringLiteral("Удалить"), tbDel,
-        [this] { aDelExecute(); });
-    SetupAction(pmGrid, Qt::Key_Tab, aTab, QStringLiteral("Статус"), nullptr,
-        [this] { aTabExecute(); });
+    SetupAction(
+        pmGrid, Qt::Key_Delete, aDel, QStringLiteral("Удалить"), tbDel, [this] { aDelExecute(); });
+    SetupAction(
+        pmGrid, Qt::Key_Tab, aTab, QStringLiteral("Статус"), nullptr, [this] { aTabExecute(); });
     SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_A), aAll, QStringLiteral("Выделить все"),
         nullptr, [this] { aAllExecute(); });
     aIns->setIcon(ilEnableQor(10));

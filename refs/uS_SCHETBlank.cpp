@@ -12,8 +12,8 @@ TS_SCHETBlank::TS_SCHETBlank(TDm& dm, QWidget* parent)
 {
     setObjectName(QStringLiteral("S_SCHETBlank"));
     SetClientSize(442, 111);
-    eSCHET = MakeEdit("eSCHET", QStringLiteral("к/сч"), 105, 14, 41, 21);
-    eNAMEV = MakeEdit("eNAMEV", QStringLiteral("Наименование"), 105, 40, 321, 21);
+    eSCHET = MakeEdit("eSCHET", QStringLiteral("к/сч"), 100, 14, 41, 21);
+    eNAMEV = MakeEdit("eNAMEV", QStringLiteral("Наименование"), 100, 40, 321, 21);
     UniqueConstraint = QStringLiteral("UNQ$S_SCHET_SCHET");
 }
 

@@ -9,7 +9,7 @@ TS_SHABLBlank::TS_SHABLBlank(TDm& dm, QWidget* parent)
 {
     setObjectName(QStringLiteral("S_SHABLBlank"));
     SetClientSize(428, 120);
-    eSHABL = MakeEdit("eSHABL", QString(), 96, 26, 321, 34);
+    eSHABL = MakeEdit("eSHABL", QString(), 86, 26, 321, 34);
 }
 
 void TS_SHABLBlank::FormShow()

@@ -19,10 +19,10 @@ TS_SHABLForm::TS_SHABLForm(TDm& dm, QWidget* parent)
 void TS_SHABLForm::FormShow()
 {
     const QString kind = GetPrms()->GetPrm(QStringLiteral("T_")).toString();
-    m_caption = kind == QLatin1String("P") ? QStringLiteral(" Приложения")
-                                           : QStringLiteral(" Основания");
-    m_title = kind == QLatin1String("P") ? QStringLiteral("Приложение")
-                                         : QStringLiteral("Основание");
+    m_caption
+        = kind == QLatin1String("P") ? QStringLiteral(" Приложения") : QStringLiteral(" Основания");
+    m_title
+        = kind == QLatin1String("P") ? QStringLiteral("Приложение") : QStringLiteral("Основание");
     TS_RefersForm::FormShow();
 }
 

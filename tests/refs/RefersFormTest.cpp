@@ -44,23 +44,23 @@ protected:
         guiApp();
         TQorDm::SetProcessFormats();
         db = testDb.connect();
-        for (const char* sql : {
-                 "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
-                 "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
-                 "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Бета', 'ЗАО Бета', "
-                 "'от Беты', 'Бете', 'паспорт 2', '+')",
-                 "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Вега', 'ИП Вега', "
-                 "'от Веги', 'Веге', 'паспорт 3', '-')",
-                 "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
-                 "'', '', '', '#')",
-                 "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
-                 "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51.', 'Расчетный счет', '')",
-                 "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат подотчета', '')",
-                 "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '')",
-                 "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчет', '')",
-                 // An order that refers to the client "Бета" and the account "50.01".
-                 "insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, STS) values "
-                 "(gen_id(ENTITY_ID, 1), 'd', 'Бета', '50.01', '2011-10-05', '1', 100, 0)" })
+        for (const char* sql :
+            { "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
+              "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
+                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Бета', 'ЗАО Бета', "
+                "'от Беты', 'Бете', 'паспорт 2', '+')",
+                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Вега', 'ИП Вега', "
+                "'от Веги', 'Веге', 'паспорт 3', '-')",
+                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
+                "'', '', '', '#')",
+                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
+                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51.', 'Расчетный счет', '')",
+                "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат подотчета', '')",
+                "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '')",
+                "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчет', '')",
+                // An order that refers to the client "Бета" and the account "50.01".
+                "insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, STS) values "
+                "(gen_id(ENTITY_ID, 1), 'd', 'Бета', '50.01', '2011-10-05', '1', 100, 0)" })
             Exec(*db, QString::fromUtf8(sql));
         dm = std::make_unique<TDm>(*db);
         main = std::make_unique<QWidget>();
@@ -101,8 +101,8 @@ protected:
     }
     QString ClientStatus(const QString& code)
     {
-        return Stored(QStringLiteral("select coalesce(STS, '') from S_KLIEN where KLIEN = '%1'")
-                          .arg(code))
+        return Stored(
+            QStringLiteral("select coalesce(STS, '') from S_KLIEN where KLIEN = '%1'").arg(code))
             .value(0);
     }
     QString Current(TS_RefersForm* form, const char* field)
@@ -116,9 +116,8 @@ protected:
     std::unique_ptr<QWidget> main;
 };
 
-const QStringList kClientOut
-    = { QStringLiteral("KLIEN"), QStringLiteral("PRIOT"), QStringLiteral("VIDAT"),
-          QStringLiteral("PASPO") };
+const QStringList kClientOut = { QStringLiteral("KLIEN"), QStringLiteral("PRIOT"),
+    QStringLiteral("VIDAT"), QStringLiteral("PASPO") };
 
 } // namespace
 
@@ -133,17 +132,18 @@ TEST_F(RefersFormTest, PickerOpensOnTheGivenCodeAndHandsTheChosenClientBack)
     };
     for (const Case c : { Case { "abc", "ABC" }, Case { "вЕГА", "Вега" },
              Case { "Нет такого", "ABC" }, Case { "", "ABC" } }) {
-        const auto out = Run<TS_KLIENForm>(
-            [&](TPrms& p) { p.SetPrm(QStringLiteral("KLIEN"), U(c.given)); },
-            [&](TS_KLIENForm* form) {
-                EXPECT_EQ(Current(form, "KLIEN"), U(c.opensOn)) << c.given;
-                Press(Qt::Key_Return);
-            },
-            kClientOut);
+        const auto out
+            = Run<TS_KLIENForm>([&](TPrms& p) { p.SetPrm(QStringLiteral("KLIEN"), U(c.given)); },
+                [&](TS_KLIENForm* form) {
+                    EXPECT_EQ(Current(form, "KLIEN"), U(c.opensOn)) << c.given;
+                    Press(Qt::Key_Return);
+                },
+                kClientOut);
         EXPECT_EQ(out.at(QStringLiteral("KLIEN")).toString(), U(c.opensOn)) << c.given;
     }
-    const auto out = Run<TS_KLIENForm>([](TPrms& p) { p.SetPrm(QStringLiteral("KLIEN"), U("вега")); },
-        [](TS_KLIENForm*) { Press(Qt::Key_Return); }, kClientOut);
+    const auto out
+        = Run<TS_KLIENForm>([](TPrms& p) { p.SetPrm(QStringLiteral("KLIEN"), U("вега")); },
+            [](TS_KLIENForm*) { Press(Qt::Key_Return); }, kClientOut);
     EXPECT_EQ(out.at(QStringLiteral("PRIOT")).toString(), U("от Веги"));
     EXPECT_EQ(out.at(QStringLiteral("VIDAT")).toString(), U("Веге"));
     EXPECT_EQ(out.at(QStringLiteral("PASPO")).toString(), U("паспорт 3"));
@@ -219,7 +219,8 @@ TEST_F(RefersFormTest, ListStandsAgainstTheMainWindowsRightEdgeWithItsColumnsAnd
             QStringList legend;
             for (QLabel* l : { form->lEnt, form->lIns, form->lOpe, form->lDel, form->lTab })
                 legend << l->text();
-            EXPECT_EQ(legend, QStringList({ U("  Ent"), U(" Ins"), U(" Bs"), U(" Del"), U(" Tb") }));
+            EXPECT_EQ(
+                legend, QStringList({ U("  Ent"), U(" Ins"), U(" Bs"), U(" Del"), U(" Tb") }));
             // Maintenance: Enter chooses nothing and the window stays.
             EXPECT_FALSE(form->aEnt->isEnabled());
             Press(Qt::Key_Return);
@@ -301,7 +302,8 @@ TEST_F(RefersFormTest, EscOnANewCardLeavesNoNewEntry)
             Press(Qt::Key_Escape);
         },
         {});
-    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_KLIEN")), QStringList { QStringLiteral("4") });
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_KLIEN")),
+        QStringList { QStringLiteral("4") });
 }
 
 // A code the book already holds is told as "Повтор", and the card keeps what was typed; the
@@ -373,9 +375,11 @@ TEST_F(RefersFormTest, DeletingAClientInUseIsRefusedAndASelectionSkipsIt)
             Press(Qt::Key_Escape);
         },
         {});
-    EXPECT_EQ(watcher.messages, QStringList({ U("Удалить"), U("Запрет"), U("Удалить \"выделенные\"") }));
+    EXPECT_EQ(
+        watcher.messages, QStringList({ U("Удалить"), U("Запрет"), U("Удалить \"выделенные\"") }));
     EXPECT_EQ(Stored(QStringLiteral("select KLIEN from S_KLIEN")), QStringList { U("Бета") });
-    EXPECT_EQ(Stored(QStringLiteral("select count(*) from RIVER")), QStringList { QStringLiteral("1") });
+    EXPECT_EQ(
+        Stored(QStringLiteral("select count(*) from RIVER")), QStringList { QStringLiteral("1") });
 }
 
 TEST_F(RefersFormTest, DeletingAskedAndAnsweredNoKeepsTheEntry)
@@ -392,7 +396,8 @@ TEST_F(RefersFormTest, DeletingAskedAndAnsweredNoKeepsTheEntry)
         },
         {});
     EXPECT_EQ(watcher.messages, QStringList { U("Удалить") });
-    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_SHABL")), QStringList { QStringLiteral("3") });
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_SHABL")),
+        QStringList { QStringLiteral("3") });
 }
 
 // Typed letters find a client by the first letters of its code, Cyrillic included.
@@ -455,8 +460,9 @@ TEST_F(RefersFormTest, TemplatesFollowTheirKind)
 
 TEST_F(RefersFormTest, CardShowsTheStatusTheEntryHad)
 {
-    for (const auto& [code, text] : { std::pair { "Веста", "отключен" }, std::pair { "Бета", "дебет" },
-             std::pair { "Вега", "кредит" }, std::pair { "ABC", "дебет/кредит" } }) {
+    for (const auto& [code, text] :
+        { std::pair { "Веста", "отключен" }, std::pair { "Бета", "дебет" },
+            std::pair { "Вега", "кредит" }, std::pair { "ABC", "дебет/кредит" } }) {
         QString shown;
         Run<TS_KLIENForm>(
             [&](TPrms& p) {
@@ -498,7 +504,8 @@ TEST_F(RefersFormTest, BadInputIsToldAndNothingTypedIsLost)
         },
         {});
     ASSERT_EQ(watcher.messages.size(), 1);
-    EXPECT_TRUE(watcher.messages[0].contains(U("Windows-1251"))) << watcher.messages[0].toStdString();
+    EXPECT_TRUE(watcher.messages[0].contains(U("Windows-1251")))
+        << watcher.messages[0].toStdString();
     EXPECT_EQ(Stored(QStringLiteral("select NAMEP from S_KLIEN where KLIEN = "
                                     "'ABCDEFGHIJKLMNOPQRST'")),
         QStringList { QStringLiteral("ABCDEFGHIJKLMNOPQRST ") });
@@ -522,7 +529,8 @@ TEST_F(RefersFormTest, BadInputIsToldAndNothingTypedIsLost)
     ASSERT_EQ(watcher.messages.size(), 1);
     EXPECT_TRUE(watcher.messages[0].startsWith(U("Корр/счет «5.» не по образцу 99.99")))
         << watcher.messages[0].toStdString();
-    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_SCHET")), QStringList { QStringLiteral("2") });
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_SCHET")),
+        QStringList { QStringLiteral("2") });
 }
 
 // Another workstation changes, or deletes, the client whose card is open here: the save is
@@ -576,8 +584,8 @@ TEST_F(RefersFormTest, CardSavedOverAnotherWorkstationsChangeIsRefused)
 // The main menu's commands open the lists to maintain their books.
 TEST_F(RefersFormTest, MenuCommandsOpenTheBooksForMaintenance)
 {
-    const std::pair<int, const char*> commands[]
-        = { { 10, " Основания" }, { 20, " Приложения" }, { 30, " Корр/счета" }, { 40, " Клиенты" } };
+    const std::pair<int, const char*> commands[] = { { 10, " Основания" }, { 20, " Приложения" },
+        { 30, " Корр/счета" }, { 40, " Клиенты" } };
     for (const auto& [code, caption] : commands) {
         QString title;
         bool maintenance = false;
@@ -589,5 +597,43 @@ TEST_F(RefersFormTest, MenuCommandsOpenTheBooksForMaintenance)
         ShowReferenceBook(*dm, code);
         EXPECT_EQ(title, U(caption)) << code;
         EXPECT_TRUE(maintenance) << code;
+    }
+}
+
+// Every editor, caption and note of a card lies inside the card's frame, and every caption
+// and note has room for its whole text, whichever the kind of the template.
+TEST_F(RefersFormTest, CardsHoldTheirEditorsAndCaptionsWhole)
+{
+    const auto check = [](TS_RefersBlank* card) {
+        const QRect frame = card->pBlank->contentsRect();
+        for (QWidget* w : card->pBlank->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            const std::string where = card->objectName().toStdString() + " "
+                + w->objectName().toStdString() + " " + w->metaObject()->className();
+            EXPECT_TRUE(frame.contains(w->geometry())) << where;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << where << " " << label->text().toStdString();
+            }
+        }
+        Press(Qt::Key_Escape);
+    };
+    const auto open = [&](TS_RefersForm* list) {
+        list->GetPrms()->SetPrm(QStringLiteral("_spr"), QStringLiteral("true"));
+        WhenShown<TS_RefersForm>([&](TS_RefersForm*) {
+            WhenShown<TS_RefersBlank>(check);
+            Press(Qt::Key_Backspace);
+            Press(Qt::Key_Escape);
+        });
+        list->exec();
+        delete list;
+    };
+    open(new TS_KLIENForm(*dm, main.get()));
+    open(new TS_SCHETForm(*dm, main.get()));
+    for (const char* kind : { "O", "P" }) {
+        auto* list = new TS_SHABLForm(*dm, main.get());
+        list->GetPrms()->SetPrm(QStringLiteral("T_"), QLatin1String(kind));
+        open(list);
     }
 }
