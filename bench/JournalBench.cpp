@@ -1,6 +1,7 @@
 // Opening the journal: RIVER_SEL over 100,000 orders of ten years through our dataset,
 // against a bare fetch loop over the Firebird API on the same rows in the same run.
 
+#include "BareFetch.h"
 #include "BenchSupport.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <firebird/Interface.h>
 #include <map>
 #include <vector>
 
@@ -62,33 +62,7 @@ Journal* journal = nullptr;
 
 void BM_BareFetchLoop(benchmark::State& state)
 {
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IAttachment* att = journal->db.attachment();
-    ITransaction* tra = journal->db.readTransaction().handle();
-    const auto named = db::NamedSql::parse(QString::fromLatin1(kSelect));
-    IStatement* stmt = att->prepare(
-        &st, tra, 0, named.sql.toLatin1().constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* in = stmt->getInputMetadata(&st);
-    IMessageMetadata* out = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> inBuf(in->getMessageLength(&st));
-    for (unsigned i = 0; i < in->getCount(&st); ++i) // every parameter null: no restriction
-        *reinterpret_cast<short*>(inBuf.data() + in->getNullOffset(&st, i)) = -1;
-    std::vector<unsigned char> row(out->getMessageLength(&st));
-    int64_t rows = 0;
-    for (auto _ : state) {
-        IResultSet* rs = stmt->openCursor(&st, tra, in, inBuf.data(), out, 0);
-        while (rs->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
-            ++rows;
-        rs->close(&st);
-        benchmark::DoNotOptimize(row.data());
-    }
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    in->release();
-    out->release();
-    stmt->free(&st);
-    st.dispose();
+    bench::BareFetchLoop(state, journal->db, kSelect);
 }
 
 void BM_DatasetOpen(benchmark::State& state)

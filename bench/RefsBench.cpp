@@ -2,6 +2,7 @@
 // the book, shown and painted, against a bare fetch loop over the Firebird API on the same
 // selection procedure in the same run.
 
+#include "BareFetch.h"
 #include "BenchSupport.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
@@ -11,9 +12,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <firebird/Interface.h>
 #include <memory>
-#include <vector>
 
 using namespace qor;
 
@@ -43,31 +42,7 @@ QWidget* mainWindow = nullptr;
 
 void BM_BareFetchLoop(benchmark::State& state)
 {
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
-    IAttachment* att = book->db.attachment();
-    ITransaction* tra = book->db.readTransaction().handle();
-    IStatement* stmt = att->prepare(&st, tra, 0, "select * from S_KLIEN_SEL(?)", 3,
-        IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* in = stmt->getInputMetadata(&st);
-    IMessageMetadata* out = stmt->getOutputMetadata(&st);
-    std::vector<unsigned char> inBuf(in->getMessageLength(&st));
-    *reinterpret_cast<short*>(inBuf.data() + in->getNullOffset(&st, 0)) = -1; // no restriction
-    std::vector<unsigned char> row(out->getMessageLength(&st));
-    int64_t rows = 0;
-    for (auto _ : state) {
-        IResultSet* rs = stmt->openCursor(&st, tra, in, inBuf.data(), out, 0);
-        while (rs->fetchNext(&st, row.data()) == IStatus::RESULT_OK)
-            ++rows;
-        rs->close(&st);
-        benchmark::DoNotOptimize(row.data());
-    }
-    state.counters["rows"] = double(rows) / double(state.iterations());
-    in->release();
-    out->release();
-    stmt->free(&st);
-    st.dispose();
+    bench::BareFetchLoop(state, book->db, "select * from S_KLIEN_SEL(:STS_)");
 }
 
 // What the order entry does: the picker made, given a code, shown (the book selected, the
@@ -81,8 +56,10 @@ void BM_ClientPicker(benchmark::State& state)
         form->GetPrms()->SetPrm(QStringLiteral("KLIEN"), code);
         form->show();
         QApplication::processEvents();
-        if (form->DataSet().field(QStringLiteral("KLIEN")).asString().compare(code,
-                Qt::CaseInsensitive)
+        if (form->DataSet()
+                .field(QStringLiteral("KLIEN"))
+                .asString()
+                .compare(code, Qt::CaseInsensitive)
             != 0) {
             state.SkipWithError("the picker did not open on the code");
             break;

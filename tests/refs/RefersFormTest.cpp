@@ -29,13 +29,6 @@ using namespace qor::test;
 
 namespace {
 
-void Retype(const QString& text)
-{
-    Press(Qt::Key_A, Qt::ControlModifier);
-    Press(Qt::Key_Backspace);
-    Type(text);
-}
-
 class RefersFormTest : public ::testing::Test
 {
 protected:

@@ -21,14 +21,6 @@ using namespace qor::test;
 
 namespace {
 
-/// Clears the focused editor and types `text` into it.
-void Retype(const QString& text)
-{
-    Press(Qt::Key_A, Qt::ControlModifier);
-    Press(Qt::Key_Backspace);
-    Type(text);
-}
-
 class S_OFFICBlankTest : public ::testing::Test
 {
 protected:

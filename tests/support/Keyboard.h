@@ -59,6 +59,14 @@ inline void Type(const QString& text)
             QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
 }
 
+/// Clears the focused editor and types `text` into it.
+inline void Retype(const QString& text)
+{
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Backspace);
+    Type(text);
+}
+
 /// Once a modal window of class T is up and active, `drive` works it with the keyboard; a
 /// window that the keys leave open is a failure and is closed, so that a test cannot hang.
 /// The watch polls from the event loop rather than waiting in a loop of its own: a window
