@@ -19,7 +19,7 @@ TS_SCHETBlank::TS_SCHETBlank(TDm& dm, QWidget* parent)
 
 bool TS_SCHETBlank::ValidAccount(const QString& account)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]{2}\\.([0-9]{2})?$"));
+    static const QRegularExpression form(QStringLiteral("^[0-9]{2}(\\.[0-9]{2})?$"));
     return form.match(account).hasMatch();
 }
 
@@ -37,10 +37,16 @@ void TS_SCHETBlank::FormShow()
 
 void TS_SCHETBlank::DoSave()
 {
-    const QString account = m_dm.qS_SCHET.field(QStringLiteral("SCHET")).asString();
+    qor::db::Field& field = m_dm.qS_SCHET.field(QStringLiteral("SCHET"));
+    QString account = field.asString();
+    // The mask keeps its point when no sub-account was typed: "51." is the account 51.
+    if (account.endsWith(QLatin1Char('.'))) {
+        account.chop(1);
+        field.setValue(account);
+    }
     if (!ValidAccount(account)) {
-        ShowErrorDlg(QStringLiteral("Корр/счет «%1» не по образцу 99.99: две цифры счета, точка "
-                                    "и две цифры субсчета или ни одной (50.01, 51.)")
+        ShowErrorDlg(QStringLiteral("Корр/счет «%1» не по образцу 99.99: две цифры счета и, для "
+                                    "субсчета, точка и еще две цифры (50.01, 51)")
                          .arg(account));
         eSCHET->setFocus();
         return;

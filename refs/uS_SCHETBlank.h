@@ -5,9 +5,10 @@
 class TDm;
 
 /// The card of a correspondent account (the current row of qS_SCHET): the account, typed
-/// into the mask "99.99" and unique in the book, and its name. An account is two digits, the
-/// point and two digits of the sub-account or none (50.01, 51.); anything else is refused
-/// with a message before the save. A repeated account is told as "Повтор".
+/// into the mask "99.99" and unique in the book, and its name. An account is two digits and,
+/// for a sub-account, the point and two more (50.01, 51); the point the mask leaves after an
+/// account without a sub-account is dropped, anything else is refused with a message before
+/// the save. A repeated account is told as "Повтор".
 class TS_SCHETBlank : public TS_RefersBlank
 {
     Q_OBJECT

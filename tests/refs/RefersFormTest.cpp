@@ -47,7 +47,7 @@ protected:
                 "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
                 "'', '', '', '#')",
                 "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
-                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51.', 'Расчетный счет', '')",
+                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51', 'Расчетный счет', '')",
                 "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат подотчета', '')",
                 "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '')",
                 "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчет', '')",
@@ -323,7 +323,7 @@ TEST_F(RefersFormTest, RepeatedCodeIsToldAsRepeatAndTheCardKeepsTheEntry)
         {});
     EXPECT_EQ(watcher.messages, QStringList { U("Повтор") });
     EXPECT_EQ(Stored(QStringLiteral("select SCHET || ' ' || NAMEV from S_SCHET order by SCHET")),
-        QStringList({ U("50.01 Касса"), U("50.02 Вторая касса"), U("51. Расчетный счет") }));
+        QStringList({ U("50.01 Касса"), U("50.02 Вторая касса"), U("51 Расчетный счет") }));
 
     watcher.messages.clear();
     Run<TS_KLIENForm>(
@@ -513,17 +513,19 @@ TEST_F(RefersFormTest, BadInputIsToldAndNothingTypedIsLost)
                 Press(Qt::Key_Return, Qt::ControlModifier);
                 EXPECT_TRUE(card->isVisible());
                 EXPECT_EQ(card->eNAMEV->text(), U("Неполный"));
-                Press(Qt::Key_Escape);
+                EXPECT_EQ(FocusedName(), QStringLiteral("eSCHET"));
+                Type(QStringLiteral("76")); // the account 76, without a sub-account
+                Press(Qt::Key_Return, Qt::ControlModifier);
             });
             Press(Qt::Key_Insert);
             Press(Qt::Key_Escape);
         },
         {});
     ASSERT_EQ(watcher.messages.size(), 1);
-    EXPECT_TRUE(watcher.messages[0].startsWith(U("Корр/счет «5.» не по образцу 99.99")))
+    EXPECT_TRUE(watcher.messages[0].startsWith(U("Корр/счет «5» не по образцу 99.99")))
         << watcher.messages[0].toStdString();
-    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_SCHET")),
-        QStringList { QStringLiteral("2") });
+    EXPECT_EQ(Stored(QStringLiteral("select SCHET || ' ' || NAMEV from S_SCHET order by SCHET")),
+        QStringList({ U("50.01 Касса"), U("51 Расчетный счет"), U("76 Неполный") }));
 }
 
 // Another workstation changes, or deletes, the client whose card is open here: the save is
