@@ -61,10 +61,12 @@ void DatasetModel::datasetRowInserted(int row)
 void DatasetModel::datasetRowRemoved(int row)
 {
     m_removing = row;
+    m_rowLeaving = true;
     beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
     m_removing = -1;
     endRemoveRows();
+    m_rowLeaving = false;
 }
 
 int DatasetModel::datasetRow(int row) const

@@ -65,6 +65,9 @@ public:
     /// The dataset (not owned); nullptr for none.
     void setDataset(db::Dataset* dataset);
     db::Dataset* dataset() const { return m_dataset; }
+    /// True while the views are being told that a row the dataset removed is gone: a view's
+    /// own move of its current row then is no move of the dataset's.
+    bool rowLeaving() const { return m_rowLeaving; }
 
     void setColumns(const QList<GridColumn>& columns);
     QList<GridColumn> columns() const { return m_columns; }
@@ -110,6 +113,7 @@ private:
     int m_rows = 0; // the row count the views know of; follows the dataset's signals
     int m_inserting = -1; // the dataset's new row, while the views are told of it
     int m_removing = -1; // the dataset's removed row, while the views are told of it
+    bool m_rowLeaving = false; // from the views' first to their last word of a removal
 };
 
 } // namespace qor::dbaware

@@ -154,7 +154,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (!m_searching && !m_search.isEmpty())
         clearSearch();
     db::Dataset* ds = m_model->dataset();
-    if (m_syncing || !ds || !current.isValid() || current.row() == ds->recNo())
+    // While a row leaves, the view moves its current index by rules of its own; the dataset
+    // has chosen its current row already and tells the grid (followDataset) right after.
+    if (m_syncing || m_model->rowLeaving() || !ds || !current.isValid()
+        || current.row() == ds->recNo())
         return;
     m_syncing = true;
     try {

@@ -57,6 +57,27 @@ TEST_F(DbGridTest, ColumnsHaveFixedWidthsTitlesAndVisibility)
     EXPECT_EQ(h->sectionSize(2), 80);
 }
 
+// A deleted row's place goes to the row that followed it (the last row's to the one before),
+// in the dataset and in the grid alike.
+TEST_F(DbGridTest, AfterADeletionBothStandOnTheRowThatFollowed)
+{
+    struct Case
+    {
+        int deleted;
+        int expectedId;
+    };
+    for (const Case c : { Case { 0, 2 }, Case { 1, 4 } }) {
+        items->setRecNo(c.deleted);
+        items->remove();
+        EXPECT_EQ(items->field(QStringLiteral("ID")).value().toInt(), c.expectedId) << c.deleted;
+        EXPECT_EQ(gridRow(), items->recNo()) << c.deleted;
+    }
+    items->last();
+    items->remove();
+    EXPECT_EQ(items->field(QStringLiteral("ID")).value().toInt(), 4) << "the last row";
+    EXPECT_EQ(gridRow(), items->recNo());
+}
+
 TEST_F(DbGridTest, TheCurrentRowFollowsTheDatasetAndTheOtherWayRound)
 {
     EXPECT_EQ(gridRow(), 0);
