@@ -1,6 +1,7 @@
 #include "DbEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace qor::dbaware {
 
@@ -24,6 +25,26 @@ void DbEdit::focusInEvent(QFocusEvent* event)
     DbCustomEdit::focusInEvent(event);
     if (!m_editMask.isEmpty() && event->reason() != Qt::MouseFocusReason)
         selectAll();
+}
+
+void DbEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const bool full = m_editMask.isEmpty() && !isReadOnly() && !hasSelectedText()
+        && text().size() >= maxLength();
+    if (full && typed.size() == 1 && typed[0].isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!m_toldFull) {
+            m_toldFull = true;
+            emit errorOccurred(
+                QStringLiteral("В поле помещается не более %1 символов.").arg(maxLength()));
+        }
+        event->accept();
+        return;
+    }
+    if (text().size() < maxLength())
+        m_toldFull = false;
+    DbCustomEdit::keyPressEvent(event);
 }
 
 QString DbEdit::inputMaskFor(const QString& editMask)

@@ -6,7 +6,8 @@ namespace qor::dbaware {
 
 /// A data-aware text editor with an optional edit mask. The value is the text (an empty
 /// text, not Null, once the user typed); bound to a text field, the field's size limits the
-/// length.
+/// length, and the first character typed beyond it is refused with errorOccurred (told once
+/// until the text is shorter again).
 ///
 /// Edit masks are written in the desktop tradition: "9" an optional digit, "0" a required
 /// digit, "#" an optional digit or sign, "L"/"l" a required/optional letter, "A"/"a" a
@@ -32,6 +33,7 @@ protected:
     /// A masked editor entered from the keyboard selects its whole text, so that typing fills
     /// the mask from its first place.
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString valueToEditText(const QVariant& value) const override;
 
@@ -40,6 +42,7 @@ private:
 
     QString m_editMask;
     bool m_saveLiterals = true;
+    bool m_toldFull = false; // the refusal of a character beyond the length was told
 };
 
 } // namespace qor::dbaware

@@ -496,9 +496,10 @@ TEST_F(RefersFormTest, BadInputIsToldAndNothingTypedIsLost)
             Press(Qt::Key_Escape);
         },
         {});
-    ASSERT_EQ(watcher.messages.size(), 1);
-    EXPECT_TRUE(watcher.messages[0].contains(U("Windows-1251")))
-        << watcher.messages[0].toStdString();
+    ASSERT_EQ(watcher.messages.size(), 2);
+    EXPECT_EQ(watcher.messages[0], U("В поле помещается не более 20 символов."));
+    EXPECT_TRUE(watcher.messages[1].contains(U("Windows-1251")))
+        << watcher.messages[1].toStdString();
     EXPECT_EQ(Stored(QStringLiteral("select NAMEP from S_KLIEN where KLIEN = "
                                     "'ABCDEFGHIJKLMNOPQRST'")),
         QStringList { QStringLiteral("ABCDEFGHIJKLMNOPQRST ") });
