@@ -1,0 +1,90 @@
+#include "uKASSAExport.h"
+
+#include "KnigaDbf.h"
+#include "core/uDm.h"
+#include "qorlib/qorForms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kClientWidth = 331;
+constexpr int kClientHeight = 103;
+
+/// The hourglass for as long as the file is written, also when the writing fails.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TKASSAExport::TKASSAExport(TDm& dm, const QString& bufferDir, QWidget* parent)
+    : TQorBlankForm(parent)
+    , m_dm(dm)
+    , m_bufferDir(bufferDir)
+{
+    setObjectName(QStringLiteral("KASSAExport"));
+    SetClientSize(kClientWidth, kClientHeight);
+
+    const int width = pBlank->width() - 12;
+    lCaption = new QLabel(QStringLiteral("Выгрузить данные по фильтру во внешний файл"), pBlank);
+    lCaption->setObjectName(QStringLiteral("lCaption"));
+    lCaption->setGeometry(6, 8, width, 16);
+    lCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    lText = new QLabel(pBlank);
+    lText->setObjectName(QStringLiteral("lText"));
+    lText->setGeometry(6, 30, width, 16);
+    lText->setAlignment(Qt::AlignCenter);
+    QPalette palette = lText->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    lText->setPalette(palette);
+}
+
+void TKASSAExport::FormShow()
+{
+    setWindowTitle(QString());
+    Buttons = bbSave | bbCancel;
+    TQorBlankForm::FormShow();
+
+    FileName = QStringLiteral("kniga.dbf");
+    lText->setText(FileName);
+    aSave->setText(QStringLiteral("Выгрузить"));
+    aSave->setToolTip(QStringLiteral("Выгрузить"));
+    bCancel->setFocus();
+}
+
+void TKASSAExport::DoSave()
+{
+    cash::KnigaDbf kniga(m_dm.qRIVER, QDate::currentDate());
+    // First, so that an export that cannot be done neither asks nor creates anything.
+    kniga.CheckAmounts();
+
+    if (!QFileInfo(m_bufferDir).isDir()) {
+        if (!AskYesNo(QStringLiteral("Каталог ") + m_bufferDir + QStringLiteral(" не существует"),
+                QStringLiteral("Создать"), QString(), this, 0, 0))
+            return;
+        if (!QDir().mkpath(m_bufferDir))
+            throw cash::ExportError(QStringLiteral("Не удалось создать каталог ") + m_bufferDir);
+    }
+    const QString path = QDir(m_bufferDir).filePath(FileName);
+    if (QFileInfo::exists(path)
+        && !AskYesNo(QString(), QStringLiteral("Заменить файл kniga.dbf"), QString(), this, 0, 1))
+        return;
+
+    {
+        WaitCursor wait;
+        kniga.Save(path);
+    }
+    ShowInfo(QString(), QStringLiteral("Данные выгружены"), QString(), this);
+    TQorBlankForm::DoSave();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// A fresh cash database with two clients and two accounts, orders put in with SQL, and the
+// journal dataset of the data-access module opened over all of them, as the journal opens it.
+
+#include "core/uDm.h"
+#include "core/uQorDm.h"
+#include "support/GuiApp.h"
+#include "support/TestDb.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qor::test {
+
+class Journal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        // The program's own formats, decimal comma included: the file must not follow them.
+        TQorDm::SetProcessFormats();
+        db = testDb.connect();
+        for (const char* sql :
+            { "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
+              "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
+                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Ёлкина Жанна Юрьевна', "
+                "'Ёлкина Ж. Ю.', '', '', '', '')",
+                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
+                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')" })
+            Exec(*db, QString::fromUtf8(sql));
+        dm = std::make_unique<TDm>(*db);
+    }
+    void TearDown() override { Dm = nullptr; }
+
+    /// Puts in one order; `klien`, `doku`, `osnov` as SQL literals (or null).
+    void AddOrder(const char* oper, const char* klien, const char* data, const char* doku,
+        const char* summa, const char* osnov)
+    {
+        Exec(*db,
+            QString::fromUtf8("insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, "
+                              "OSNOV, STS) values (gen_id(ENTITY_ID, 1), '%1', %2, '50.01', "
+                              "'%3', %4, %5, %6, 0)")
+                .arg(QLatin1String(oper), QString::fromUtf8(klien), QLatin1String(data),
+                    QString::fromUtf8(doku), QLatin1String(summa), QString::fromUtf8(osnov)));
+    }
+    /// `count` orders of 100.00 from 1 March 2011 on, numbered 1, 2, ...
+    void AddOrders(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            AddOrder("d", "'ABC'", QStringLiteral("2011-03-%1").arg(i % 28 + 1).toLatin1(),
+                QByteArray::number(i).prepend('\'').append('\''), "100", "null");
+    }
+
+    /// Opens the journal with every selection parameter null: no restriction.
+    void OpenJournal(const QVariant& klien = QVariant())
+    {
+        dm->qRIVER.close();
+        for (const char* name : { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" })
+            dm->qRIVER.setParam(QLatin1String(name), QVariant());
+        dm->qRIVER.setParam(QStringLiteral("KLIEN_"), klien);
+        dm->qRIVER.open();
+    }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    }
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(bytes);
+    }
+    /// The names in a folder, hidden ones included: a temporary file left behind shows here.
+    static QStringList Entries(const QString& dir)
+    {
+        return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    TestDb testDb;
+    std::unique_ptr<db::Database> db;
+    std::unique_ptr<TDm> dm;
+    QTemporaryDir out;
+};
+
+} // namespace qor::test
