@@ -162,17 +162,15 @@ bool KnigaDbf::Write(QIODevice& out) const
                     RefuseAmount(m_journal, row, amount, m_data, m_doku);
                 std::memcpy(at, text.chars, size_t(text.size));
             } else {
-                QString s = value.toString();
-                if (s.size() > f.length)
-                    s.truncate(f.length);
-                const auto bytes = qor::db::cp1251::encode(s);
-                if (!bytes)
+                const QString s = value.toString();
+                const QStringView text = QStringView(s).left(f.length);
+                // One byte per character: the text goes straight into its field.
+                if (!qor::db::cp1251::encodeInto(text, at))
                     throw ExportError(
                         QStringLiteral("Текст поля %1 %2 содержит знак «%3», которого нет в "
                                        "кодировке Windows-1251. Данные не выгружены.")
                             .arg(QLatin1String(f.name), OrderName(m_journal, row, m_data, m_doku),
-                                QString(qor::db::cp1251::firstUnmappable(s))));
-                std::memcpy(at, bytes->constData(), size_t(bytes->size()));
+                                QString(qor::db::cp1251::firstUnmappable(text.toString()))));
             }
         }
         if (batch.size() >= qsizetype(kBatchRecords) * RecordLength) {

@@ -73,13 +73,19 @@ QString decode(const char* data, qsizetype size)
     return s;
 }
 
+bool encodeInto(QStringView text, char* out)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!encodeChar(text[i], out[i]))
+            return false;
+    return true;
+}
+
 std::optional<QByteArray> encode(const QString& text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!encodeChar(text[i], out[i]))
-            return std::nullopt;
+    if (!encodeInto(text, bytes.data()))
+        return std::nullopt;
     return bytes;
 }
 

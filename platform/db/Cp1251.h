@@ -16,6 +16,11 @@ inline QString decode(const QByteArray& bytes)
 /// Encodes into code page 1251; nullopt when a character has no place in it.
 std::optional<QByteArray> encode(const QString& text);
 
+/// Encodes into `out`, which has room for text.size() bytes, without allocating (for writers
+/// of many short texts); false when a character has no place in code page 1251, and `out` is
+/// then partly written.
+bool encodeInto(QStringView text, char* out);
+
 /// The first character of `text` that code page 1251 cannot hold, or a null QChar.
 QChar firstUnmappable(const QString& text);
 
