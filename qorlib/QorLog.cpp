@@ -56,8 +56,8 @@ bool TQorLog::Save()
     QSaveFile f(FilePath());
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(bytes);
-    return f.commit();
+    // flush() before commit(): see IniFile::save.
+    return f.write(bytes) == bytes.size() && f.flush() && f.commit();
 }
 
 void TQorLog::Add(const QString& line)

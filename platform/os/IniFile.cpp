@@ -75,8 +75,9 @@ bool IniFile::save(const QString& path) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(bytes);
-    return f.commit();
+    // flush() before commit(): a short write of the buffered bytes (a full disk) shows only in
+    // its result, and commit() alone would put the cut file in place.
+    return f.write(bytes) == bytes.size() && f.flush() && f.commit();
 }
 
 bool IniFile::hasSection(const QString& section) const

@@ -19,7 +19,9 @@ void Exporter::exportToFile(const PreparedReport& report, const QString& path) c
         throw ReportError(
             QStringLiteral("файл «%1» не записывается: %2").arg(path, file.errorString()));
     write(report, file);
-    if (!file.commit())
+    // flush() before commit(): a short write of the buffered tail (a full disk) shows only in
+    // its result, and commit() alone would put the cut file in place.
+    if (!file.flush() || !file.commit())
         throw ReportError(QStringLiteral("файл «%1» не записан: %2").arg(path, file.errorString()));
 }
 

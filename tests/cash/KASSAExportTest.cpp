@@ -5,13 +5,12 @@
 #include "cash/uKASSAExport.h"
 #include "qorlib/qorForms.h"
 #include "support/DialogWatcher.h"
+#include "support/FileSizeLimit.h"
 #include "support/Keyboard.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace qor;
 using namespace qor::test;
@@ -54,30 +53,6 @@ protected:
     }
 
     std::unique_ptr<QWidget> opener;
-};
-
-/// While it lives, a file this process writes cannot grow beyond `bytes`: a write beyond
-/// fails the way a full disk fails it (also for root, whom permissions do not stop).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_handler)(int) = nullptr;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "os/IniFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,4 +93,21 @@ TEST(IniFile, MissingFileReadsAsEmpty)
     IniFile ini;
     EXPECT_FALSE(ini.load(QStringLiteral("/nonexistent/river.ini")));
     EXPECT_EQ(ini.value(QStringLiteral("db"), QStringLiteral("path")), QString());
+}
+
+// A save that cannot be written whole (a full disk) says so and leaves the old file as it was,
+// with no temporary file beside it.
+TEST(IniFile, FailedSaveLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QByteArray old("[db]\r\nserver=\r\n");
+    const QString path = write(dir, old);
+    IniFile ini(path);
+    ini.setValue(QStringLiteral("buffer"), QStringLiteral("dir"), QString(3000, QLatin1Char('x')));
+    {
+        qor::test::FileSizeLimit limit(1000);
+        EXPECT_FALSE(ini.save(path));
+    }
+    EXPECT_EQ(read(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("river.ini") });
 }

@@ -1,7 +1,9 @@
 #include "qorlib/QorLog.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,4 +74,23 @@ TEST(QorLog, TextOutsideCp1251IsKeptAsQuestionMarks)
     TQorLog log(dir.path());
     log.Add(QStringLiteral("日本 ок"));
     EXPECT_EQ(readAll(log.FilePath()), QByteArray("?? \xEE\xEA\r\n"));
+}
+
+// A log that cannot be written whole (a full disk) is not saved: the file keeps its earlier
+// blocks and nothing is left beside it.
+TEST(QorLog, FailedSaveLeavesTheEarlierLogWhole)
+{
+    QTemporaryDir dir;
+    TQorLog log(dir.path());
+    for (int i = 0; i < 100; ++i)
+        log.Add(QStringLiteral("строка номер %1 длинного сообщения об ошибке").arg(i));
+    ASSERT_TRUE(log.Save());
+    const QByteArray before = readAll(log.FilePath());
+    {
+        qor::test::FileSizeLimit limit(1000);
+        log.Add(QStringLiteral("ещё одна строка"));
+        EXPECT_FALSE(log.Save());
+    }
+    EXPECT_EQ(readAll(log.FilePath()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("error.log") });
 }

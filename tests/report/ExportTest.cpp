@@ -4,6 +4,7 @@
 #include "ReportSupport.h"
 #include "report/PdfExporter.h"
 #include "report/ReportError.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/Tools.h"
 
@@ -155,6 +156,24 @@ TEST_F(ExportTest, RegistryKnowsTheFourExportersAndTheirFiles)
     EXPECT_THROW(
         report.exportTo(QStringLiteral("pdf"), dir.filePath(QStringLiteral("no/such/folder"))),
         ReportError);
+}
+
+// An export that cannot be written whole (a full disk) fails with the file's name, and an
+// earlier export of the same name stays as it was.
+TEST_F(ExportTest, FailedExportLeavesTheEarlierFile)
+{
+    const QString path = report.exportTo(QStringLiteral("html"), dir.path());
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_GT(before.size(), 1000);
+    {
+        qor::test::FileSizeLimit limit(500);
+        EXPECT_THROW(report.exportTo(QStringLiteral("html"), dir.path()), ReportError);
+    }
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
 }
 
 TEST_F(ExportTest, PdfHasThePagesTheirSizeTheTextsAndEmbeddedFonts)
