@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,6 +50,16 @@ protected:
                 .arg(QLatin1String(oper), QString::fromUtf8(klien), QLatin1String(data),
                     QString::fromUtf8(doku), QLatin1String(summa), QString::fromUtf8(osnov)));
     }
+    /// Puts in one order of `summa` on `schet` with the mark `sts`; `klien` as an SQL literal.
+    void AddOrderOn(const char* oper, const char* klien, const char* schet, const char* data,
+        const char* summa, int sts = 0)
+    {
+        Exec(*db,
+            QString::fromUtf8("insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, STS) "
+                              "values (gen_id(ENTITY_ID, 1), '%1', %2, '%3', '%4', '1', %5, %6)")
+                .arg(QLatin1String(oper), QString::fromUtf8(klien), QLatin1String(schet),
+                    QLatin1String(data), QLatin1String(summa), QString::number(sts)));
+    }
     /// `count` orders of 100.00 from 1 March 2011 on, numbered 1, 2, ...
     void AddOrders(int count)
     {
@@ -65,6 +76,37 @@ protected:
             dm->qRIVER.setParam(QLatin1String(name), QVariant());
         dm->qRIVER.setParam(QStringLiteral("KLIEN_"), klien);
         dm->qRIVER.open();
+    }
+
+    /// Opens the journal under the five selection parameters, as a filter leaves them.
+    void OpenJournalWith(const QVariant& df, const QVariant& dt, const QVariant& klien,
+        const QVariant& schet, const QVariant& sts)
+    {
+        dm->qRIVER.close();
+        SetParams(df, dt, klien, schet, sts);
+        dm->qRIVER.open();
+    }
+    void SetParams(const QVariant& df, const QVariant& dt, const QVariant& klien,
+        const QVariant& schet, const QVariant& sts)
+    {
+        dm->qRIVER.setParam(QStringLiteral("DF_"), df);
+        dm->qRIVER.setParam(QStringLiteral("DT_"), dt);
+        dm->qRIVER.setParam(QStringLiteral("KLIEN_"), klien);
+        dm->qRIVER.setParam(QStringLiteral("SCHET_"), schet);
+        dm->qRIVER.setParam(QStringLiteral("STS_"), sts);
+    }
+    /// The five selection parameters of the journal as "DF_|DT_|KLIEN_|SCHET_|STS_", a date as
+    /// yyyy-mm-dd (a date kept as text would read otherwise), null as "null".
+    QString ParamsText() const
+    {
+        QStringList values;
+        for (const char* name : { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" }) {
+            const QVariant v = dm->qRIVER.param(QLatin1String(name));
+            values << (v.isNull()                    ? QStringLiteral("null")
+                    : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                     : v.toString());
+        }
+        return values.join(QLatin1Char('|'));
     }
 
     static QByteArray ReadFile(const QString& path)
