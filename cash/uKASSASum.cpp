@@ -136,13 +136,15 @@ void TKASSASum::FormShow()
     static const char* const kParams[] = { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" };
     qor::db::Dataset& river = m_dm.qRIVER;
     qor::db::Database& database = river.database();
+    // A query of its own, read only: the shared one-off components stay free for whoever
+    // opened this window, and the query is released even when the procedure fails.
     qor::db::Query sp(database, database.readTransaction());
     sp.setSql(QStringLiteral("select SALDO_F, SUM_D, SUM_K, OBORO_D, OBORO_K, SALDO_T "
                              "from RIVER_SUM(:DF_, :DT_, :KLIEN_, :SCHET_, :STS_)"));
     for (const char* name : kParams)
         sp.setParam(QLatin1String(name), river.param(QLatin1String(name)));
     sp.open();
-    sp.next();
+    sp.next(); // the procedure always gives one row
     ShowBalance(eSALDO_F, sp.value(QStringLiteral("SALDO_F")));
     eSUM_D->setValue(sp.value(QStringLiteral("SUM_D")));
     eSUM_K->setValue(sp.value(QStringLiteral("SUM_K")));
