@@ -282,6 +282,11 @@ void DbCustomEdit::focusInEvent(QFocusEvent* event)
     if (event->reason() != Qt::PopupFocusReason)
         showValue();
     QLineEdit::focusInEvent(event);
+    // A masked editor (a date, an account) entered other than by the mouse selects its text,
+    // so that typing fills the mask from its first place rather than after its end.
+    const Qt::FocusReason reason = event->reason();
+    if (!inputMask().isEmpty() && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+        selectAll();
 }
 
 void DbCustomEdit::focusOutEvent(QFocusEvent* event)

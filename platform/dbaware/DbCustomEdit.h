@@ -25,7 +25,8 @@ class DropDownFilter;
 ///
 /// Keys: the shortcut of a visible, enabled edit button presses it (before anything else);
 /// Alt+Down and F4 open the drop-down; with the drop-down open, keys act inside it and Esc
-/// closes it without taking a value.
+/// closes it without taking a value. An editor with an input mask that gets the keyboard
+/// other than by the mouse selects its text, so typing fills the mask from its first place.
 class DbCustomEdit : public QLineEdit
 {
     Q_OBJECT

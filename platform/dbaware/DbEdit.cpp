@@ -1,6 +1,5 @@
 #include "DbEdit.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace qor::dbaware {
@@ -18,13 +17,6 @@ void DbEdit::applyFieldLength()
         return;
     const db::Field* f = field();
     setMaxLength(f && f->type() == db::FieldType::String && f->size() > 0 ? f->size() : 32767);
-}
-
-void DbEdit::focusInEvent(QFocusEvent* event)
-{
-    DbCustomEdit::focusInEvent(event);
-    if (!m_editMask.isEmpty() && event->reason() != Qt::MouseFocusReason)
-        selectAll();
 }
 
 void DbEdit::keyPressEvent(QKeyEvent* event)

@@ -15,8 +15,7 @@ namespace qor::dbaware {
 /// upper and lower case for what follows ("<>" neither), "\" makes the next character a
 /// literal, anything else is a literal. An optional ";0" or ";1" after the mask says whether
 /// the literals belong to the value (1, the default) and a further ";c" names the blank
-/// character ("_" unless given). So "99.99" accepts «50.01» and keeps the point. Entered
-/// other than by the mouse, a masked editor selects its whole text.
+/// character ("_" unless given). So "99.99" accepts «50.01» and keeps the point.
 class DbEdit : public DbCustomEdit
 {
     Q_OBJECT
@@ -30,9 +29,6 @@ public:
     static QString inputMaskFor(const QString& editMask);
 
 protected:
-    /// A masked editor entered from the keyboard selects its whole text, so that typing fills
-    /// the mask from its first place.
-    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString valueToEditText(const QVariant& value) const override;

@@ -119,9 +119,8 @@ TEST_F(KASSAFilterTest, TypedDatesAndPickedCodesBecomeTheSelection)
     OpenJournal();
 
     const int result = Show([](TKASSAFilter* form) {
-        // The window's first focus leaves the caret behind the empty date's mask, so the
-        // cashier clears the field first (a field reached with Enter takes typing at once).
-        Retype(QStringLiteral("01032011"));
+        // The first field has the keyboard as the window opens and takes the digits at once.
+        Type(QStringLiteral("01032011"));
         Press(Qt::Key_Return);
         Type(QStringLiteral("31032011"));
         Press(Qt::Key_Return);

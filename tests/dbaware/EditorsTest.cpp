@@ -275,6 +275,28 @@ TEST_F(DbEditors, UnboundEditorsKeepTheirOwnValue)
     EXPECT_EQ(items->state(), State::Browse);
 }
 
+// A masked editor (a date, an account) that gets the keyboard other than by the mouse, for
+// instance as the first control of a window being shown, takes typed digits from its first
+// place, also when it is empty.
+TEST_F(DbEditors, MaskedEditorsTakeTypedDigitsFromTheirFirstPlace)
+{
+    DbEdit account(&window);
+    account.setEditMask(QStringLiteral("99.99"));
+    DbDateTimeEdit date(&window);
+    showActive(window);
+    const auto enter = [](QLineEdit* edit, Qt::FocusReason reason) {
+        edit->setCursorPosition(edit->text().size()); // where a shown empty mask leaves it
+        edit->setFocus(reason);
+        return QTest::qWaitFor([&] { return edit->hasFocus(); });
+    };
+    ASSERT_TRUE(enter(&account, Qt::ActiveWindowFocusReason));
+    typeText(&account, QStringLiteral("5001"));
+    EXPECT_EQ(account.value(), QStringLiteral("50.01"));
+    ASSERT_TRUE(enter(&date, Qt::OtherFocusReason));
+    typeText(&date, QStringLiteral("05032011"));
+    EXPECT_EQ(date.value().toDate(), QDate(2011, 3, 5));
+}
+
 TEST_F(DbEditors, EditButtonsArePressedByTheirKeysBeforeTheWindowsCommands)
 {
     showActive(window);
