@@ -161,8 +161,7 @@ BENCHMARK(BM_DbGrid)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenByDefault();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     db::FormatSettings::global().decimalSeparator = QLatin1Char(',');
@@ -178,7 +177,7 @@ int main(int argc, char** argv)
                 "ms by the grid, "
                 "%.2f ms by a QTableView over a QStandardItemModel\n",
         kRows, kWidth, kHeight, ours, base);
-    std::printf("grid: ratio %.2f\n", base > 0 ? ours / base : 0.0);
+    bench::PrintRatio("grid", ours, base);
     grid.reset();
     plain.reset();
     plainModel.reset();

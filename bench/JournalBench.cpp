@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     const double base = reporter.time("BM_BareFetchLoop");
     std::printf("journal: dataset open %.1f ms, bare fetch loop %.1f ms over %d orders\n", ours,
         base, kOrders);
-    std::printf("journal: ratio %.2f\n", base > 0 ? ours / base : 0.0);
+    bench::PrintRatio("journal", ours, base);
     benchmark::Shutdown();
     return 0;
 }

@@ -200,7 +200,7 @@ int main(int argc, char** argv)
     const double base = reporter.time("BM_BareFetchAndWrite");
     std::printf("kniga: export %.1f ms, bare fetch and write %.1f ms over %d orders\n", ourTime,
         base, kOrders);
-    std::printf("kniga: ratio %.2f\n", base > 0 ? ourTime / base : 0.0);
+    bench::PrintRatio("kniga", ourTime, base);
     benchmark::Shutdown();
     return 0;
 }

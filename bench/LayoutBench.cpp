@@ -56,8 +56,7 @@ BENCHMARK(BM_BreakWord)->Apply(EveryLength);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenByDefault();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     metrics = std::make_unique<report::FontMetrics>(

@@ -3,7 +3,10 @@
 // The console output of a benchmark program, keeping each run's time so that the program can
 // print its figures against the baseline's last.
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -36,5 +39,18 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+/// The last line of every benchmark program: "name: ratio R", our time over the baseline's.
+inline void PrintRatio(const char* name, double ours, double base)
+{
+    std::printf("%s: ratio %.2f\n", name, base > 0 ? ours / base : 0.0);
+}
+
+/// Windows are drawn off screen unless the caller chose a display platform.
+inline void OffscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 } // namespace qor::bench

@@ -77,8 +77,7 @@ BENCHMARK(BM_ClientPicker)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenByDefault();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TQorDm::SetProcessFormats();
@@ -97,7 +96,7 @@ int main(int argc, char** argv)
     std::printf("refs: client picker opened on a code near the end in %.1f ms, bare fetch loop "
                 "%.1f ms over %d clients\n",
         ours, base, kClients);
-    std::printf("refs: ratio %.2f\n", base > 0 ? ours / base : 0.0);
+    bench::PrintRatio("refs", ours, base);
     benchmark::Shutdown();
     return 0;
 }

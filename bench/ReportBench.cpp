@@ -178,8 +178,7 @@ BENCHMARK(BM_PrepareAndExportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenByDefault();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Book b;
@@ -212,6 +211,6 @@ int main(int argc, char** argv)
     std::printf("report: prepare (two passes) %.0f ms, prepare and export to PDF %.0f ms, bare "
                 "QPdfWriter loop %.0f ms\n",
         prepare, ours, bare);
-    std::printf("report: ratio %.2f\n", bare > 0 ? ours / bare : 0.0);
+    bench::PrintRatio("report", ours, bare);
     benchmark::Shutdown();
 }

@@ -15,19 +15,6 @@ constexpr int kClientWidth = 335;
 constexpr int kClientHeight = 137;
 constexpr int kEditHeight = 21;
 
-template <class Editor>
-Editor* MakeEditor(QWidget* parent, const char* name, const char* caption, int left, int top,
-    int width, int captionWidth)
-{
-    auto* edit = new Editor(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(left, top, width, kEditHeight);
-    edit->Caption()->SetCaptionWidth(captionWidth);
-    edit->Caption()->SetCaptionField(false);
-    edit->Caption()->SetCaption(QString::fromUtf8(caption));
-    return edit;
-}
-
 /// Opens the reference list `Form` as a picker on `edit`'s code, handed over and read back
 /// under `name`; a choice becomes the editor's KeyValue and text, no choice leaves it as it was.
 /// The list gets no status restriction: the filter may look for any entry, switched-off
@@ -63,11 +50,16 @@ TKASSAFilter::TKASSAFilter(TDm& dm, QWidget* parent)
     SetClientSize(kClientWidth, kClientHeight);
 
     QWidget* p = pBlank;
-    dDT1 = MakeEditor<TQorDateTimeEditEh>(p, "dDT1", "Период с", 70, 10, 110, 66);
-    dDT2 = MakeEditor<TQorDateTimeEditEh>(p, "dDT2", "по", 206, 10, 110, 26);
-    eKLIEN = MakeEditor<TQorEditEh>(p, "eKLIEN", "Клиент", 70, 36, 180, 66);
-    eSCHET = MakeEditor<TQorEditEh>(p, "eSCHET", "к/сч", 70, 62, 75, 66);
-    cbSTS = MakeEditor<TQorComboBoxEh>(p, "cbSTS", "Док-ты", 216, 62, 100, 66);
+    dDT1 = MakeCaptionedEditor<TQorDateTimeEditEh>(
+        p, "dDT1", QStringLiteral("Период с"), 70, 10, 110, kEditHeight, 66);
+    dDT2 = MakeCaptionedEditor<TQorDateTimeEditEh>(
+        p, "dDT2", QStringLiteral("по"), 206, 10, 110, kEditHeight, 26);
+    eKLIEN = MakeCaptionedEditor<TQorEditEh>(
+        p, "eKLIEN", QStringLiteral("Клиент"), 70, 36, 180, kEditHeight, 66);
+    eSCHET = MakeCaptionedEditor<TQorEditEh>(
+        p, "eSCHET", QStringLiteral("к/сч"), 70, 62, 75, kEditHeight, 66);
+    cbSTS = MakeCaptionedEditor<TQorComboBoxEh>(
+        p, "cbSTS", QStringLiteral("Док-ты"), 216, 62, 100, kEditHeight, 66);
 }
 
 void TKASSAFilter::FormShow()
@@ -88,18 +80,17 @@ void TKASSAFilter::FormShow()
 
     // Read-only, since a code comes only from its list, but reachable, so that Ins and Del
     // can be pressed in it.
-    SetupEdit(
-        eKLIEN, QString(), keyClear, [this](QObject* sender) { eKLIENEditButtons0Click(sender); },
-        QString(), false, nullptr);
-    eKLIEN->setFocusPolicy(Qt::StrongFocus);
-    eKLIEN->KeyValue = river.param(QStringLiteral("KLIEN_"));
-    eKLIEN->setValue(eKLIEN->KeyValue);
-    SetupEdit(
-        eSCHET, QString(), keyClear, [this](QObject* sender) { eSCHETEditButtons0Click(sender); },
-        QString(), false, nullptr);
-    eSCHET->setFocusPolicy(Qt::StrongFocus);
-    eSCHET->KeyValue = river.param(QStringLiteral("SCHET_"));
-    eSCHET->setValue(eSCHET->KeyValue);
+    const auto setupCode = [&](TQorEditEh* edit, const char* param,
+                               void (TKASSAFilter::*pick)(QObject*)) {
+        SetupEdit(
+            edit, QString(), keyClear, [this, pick](QObject* sender) { (this->*pick)(sender); },
+            QString(), false, nullptr);
+        edit->setFocusPolicy(Qt::StrongFocus);
+        edit->KeyValue = river.param(QLatin1String(param));
+        edit->setValue(edit->KeyValue);
+    };
+    setupCode(eKLIEN, "KLIEN_", &TKASSAFilter::eKLIENEditButtons0Click);
+    setupCode(eSCHET, "SCHET_", &TKASSAFilter::eSCHETEditButtons0Click);
 
     cbSTS->setItems({ QString::fromUtf8("с меткой"), QString::fromUtf8("без метки"),
         QString::fromUtf8("все") });

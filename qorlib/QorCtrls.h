@@ -341,3 +341,19 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+/// A captioned editor of class `Editor` on `parent` at (left, top, width, height), named `name`,
+/// whose caption is its own text `caption` (not the bound field's) in a room of `captionWidth`
+/// pixels left of it.
+template <class Editor>
+Editor* MakeCaptionedEditor(QWidget* parent, const char* name, const QString& caption, int left,
+    int top, int width, int height, int captionWidth)
+{
+    auto* edit = new Editor(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(left, top, width, height);
+    edit->Caption()->SetCaptionWidth(captionWidth);
+    edit->Caption()->SetCaptionField(false);
+    edit->Caption()->SetCaption(caption);
+    return edit;
+}

@@ -11,19 +11,6 @@ constexpr int kEditLeft = 140;
 constexpr int kEditHeight = 21;
 constexpr int kCaptionWidth = 134;
 
-template <class Editor>
-Editor* MakeEditor(QWidget* parent, const char* name, const char* caption, int left, int top,
-    int width, int height = kEditHeight, int captionWidth = kCaptionWidth)
-{
-    auto* edit = new Editor(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(left, top, width, height);
-    edit->Caption()->SetCaptionWidth(captionWidth);
-    edit->Caption()->SetCaptionField(false); // the caption is its own text, not the field's
-    edit->Caption()->SetCaption(QString::fromUtf8(caption));
-    return edit;
-}
-
 } // namespace
 
 TS_OFFICBlank::TS_OFFICBlank(TDm& dm, QWidget* parent)
@@ -34,17 +21,28 @@ TS_OFFICBlank::TS_OFFICBlank(TDm& dm, QWidget* parent)
     SetClientSize(kClientWidth, kClientHeight);
 
     QWidget* p = pBlank;
-    eSCHET = MakeEditor<TQorEditEh>(p, "eSCHET", "Счет", kEditLeft, 10, 41);
-    eNAMEP = MakeEditor<TQorEditEh>(p, "eNAMEP", "Наименование", kEditLeft, 36, 321, 34);
-    ePODRA = MakeEditor<TQorEditEh>(p, "ePODRA", "Подразделение", kEditLeft, 75, 253);
-    eKOD_P = MakeEditor<TQorEditEh>(p, "eKOD_P", "код", 427, 75, 34, kEditHeight, 30);
-    eOKPO = MakeEditor<TQorEditEh>(p, "eOKPO", "ОКПО", kEditLeft, 101, 83);
-    eRUK_FIO = MakeEditor<TQorEditEh>(p, "eRUK_FIO", "Руководитель [ФИО]", kEditLeft, 127, 146);
-    eRUK_DOL = MakeEditor<TQorEditEh>(p, "eRUK_DOL", "[должность]", kEditLeft, 150, 146);
-    eGLB_FIO = MakeEditor<TQorEditEh>(p, "eGLB_FIO", "Гл. бухгалтер [ФИО]", kEditLeft, 176, 146);
-    eBUH_FIO = MakeEditor<TQorEditEh>(p, "eBUH_FIO", "Бухгалтер [ФИО]", kEditLeft, 202, 146);
-    eKAS_FIO = MakeEditor<TQorEditEh>(p, "eKAS_FIO", "Кассир [ФИО]", kEditLeft, 228, 146);
-    eSALDO = MakeEditor<TQorNumberEditEh>(p, "eSALDO", "Сальдо на начало", kEditLeft, 254, 90);
+    eSCHET = MakeCaptionedEditor<TQorEditEh>(
+        p, "eSCHET", QStringLiteral("Счет"), kEditLeft, 10, 41, kEditHeight, kCaptionWidth);
+    eNAMEP = MakeCaptionedEditor<TQorEditEh>(
+        p, "eNAMEP", QStringLiteral("Наименование"), kEditLeft, 36, 321, 34, kCaptionWidth);
+    ePODRA = MakeCaptionedEditor<TQorEditEh>(p, "ePODRA", QStringLiteral("Подразделение"),
+        kEditLeft, 75, 253, kEditHeight, kCaptionWidth);
+    eKOD_P = MakeCaptionedEditor<TQorEditEh>(
+        p, "eKOD_P", QStringLiteral("код"), 427, 75, 34, kEditHeight, 30);
+    eOKPO = MakeCaptionedEditor<TQorEditEh>(
+        p, "eOKPO", QStringLiteral("ОКПО"), kEditLeft, 101, 83, kEditHeight, kCaptionWidth);
+    eRUK_FIO = MakeCaptionedEditor<TQorEditEh>(p, "eRUK_FIO", QStringLiteral("Руководитель [ФИО]"),
+        kEditLeft, 127, 146, kEditHeight, kCaptionWidth);
+    eRUK_DOL = MakeCaptionedEditor<TQorEditEh>(p, "eRUK_DOL", QStringLiteral("[должность]"),
+        kEditLeft, 150, 146, kEditHeight, kCaptionWidth);
+    eGLB_FIO = MakeCaptionedEditor<TQorEditEh>(p, "eGLB_FIO", QStringLiteral("Гл. бухгалтер [ФИО]"),
+        kEditLeft, 176, 146, kEditHeight, kCaptionWidth);
+    eBUH_FIO = MakeCaptionedEditor<TQorEditEh>(p, "eBUH_FIO", QStringLiteral("Бухгалтер [ФИО]"),
+        kEditLeft, 202, 146, kEditHeight, kCaptionWidth);
+    eKAS_FIO = MakeCaptionedEditor<TQorEditEh>(p, "eKAS_FIO", QStringLiteral("Кассир [ФИО]"),
+        kEditLeft, 228, 146, kEditHeight, kCaptionWidth);
+    eSALDO = MakeCaptionedEditor<TQorNumberEditEh>(p, "eSALDO", QStringLiteral("Сальдо на начало"),
+        kEditLeft, 254, 90, kEditHeight, kCaptionWidth);
 }
 
 void TS_OFFICBlank::FormShow()

@@ -31,13 +31,8 @@ QString TS_RefersBlank::StatusText(const QString& status)
 TQorEditEh* TS_RefersBlank::MakeEdit(
     const char* name, const QString& caption, int left, int top, int width, int height)
 {
-    auto* edit = new TQorEditEh(pBlank);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(left, top, width, height);
-    edit->Caption()->SetCaptionWidth(left - 4);
-    edit->Caption()->SetCaptionField(false); // the caption is its own text, not the field's
-    edit->Caption()->SetCaption(caption);
-    return edit;
+    return MakeCaptionedEditor<TQorEditEh>(
+        pBlank, name, caption, left, top, width, height, left - 4);
 }
 
 void TS_RefersBlank::FormShow()

@@ -265,32 +265,30 @@ void TS_RefersForm::aEntExecute()
     accept();
 }
 
-void TS_RefersForm::EditInCard()
+void TS_RefersForm::EditInCard(bool newEntry)
 {
+    g->clearSelection();
     gOf();
     const auto on = qScopeGuard([this] { gOn(); });
+    if (newEntry) {
+        m_ds.insert();
+        ClearFields(&m_ds);
+        m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
+        NewEntry();
+    }
     ShowCard();
     m_ds.fullRefresh();
 }
 
 void TS_RefersForm::aInsExecute()
 {
-    g->clearSelection();
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
-    m_ds.insert();
-    ClearFields(&m_ds);
-    m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
-    NewEntry();
-    EditInCard();
+    EditInCard(true);
 }
 
 void TS_RefersForm::aOpeExecute()
 {
-    if (m_ds.isEmpty())
-        return;
-    g->clearSelection();
-    EditInCard();
+    if (!m_ds.isEmpty())
+        EditInCard(false);
 }
 
 void TS_RefersForm::aDelExecute()

@@ -115,8 +115,9 @@ private:
     /// Tag is 0.
     void gOn();
     void gOf();
-    /// Shows the card on the current row with the commands off, then re-reads the book.
-    void EditInCard();
+    /// With the commands off: a new blanked row numbered from the generator when `newEntry`,
+    /// then the card on the current row, then the book read again.
+    void EditInCard(bool newEntry);
     /// Stands against the right edge of the main window.
     void PlaceWindow();
     QWidget* MainWindow() const;

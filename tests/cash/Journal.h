@@ -3,10 +3,7 @@
 // A fresh cash database with two clients and two accounts, orders put in with SQL, and the
 // journal dataset of the data-access module opened over all of them, as the journal opens it.
 
-#include "core/uDm.h"
-#include "core/uQorDm.h"
-#include "support/GuiApp.h"
-#include "support/TestDb.h"
+#include "support/DataModuleFixture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -18,26 +15,20 @@
 
 namespace qor::test {
 
-class Journal : public ::testing::Test
+class Journal : public DataModuleFixture
 {
 protected:
     void SetUp() override
     {
-        guiApp();
-        // The program's own formats, decimal comma included: the file must not follow them.
-        TQorDm::SetProcessFormats();
-        db = testDb.connect();
-        for (const char* sql :
-            { "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
-              "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
-                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Ёлкина Жанна Юрьевна', "
-                "'Ёлкина Ж. Ю.', '', '', '', '')",
-                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
-                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')" })
-            Exec(*db, QString::fromUtf8(sql));
-        dm = std::make_unique<TDm>(*db);
+        // The program's decimal comma is in force: the file must not follow it.
+        DataModuleFixture::SetUp();
+        Seed({ "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
+               "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
+            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Ёлкина Жанна Юрьевна', "
+            "'Ёлкина Ж. Ю.', '', '', '', '')",
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')" });
     }
-    void TearDown() override { Dm = nullptr; }
 
     /// Puts in one order; `klien`, `doku`, `osnov` as SQL literals (or null).
     void AddOrder(const char* oper, const char* klien, const char* data, const char* doku,
@@ -127,9 +118,6 @@ protected:
         return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    TestDb testDb;
-    std::unique_ptr<db::Database> db;
-    std::unique_ptr<TDm> dm;
     QTemporaryDir out;
 };
 

@@ -31,10 +31,7 @@ protected:
         Exec(*db,
             U("insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Заря', 'ООО Заря', '', '', "
               "'', '#')"));
-        opener = std::make_unique<QWidget>();
-        opener->setGeometry(20, 20, 700, 500);
-        opener->show();
-        opener->activateWindow();
+        opener = ShowOpener();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
     }
 

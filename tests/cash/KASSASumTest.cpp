@@ -42,10 +42,7 @@ protected:
     void SetUp() override
     {
         Journal::SetUp();
-        opener = std::make_unique<QWidget>();
-        opener->setGeometry(20, 20, 700, 500);
-        opener->show();
-        opener->activateWindow();
+        opener = ShowOpener();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
     }
 

@@ -2,8 +2,7 @@
 #include "core/uQorDm.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "support/GuiApp.h"
-#include "support/TestDb.h"
+#include "support/DataModuleFixture.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -16,24 +15,10 @@ using db::FieldType;
 
 namespace {
 
-class DataModule : public ::testing::Test
+class DataModule : public DataModuleFixture
 {
 protected:
-    void SetUp() override
-    {
-        guiApp();
-        TQorDm::SetProcessFormats();
-        db = testDb.connect();
-        dm = std::make_unique<TDm>(*db);
-    }
-
-    void exec(const QString& sql)
-    {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(sql);
-        q.execute();
-    }
+    void exec(const QString& sql) { Exec(*db, sql); }
 
     // A few orders over two days; the cash desk starts with 1000.
     void fill()
@@ -52,10 +37,6 @@ protected:
             "execute procedure RIVER_INS(12, 'k', null, null, '06.10.2011', '2', 0.01, "
             "null, null, '', '', '', '', 0)"));
     }
-
-    TestDb testDb;
-    std::unique_ptr<db::Database> db;
-    std::unique_ptr<TDm> dm;
 };
 
 QString typeCode(const db::Field& f)

@@ -13,8 +13,8 @@
 #include "refs/uS_SCHETForm.h"
 #include "refs/uS_SHABLBlank.h"
 #include "refs/uS_SHABLForm.h"
+#include "support/DataModuleFixture.h"
 #include "support/DialogWatcher.h"
-#include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/TestDb.h"
 
@@ -29,40 +29,31 @@ using namespace qor::test;
 
 namespace {
 
-class RefersFormTest : public ::testing::Test
+class RefersFormTest : public DataModuleFixture
 {
 protected:
     void SetUp() override
     {
-        guiApp();
-        TQorDm::SetProcessFormats();
-        db = testDb.connect();
-        for (const char* sql :
-            { "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
-              "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
-                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Бета', 'ЗАО Бета', "
-                "'от Беты', 'Бете', 'паспорт 2', '+')",
-                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Вега', 'ИП Вега', "
-                "'от Веги', 'Веге', 'паспорт 3', '-')",
-                "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
-                "'', '', '', '#')",
-                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
-                "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51', 'Расчетный счет', '')",
-                "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат подотчета', '')",
-                "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '')",
-                "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчет', '')",
-                // An order that refers to the client "Бета" and the account "50.01".
-                "insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, STS) values "
-                "(gen_id(ENTITY_ID, 1), 'd', 'Бета', '50.01', '2011-10-05', '1', 100, 0)" })
-            Exec(*db, QString::fromUtf8(sql));
-        dm = std::make_unique<TDm>(*db);
-        main = std::make_unique<QWidget>();
-        main->setGeometry(40, 30, 760, 520);
-        main->show();
-        main->activateWindow();
+        DataModuleFixture::SetUp();
+        Seed({ "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
+               "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
+            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Бета', 'ЗАО Бета', "
+            "'от Беты', 'Бете', 'паспорт 2', '+')",
+            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Вега', 'ИП Вега', "
+            "'от Веги', 'Веге', 'паспорт 3', '-')",
+            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
+            "'', '', '', '#')",
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51', 'Расчетный счет', '')",
+            "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат подотчета', '')",
+            "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '')",
+            "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчет', '')",
+            // An order that refers to the client "Бета" and the account "50.01".
+            "insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, STS) values "
+            "(gen_id(ENTITY_ID, 1), 'd', 'Бета', '50.01', '2011-10-05', '1', 100, 0)" });
+        main = ShowOpener(QRect(40, 30, 760, 520));
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
-    void TearDown() override { Dm = nullptr; }
 
     /// Opens the list `Form` on the main window with the set filled by `fill`, drives it with
     /// `drive` and returns the set as it was when the window closed.
@@ -103,9 +94,6 @@ protected:
         return form->DataSet().field(QLatin1String(field)).asString();
     }
 
-    TestDb testDb;
-    std::unique_ptr<db::Database> db;
-    std::unique_ptr<TDm> dm;
     std::unique_ptr<QWidget> main;
 };
 

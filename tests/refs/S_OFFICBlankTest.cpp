@@ -4,8 +4,8 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
 #include "refs/uS_OFFICBlank.h"
+#include "support/DataModuleFixture.h"
 #include "support/DialogWatcher.h"
-#include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/TestDb.h"
 
@@ -21,29 +21,22 @@ using namespace qor::test;
 
 namespace {
 
-class S_OFFICBlankTest : public ::testing::Test
+class S_OFFICBlankTest : public DataModuleFixture
 {
 protected:
     void SetUp() override
     {
-        guiApp();
-        TQorDm::SetProcessFormats();
-        db = testDb.connect();
+        DataModuleFixture::SetUp();
         exec(QStringLiteral(
             "update S_OFFIC set SCHET = '50.01', NAMEP = 'ООО Ромашка', PODRA = 'Касса', "
             "KOD_P = '12', OKPO = '12345678', RUK_DOL = 'Директор', RUK_FIO = 'Петров П. П.', "
             "GLB_FIO = 'Сидорова С. С.', BUH_FIO = 'Кузнецова К. К.', KAS_FIO = 'Иванова И. И.', "
             "SALDO = 1500.25, LIST = 17, L_POLUC = '1', L_OSNOV = '1', PROGR = 'river', "
             "VER = '27.09.2011'"));
-        dm = std::make_unique<TDm>(*db);
         dm->qS_OFFIC.open();
-        opener = std::make_unique<QWidget>();
-        opener->setGeometry(20, 20, 700, 500);
-        opener->show();
-        opener->activateWindow();
+        opener = ShowOpener();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
     }
-    void TearDown() override { Dm = nullptr; }
 
     void exec(const QString& sql) { Exec(*db, sql); }
 
@@ -69,9 +62,6 @@ protected:
         return ShowFormAt(form, 0, opener.get(), nullptr, *dm);
     }
 
-    TestDb testDb;
-    std::unique_ptr<db::Database> db;
-    std::unique_ptr<TDm> dm;
     std::unique_ptr<QWidget> opener;
 };
 

@@ -36,10 +36,7 @@ protected:
     {
         guiApp();
         TQorDm::SetProcessFormats();
-        opener = std::make_unique<QWidget>();
-        opener->setGeometry(20, 20, 700, 500);
-        opener->show();
-        opener->activateWindow();
+        opener = ShowOpener();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
     }
     template <class T, class... Args> int show(Args&... args)

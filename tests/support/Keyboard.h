@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace qor::test {
 
@@ -57,6 +58,17 @@ inline void Type(const QString& text)
     for (const QChar ch : text)
         QTest::sendKeyEvent(
             QTest::KeyAction::Click, window->windowHandle(), Qt::Key_unknown, ch, Qt::NoModifier);
+}
+
+/// A plain top-level window at `geometry`, shown and asked to become active: what opens the
+/// windows under test (wait for it with QTest::qWaitForWindowActive).
+inline std::unique_ptr<QWidget> ShowOpener(const QRect& geometry = QRect(20, 20, 700, 500))
+{
+    auto window = std::make_unique<QWidget>();
+    window->setGeometry(geometry);
+    window->show();
+    window->activateWindow();
+    return window;
 }
 
 /// Clears the focused editor and types `text` into it.
