@@ -100,11 +100,11 @@ void TMainForm::FormCreate()
     layout->setContentsMargins(0, 0, 0, 24); // the strip at the bottom
     setCentralWidget(Panel1);
 
-    auto* aEsc = new QAction(this);
-    aEsc->setShortcut(Qt::Key_Escape);
-    aEsc->setShortcutContext(Qt::WindowShortcut);
-    connect(aEsc, &QAction::triggered, this, &TMainForm::aEscExecute);
-    addAction(aEsc);
+    m_aEsc = new QAction(this);
+    m_aEsc->setShortcut(Qt::Key_Escape);
+    m_aEsc->setShortcutContext(Qt::WindowShortcut);
+    connect(m_aEsc, &QAction::triggered, this, &TMainForm::aEscExecute);
+    addAction(m_aEsc);
 
     if (Dm)
         Dm->qS_OFFIC.open();
@@ -218,8 +218,10 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    // Whenever the window becomes active, the keyboard goes to the menu bar.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
+    // Whenever the window becomes active, the keyboard goes to the menu bar, unless the
+    // journal has it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing
+        && !FrameShown())
         qor::os::queueCall(this, [this] {
             if (!MenuActive())
                 qor::os::typeKeyPress(Qt::Key_Alt);
@@ -269,11 +271,18 @@ void TMainForm::ShowFrame(TMainFrame* frame, int code)
         RIVERFrame->JournalClose();
         RIVERFrame->hide();
     }
+    // While a frame is shown its own Esc leaves it; the window's Esc (close) waits.
+    m_aEsc->setEnabled(!frame);
     if (frame) {
         frame->setProperty("Tag", code);
         frame->show();
         frame->JournalOpen();
     }
+}
+
+bool TMainForm::FrameShown() const
+{
+    return RIVERFrame && RIVERFrame->isVisible();
 }
 
 QList<QPair<Qt::Key, int>> TMainForm::ReselectKeys(int group, int code)
@@ -423,4 +432,12 @@ void TMainForm::SetWorkDate(const QDate& date)
 {
     WorkDate = date.startOfDay();
     m_workDateItem->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void TMainForm::SetJournalFrame(TMainFrame* frame)
+{
+    frame->setParent(Panel1);
+    frame->hide();
+    Panel1->layout()->addWidget(frame);
+    RIVERFrame = frame;
 }

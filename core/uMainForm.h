@@ -45,6 +45,10 @@ public:
 
     /// Hides the visible frame (closing its journal), then shows `frame` with `code`.
     void ShowFrame(TMainFrame* frame, int code);
+    /// True while the journal frame is shown: it has the keyboard, not the menu.
+    bool FrameShown() const;
+    /// Makes `frame` the journal frame, filling the panel when shown; hidden until then.
+    void SetJournalFrame(TMainFrame* frame);
 
     /// The top-level groups of ReselectMenu.
     enum Group { Journal = 1, Reports = 2, Refs = 3, Service = 4, Help = 5 };
@@ -98,6 +102,7 @@ private:
     void PlaceWindow();
     void QueueMenuHome();
     QAction* m_workDateItem = nullptr;
+    QAction* m_aEsc = nullptr;
     bool m_closing = false;
 };
 

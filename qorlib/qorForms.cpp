@@ -1,5 +1,10 @@
 #include "qorForms.h"
 
+#include "QorErrors.h"
+#include "db/Dataset.h"
+#include "db/DbError.h"
+#include "dbaware/DbGrid.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
@@ -120,6 +125,43 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
     dialog->Text2 = line2;
     dialog->Text3 = line3;
     return RunDialog(dialog, control, align) == mrYes;
+}
+
+void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align)
+{
+    qor::db::Dataset& ds = *Grid->dataset();
+    const QList<int> rows = Grid->selectedRowNumbers();
+    if (rows.size() > 1) {
+        if (!AskYesNo(
+                QString(), QStringLiteral("Удалить \"выделенные\""), QString(), Grid, Align, 1))
+            return;
+        QList<qor::db::Dataset::Bookmark> marks;
+        for (int row : rows) {
+            ds.setRecNo(row);
+            marks << ds.bookmark();
+        }
+        Grid->clearSelection();
+        for (qor::db::Dataset::Bookmark mark : marks) {
+            try {
+                ds.gotoBookmark(mark);
+                ds.remove();
+            } catch (const std::exception&) {
+                // A row still in use stays; the others go.
+            }
+        }
+        return;
+    }
+    if (!AskYesNo(QString(), QStringLiteral("Удалить"), QString(), Grid, Align, 1))
+        return;
+    try {
+        ds.remove();
+    } catch (const qor::db::RowConflict& e) {
+        // Another workstation changed or deleted the row: say so, and show the rows as they are.
+        ShowErrorDlg(ExceptionMessage(e));
+        ds.fullRefresh();
+    } catch (const std::exception&) {
+        ShowErrorDlg(QStringLiteral("Запрет"));
+    }
 }
 
 QWidget* FormOwner(QWidget* control)

@@ -9,6 +9,10 @@
 
 class QWidget;
 
+namespace qor::dbaware {
+class DbGrid;
+} // namespace qor::dbaware
+
 /// Places a top-level window at a control of the window that opens it: centred vertically on
 /// the control; horizontally by `align`: 0 centred on the control, 1 the right edges aligned
 /// with the window's right edge 11 pixels inside the control's, any other value keeps the
@@ -36,6 +40,14 @@ void ShowInfo(const QString& line1, const QString& line2, const QString& line3, 
 /// the answer is Yes; Esc, No and closing the window give false.
 bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, QWidget* control,
     quint8 align, quint8 focus);
+
+/// Deletes what the user chose in `Grid`, whose dataset is open and not empty, asking first
+/// (AskYesNo placed at the grid with `Align`, the focus on No). With more than one row
+/// selected it asks «Удалить "выделенные"» and deletes each of them; a row that cannot be
+/// deleted stays, without a message. Otherwise it asks "Удалить" for the current row; when
+/// that fails, the error dialog says "Запрет", or, when another workstation changed or deleted
+/// the row, says so and the dataset is read again.
+void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align);
 
 /// The window that owns a form opened at `control`: the control's window; the active window
 /// when no control is given.

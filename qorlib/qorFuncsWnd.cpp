@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -167,6 +169,24 @@ void DropDownToolButton(QPoint Origin, QToolButton* Button)
         guard->setDown(false);
 }
 
+QToolButton* AddToolButton(QToolBar* Bar, const char* Name)
+{
+    auto* button = new QToolButton(Bar);
+    button->setObjectName(QLatin1String(Name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    Bar->addWidget(button);
+    return button;
+}
+
+QLabel* AddLegend(QWidget* Panel, const char* Name, const QString& Text)
+{
+    auto* label = new QLabel(Text, Panel);
+    label->setObjectName(QLatin1String(Name));
+    Panel->layout()->addWidget(label);
+    return label;
+}
+
 // ---------------------------------------------------------------------------------------
 // Key presses typed by the program
 
@@ -226,6 +246,18 @@ void ClearFields(qor::db::Dataset* DataSet)
         default:
             break;
         }
+    }
+}
+
+void PostFieldValue(qor::db::Dataset* DataSet, const QString& FieldName, const QVariant& Value)
+{
+    DataSet->edit();
+    try {
+        DataSet->field(FieldName).setValue(Value);
+        DataSet->post();
+    } catch (...) {
+        DataSet->cancel();
+        throw;
     }
 }
 

@@ -8,12 +8,14 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QVariant>
 #include <exception>
 #include <functional>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -90,6 +92,14 @@ void LockAction(QAction* Action, QLabel* Label, QWidget* Control);
 /// when the menu closes; nothing happens when the button has no menu.
 void DropDownToolButton(QPoint Origin, QToolButton* Button);
 
+/// A tool button named `Name` appended to `Bar`: flat, and never taking the keyboard from the
+/// grid or editor that has it.
+QToolButton* AddToolButton(QToolBar* Bar, const char* Name);
+
+/// A label of a window's keyboard legend: `Text`, named `Name`, appended to the layout of
+/// `Panel`.
+QLabel* AddLegend(QWidget* Panel, const char* Name, const QString& Text);
+
 // ---------------------------------------------------------------------------------------
 // Key presses typed by the program
 
@@ -123,6 +133,11 @@ void ReturnKeyboard(QWidget* Window);
 /// (not calculated) field of text becomes the empty text; of small or ordinary integers,
 /// floating-point numbers or money becomes 0; fields of other types are left alone.
 void ClearFields(qor::db::Dataset* DataSet);
+
+/// Changes one field of the current record of `DataSet` (edit, set, post). When the post
+/// fails the change is dropped, so that a later move does not try it again, and the error
+/// goes on to the caller.
+void PostFieldValue(qor::db::Dataset* DataSet, const QString& FieldName, const QVariant& Value);
 
 /// Appends a read-only column showing `FieldName` with the centred title `Title`, the display
 /// format `DisplayFormat`, a fixed width of `Width` pixels (0: free width), aligned by `Align`

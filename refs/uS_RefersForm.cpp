@@ -22,23 +22,6 @@ using qor::db::Dataset;
 
 namespace {
 
-QToolButton* AddToolButton(QToolBar* bar, const char* name)
-{
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true);
-    bar->addWidget(button);
-    return button;
-}
-
-QLabel* AddLegend(QWidget* panel, const char* name, const char* text)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), panel);
-    label->setObjectName(QLatin1String(name));
-    panel->layout()->addWidget(label);
-    return label;
-}
-
 /// The next status of the cycle "" → "+" → "-" → "#" → ""; anything else becomes "".
 QString NextStatus(const QString& status)
 {
@@ -98,8 +81,6 @@ TS_RefersForm::TS_RefersForm(Dataset& dataset, QWidget* parent)
     top->addWidget(tb1);
     top->addStretch(1);
     top->addWidget(tb2);
-    for (QToolButton* button : { tbIns, tbOpe, tbDel })
-        button->setFocusPolicy(Qt::NoFocus);
 
     g->setObjectName(QStringLiteral("g"));
     SetupGridLook(g);
@@ -110,11 +91,11 @@ TS_RefersForm::TS_RefersForm(Dataset& dataset, QWidget* parent)
     auto* legend = new QHBoxLayout(p2);
     legend->setContentsMargins(0, 0, 0, 0);
     legend->setSpacing(0);
-    lEnt = AddLegend(p2, "lEnt", "  Ent");
-    lIns = AddLegend(p2, "lIns", " Ins");
-    lOpe = AddLegend(p2, "lOpe", " Bs");
-    lDel = AddLegend(p2, "lDel", " Del");
-    lTab = AddLegend(p2, "lTab", " Tb");
+    lEnt = AddLegend(p2, "lEnt", QStringLiteral("  Ent"));
+    lIns = AddLegend(p2, "lIns", QStringLiteral(" Ins"));
+    lOpe = AddLegend(p2, "lOpe", QStringLiteral(" Bs"));
+    lDel = AddLegend(p2, "lDel", QStringLiteral(" Del"));
+    lTab = AddLegend(p2, "lTab", QStringLiteral(" Tb"));
     legend->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -297,37 +278,7 @@ void TS_RefersForm::aDelExecute()
         return;
     gOf();
     const auto on = qScopeGuard([this] { gOn(); });
-    const QList<int> rows = g->selectedRowNumbers();
-    if (rows.size() > 1) {
-        if (!AskYesNo(QString(), QStringLiteral("Удалить \"выделенные\""), QString(), g, 1, 1))
-            return;
-        QList<Dataset::Bookmark> marks;
-        for (int row : rows) {
-            m_ds.setRecNo(row);
-            marks << m_ds.bookmark();
-        }
-        g->clearSelection();
-        for (Dataset::Bookmark mark : marks) {
-            try {
-                m_ds.gotoBookmark(mark);
-                m_ds.remove();
-            } catch (const std::exception&) {
-                // An entry still in use stays; the others go.
-            }
-        }
-        return;
-    }
-    if (!AskYesNo(QString(), QStringLiteral("Удалить"), QString(), g, 1, 1))
-        return;
-    try {
-        m_ds.remove();
-    } catch (const qor::db::RowConflict& e) {
-        // Another workstation changed or deleted the entry: say so, and show the book as it is.
-        ShowErrorDlg(ExceptionMessage(e));
-        m_ds.fullRefresh();
-    } catch (const std::exception&) {
-        ShowErrorDlg(QStringLiteral("Запрет"));
-    }
+    DeleteGridRows(g, 1);
 }
 
 void TS_RefersForm::aTabExecute()
@@ -335,16 +286,8 @@ void TS_RefersForm::aTabExecute()
     if (m_ds.isEmpty())
         return;
     g->clearSelection();
-    m_ds.edit();
-    try {
-        qor::db::Field& status = m_ds.field(QStringLiteral("STS"));
-        status.setValue(NextStatus(status.asString()));
-        m_ds.post();
-    } catch (...) {
-        // The row stays as it is in the database; a later move must not post it again.
-        m_ds.cancel();
-        throw;
-    }
+    PostFieldValue(
+        &m_ds, QStringLiteral("STS"), NextStatus(m_ds.field(QStringLiteral("STS")).asString()));
 }
 
 void TS_RefersForm::aAllExecute()

@@ -1,6 +1,7 @@
 // The program entry of river: the data module first; only when it is ready, the
 // data-access module and the main window, then the message loop.
 
+#include "cash/uKASSAFrame.h"
 #include "core/uDm.h"
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     }
     TDm data(dm->db);
     TMainForm mainForm;
+    // Owned by the main window's panel from here on.
+    mainForm.SetJournalFrame(new TKASSAFrame(data, mainForm, [&dm] { return dm->BufferDir; }));
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
     mainForm.OnOffic = EntryForm<TS_OFFICBlank>(mainForm, data);
     mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm);

@@ -1,0 +1,538 @@
+#include "uKASSAFrame.h"
+
+#include "RiverProcs.h"
+#include "core/uDm.h"
+#include "core/uQorDm.h"
+#include "db/Dataset.h"
+#include "qorlib/QorErrors.h"
+#include "qorlib/QorImages.h"
+#include "qorlib/qorForms.h"
+#include "qorlib/qorParams.h"
+#include "reporting/uPreviewForm.h"
+#include "uKASSABlank.h"
+#include "uKASSAExport.h"
+#include "uKASSAFilter.h"
+#include "uKASSASum.h"
+#include "uOperForm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScopeGuard>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using qor::db::Dataset;
+
+namespace {
+
+const char* const kParams[] = { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" };
+
+/// The arrows up and down of the legend's "Ctrl+arrows" hint.
+QPixmap CtrlUpPicture()
+{
+    QPixmap picture(9, 14);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x40, 0x40));
+    QPainterPath up;
+    up.moveTo(4.5, 0.5);
+    up.lineTo(8.5, 5.5);
+    up.lineTo(0.5, 5.5);
+    up.closeSubpath();
+    painter.drawPath(up);
+    QPainterPath down;
+    down.moveTo(0.5, 8.5);
+    down.lineTo(8.5, 8.5);
+    down.lineTo(4.5, 13.5);
+    down.closeSubpath();
+    painter.drawPath(down);
+    return picture;
+}
+
+} // namespace
+
+TKASSAFrame::TKASSAFrame(
+    TDm& dm, TMainForm& main, std::function<QString()> bufferDir, QWidget* parent)
+    : TMainFrame(parent)
+    , p1(new QWidget(this))
+    , tb1(new QToolBar(p1))
+    , tbIns(AddToolButton(tb1, "tbIns"))
+    , tbOpe(AddToolButton(tb1, "tbOpe"))
+    , tbDel(AddToolButton(tb1, "tbDel"))
+    , tbCpy(AddToolButton(tb1, "tbCpy"))
+    , tbVig(AddToolButton(tb1, "tbVig"))
+    , tbSum(AddToolButton(tb1, "tbSum"))
+    , tbPrn(AddToolButton(tb1, "tbPrn"))
+    , tbFlt(AddToolButton(tb1, "tbFlt"))
+    , lFlt(new QLabel(p1))
+    , tb2(new QToolBar(p1))
+    , tbLeft(AddToolButton(tb2, "tbLeft"))
+    , tbRight(AddToolButton(tb2, "tbRight"))
+    , g(new qor::dbaware::DbGrid(this))
+    , p2(new QWidget(this))
+    , pmGrid(new QMenu(this))
+    , pmPrn(new QMenu(this))
+    , alGrid(new TActionList(this))
+    , aEsc(alGrid->NewAction(QStringLiteral("aEsc")))
+    , aEnt(alGrid->NewAction(QStringLiteral("aEnt")))
+    , aIns(alGrid->NewAction(QStringLiteral("aIns")))
+    , aOpe(alGrid->NewAction(QStringLiteral("aOpe")))
+    , aDel(alGrid->NewAction(QStringLiteral("aDel")))
+    , aTab(alGrid->NewAction(QStringLiteral("aTab")))
+    , aLeft(alGrid->NewAction(QStringLiteral("aLeft")))
+    , aRight(alGrid->NewAction(QStringLiteral("aRight")))
+    , aCpy(alGrid->NewAction(QStringLiteral("aCpy")))
+    , aVig(alGrid->NewAction(QStringLiteral("aVig")))
+    , aSum(alGrid->NewAction(QStringLiteral("aSum")))
+    , aPrn(alGrid->NewAction(QStringLiteral("aPrn")))
+    , aFlt(alGrid->NewAction(QStringLiteral("aFlt")))
+    , aUp(alGrid->NewAction(QStringLiteral("aUp")))
+    , aDown(alGrid->NewAction(QStringLiteral("aDown")))
+    , aAll(alGrid->NewAction(QStringLiteral("aAll")))
+    , m_dm(dm)
+    , m_main(main)
+    , m_bufferDir(std::move(bufferDir))
+    , m_ds(dm.qRIVER)
+{
+    setObjectName(QStringLiteral("RIVERFrame"));
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    p1->setObjectName(QStringLiteral("p1"));
+    p1->setFixedHeight(26);
+    auto* top = new QHBoxLayout(p1);
+    top->setContentsMargins(0, 0, 0, 0);
+    for (QToolBar* bar : { tb1, tb2 }) {
+        bar->setIconSize(QSize(16, 16));
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    tb1->setObjectName(QStringLiteral("tb1"));
+    tb2->setObjectName(QStringLiteral("tb2"));
+    lFlt->setObjectName(QStringLiteral("lFlt"));
+    lFlt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette blue = lFlt->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    lFlt->setPalette(blue);
+    top->addWidget(tb1);
+    top->addWidget(lFlt, 1);
+    top->addWidget(tb2);
+
+    g->setObjectName(QStringLiteral("g"));
+    SetupGridLook(g);
+    connect(g, &QAbstractItemView::doubleClicked, this, &TKASSAFrame::gDblClick);
+    connect(g, &qor::dbaware::DbGrid::errorOccurred, this,
+        [](const QString& message) { ShowErrorDlg(message); });
+
+    p2->setObjectName(QStringLiteral("p2"));
+    p2->setFixedHeight(25);
+    BuildLegend();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(p1);
+    layout->addWidget(g, 1);
+    layout->addWidget(p2);
+
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+    pmPrn->setObjectName(QStringLiteral("pmPrn"));
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { pmGrid->popup(g->viewport()->mapToGlobal(at)); });
+    // Every command is off until the journal opens.
+    gOf();
+}
+
+TKASSAFrame::~TKASSAFrame() = default;
+
+void TKASSAFrame::BuildLegend()
+{
+    auto* legend = new QHBoxLayout(p2);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(0);
+    QFont sign(QStringLiteral("MS Sans Serif"));
+    sign.setPixelSize(11);
+    // "^" stands for Ctrl, "~" for Alt.
+    const auto add = [this, &sign](const char* name, const char* text) {
+        QLabel* label = AddLegend(p2, name, QString::fromUtf8(text));
+        const QString t = label->text().trimmed();
+        if (t == QLatin1String("^") || t == QLatin1String("~"))
+            label->setFont(sign);
+    };
+    add("lIns", "  Ins");
+    add("lEnt", "  Ent:Bs");
+    add("lDel", "  Del");
+    add("lTab", "  Tb");
+    add("lCtrl", "   ^ ");
+    auto* arrows = new QLabel(p2);
+    arrows->setObjectName(QStringLiteral("imCtrlUp"));
+    arrows->setPixmap(CtrlUpPicture());
+    legend->addWidget(arrows);
+    add("lMove", "-п/п");
+    add("lAltC", "   ~");
+    add("lCpy", "c-копия");
+    add("lAltF", "   ~");
+    add("lFlt2", "f-фильтр");
+    add("lAltS", "   ~");
+    add("lSum", "s-сумма");
+    legend->addStretch(1);
+    add("lAltV", "  ~");
+    add("lVig", "v-выгрузить");
+    add("lCtrlP", "  ^");
+    add("lPrn", "p  ");
+}
+
+void TKASSAFrame::JournalOpen()
+{
+    g->setDataset(&m_ds);
+    g->setMultiSelect(true);
+    g->setTag(1);
+
+    g->clearColumns();
+    AddGridColumn(g, 0, QStringLiteral("DOK_G"), QString(), QStringLiteral("Документ"), 0, 116);
+    AddGridColumn(g, 0, QStringLiteral("KLIEN"), QString(), QStringLiteral("Клиент"), 0, 158);
+    AddGridColumn(g, 0, QStringLiteral("DT_G"), QString(), QStringLiteral("Дебет"), 2, 80);
+    AddGridColumn(g, 0, QStringLiteral("KT_G"), QString(), QStringLiteral("Кредит"), 2, 80);
+    AddGridColumn(g, 0, QStringLiteral("SCHET"), QString(), QStringLiteral("к/сч"), 1, 38);
+    AddGridColumn(g, 0, QStringLiteral("STS"), QString(), QStringLiteral("_"), 1, 16);
+    AddGridColumn(g, 1, QStringLiteral("OSNOV"), QString(), QStringLiteral("Основание"), 0, 285);
+    AddGridColumn(g, 2, QStringLiteral("PRM"), QString(), QStringLiteral("Примечание"), 0, 285);
+    // The mark is the one column that can change in the grid: a check box.
+    QList<qor::dbaware::GridColumn> columns;
+    for (int i = 0; i < g->columnCount(); ++i)
+        columns << g->column(i);
+    qor::dbaware::GridColumn& mark = columns[5];
+    mark.readOnly = false;
+    mark.checkBox = true;
+    mark.checkedValues = QStringLiteral("1");
+    mark.uncheckedValues = QStringLiteral("0");
+    g->setColumns(columns);
+
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    pmGrid->clear();
+    SetupAction(nullptr, Qt::Key_Escape, aEsc, QString(), nullptr, [this] { aEscExecute(); });
+    SetupAction(pmGrid, Qt::Key_Return, aEnt, QStringLiteral("Выбрать"), nullptr,
+        [this] { aEntExecute(); });
+    aEnt->setShortcuts({ Qt::Key_Return, Qt::Key_Enter });
+    SetupAction(
+        pmGrid, Qt::Key_Insert, aIns, QStringLiteral("Создать"), tbIns, [this] { aInsExecute(); });
+    SetupAction(pmGrid, Qt::Key_Backspace, aOpe, QStringLiteral("Открыть"), tbOpe,
+        [this] { aOpeExecute(); });
+    SetupAction(
+        pmGrid, Qt::Key_Delete, aDel, QStringLiteral("Удалить"), tbDel, [this] { aDelExecute(); });
+    SetupAction(
+        pmGrid, Qt::Key_Tab, aTab, QStringLiteral("Метка"), nullptr, [this] { aTabExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_Up), aUp, QStringLiteral("Вверх  [п/п]"),
+        nullptr, [this] { aUpExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_Down), aDown, QStringLiteral("Вниз  [п/п]"),
+        nullptr, [this] { aDownExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_C), aCpy, QStringLiteral("Копия"), tbCpy,
+        [this] { aCpyExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_V), aVig,
+        QStringLiteral("Выгрузить [kniga.dbf]"), tbVig, [this] { aVigExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_S), aSum, QStringLiteral("Сумма"), tbSum,
+        [this] { aSumExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_P), aPrn, QStringLiteral("Печать"), tbPrn,
+        [this] { aPrnExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_F), aFlt, QStringLiteral("Фильтр"), tbFlt,
+        [this] { aFltExecute(); });
+    SetupAction(pmGrid, Qt::Key_Left, aLeft, QStringLiteral("Сдвиг влево"), tbLeft,
+        [this] { aLeftExecute(); });
+    SetupAction(pmGrid, Qt::Key_Right, aRight, QStringLiteral("Сдвиг вправо"), tbRight,
+        [this] { aRightExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_A), aAll, QStringLiteral("Выделить все"),
+        nullptr, [this] { aAllExecute(); });
+    const QList<QPair<QAction*, int>> pictures { { aIns, 10 }, { aOpe, 11 }, { aDel, 12 },
+        { aTab, 13 }, { aCpy, 14 }, { aSum, 15 }, { aFlt, 16 }, { aLeft, 17 }, { aRight, 18 },
+        { aVig, 19 }, { aPrn, 0 } };
+    for (const auto& [action, index] : pictures)
+        action->setIcon(ilEnableQor(index));
+
+    // The print button's menu: Ctrl+P (or the button) drops it down.
+    tbPrn->setMenu(pmPrn);
+    tbPrn->setPopupMode(QToolButton::DelayedPopup);
+    pmPrn->clear();
+    SetupAction(pmPrn, QKeySequence(), new QAction(pmPrn), QStringLiteral("Список документов"),
+        nullptr, [this] { p_river(); });
+
+    lFlt->clear();
+    m_ds.close();
+    for (const char* name : kParams)
+        m_ds.setParam(QLatin1String(name), QVariant());
+    m_ds.open();
+    m_ds.last();
+    g->setFocus();
+    gOn();
+}
+
+void TKASSAFrame::JournalClose()
+{
+    gOf();
+    m_ds.close();
+}
+
+void TKASSAFrame::gOn()
+{
+    EnableActions(alGrid, p2);
+}
+
+void TKASSAFrame::gOf()
+{
+    DisableActions(alGrid, p2);
+}
+
+void TKASSAFrame::aEscExecute()
+{
+    m_main.ShowFrame(nullptr, 0);
+    m_main.ReselectMenu(TMainForm::Journal, Tag(this));
+}
+
+void TKASSAFrame::aEntExecute()
+{
+    aOpeExecute();
+}
+
+void TKASSAFrame::ShowBlank(TPrms* prms)
+{
+    TKASSABlank* form = nullptr;
+    ShowFormAt(form, 0, g, prms, m_dm);
+    m_ds.fullRefresh();
+}
+
+void TKASSAFrame::aInsExecute()
+{
+    g->clearSelection();
+    gOf();
+    const auto on = qScopeGuard([this] { gOn(); });
+    QString choice;
+    {
+        const std::unique_ptr<TOperForm> oper(new TOperForm(window()));
+        oper->Mode = QStringLiteral("RIVER");
+        oper->exec();
+        choice = oper->Choice;
+    }
+    ReturnKeyboard(window());
+    if (choice.isEmpty())
+        return;
+    m_ds.insert();
+    ClearFields(&m_ds);
+    m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
+    m_ds.field(QStringLiteral("OPER")).setValue(choice);
+    m_ds.field(QStringLiteral("DATA")).setValue(m_main.WorkDate.date());
+    ShowBlank(nullptr);
+}
+
+void TKASSAFrame::aOpeExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    gOf();
+    const auto on = qScopeGuard([this] { gOn(); });
+    ShowBlank(nullptr);
+}
+
+void TKASSAFrame::aCpyExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    gOf();
+    const auto on = qScopeGuard([this] { gOn(); });
+    if (!AskYesNo(QString(), QStringLiteral("Копировать"), QString(), g, 0, 1))
+        return;
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
+
+    QList<QPair<int, QVariant>> values;
+    for (int i = 0; i < m_ds.fieldCount(); ++i) {
+        const qor::db::Field& f = m_ds.field(i);
+        if (!f.isCalculated())
+            values << qMakePair(i, f.value());
+    }
+    m_ds.insert();
+    for (const auto& [index, value] : values)
+        m_ds.field(index).setValue(value);
+    m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
+    m_ds.field(QStringLiteral("DATA")).setValue(m_main.WorkDate.date());
+    m_ds.field(QStringLiteral("STS")).setValue(0);
+    try {
+        m_ds.field(QStringLiteral("DOKU"))
+            .setValue(RiverNext(m_ds.database(), m_ds.field(QStringLiteral("OPER")).asString(),
+                m_ds.field(QStringLiteral("DATA")).value()));
+    } catch (const std::exception&) {
+        // The copy keeps the number of its original; the user may correct it in the form.
+    }
+    ShowBlank(&prms);
+}
+
+void TKASSAFrame::aDelExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    gOf();
+    const auto on = qScopeGuard([this] { gOn(); });
+    DeleteGridRows(g, 0);
+}
+
+void TKASSAFrame::aTabExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const int mark = m_ds.field(QStringLiteral("STS")).asInteger();
+    PostFieldValue(&m_ds, QStringLiteral("STS"), 1 - mark);
+}
+
+void TKASSAFrame::MoveWithinDay(int step)
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const QVariant date = m_ds.field(QStringLiteral("DATA")).value();
+    const QVariant nmr = m_ds.field(QStringLiteral("NMR")).value();
+    const auto go = [this](int s) { s < 0 ? m_ds.prior() : m_ds.next(); };
+    go(step);
+    const QVariant neighbour = m_ds.field(QStringLiteral("NMR")).value();
+    if (neighbour == nmr)
+        return; // the first (or last) row
+    if (m_ds.field(QStringLiteral("DATA")).value() != date) {
+        go(-step); // an order never leaves its day
+        return;
+    }
+    RiverChangeNumbers(m_ds.database(), neighbour, nmr);
+    // Both rows show each other's order now; the cursor ends on the moved one.
+    go(-step);
+    m_ds.refreshRow();
+    go(step);
+    m_ds.refreshRow();
+}
+
+void TKASSAFrame::aUpExecute()
+{
+    MoveWithinDay(-1);
+}
+
+void TKASSAFrame::aDownExecute()
+{
+    MoveWithinDay(1);
+}
+
+void TKASSAFrame::aLeftExecute()
+{
+    GridLevelDown(g);
+}
+
+void TKASSAFrame::aRightExecute()
+{
+    GridLevelUp(g);
+}
+
+void TKASSAFrame::aAllExecute()
+{
+    g->selectAll();
+}
+
+void TKASSAFrame::aVigExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    gOf();
+    m_ds.disableControls();
+    const Dataset::Bookmark mark = m_ds.bookmark();
+    const auto back = qScopeGuard([this, mark] {
+        if (m_ds.bookmarkValid(mark))
+            m_ds.gotoBookmark(mark);
+        m_ds.enableControls();
+        gOn();
+    });
+    TKASSAExport* form = nullptr;
+    ShowFormAt(form, 0, g, nullptr, m_dm, m_bufferDir());
+}
+
+void TKASSAFrame::aSumExecute()
+{
+    g->clearSelection();
+    gOf();
+    const auto on = qScopeGuard([this] { gOn(); });
+    TKASSASum* form = nullptr;
+    ShowFormAt(form, 0, g, nullptr, m_dm);
+}
+
+QString TKASSAFrame::FilterText(const Dataset& ds)
+{
+    const auto param = [&ds](const char* name) { return ds.param(QLatin1String(name)); };
+    const auto date = [](const QVariant& v) {
+        return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd.MM.yy"));
+    };
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    QString result = QStringLiteral(" [ ");
+    result += date(param("DF_")) + QLatin1Char('-');
+    result += date(param("DT_")) + QLatin1Char(',');
+    result += text(param("KLIEN_")) + QLatin1Char(',');
+    result += text(param("SCHET_")) + QLatin1Char(',');
+    const QVariant sts = param("STS_");
+    if (!sts.isNull())
+        result += sts.toInt() == 1 ? QStringLiteral("с меткой ") : QStringLiteral("без метки ");
+    result += QLatin1Char(']');
+    for (const char* name : kParams)
+        if (!param(name).isNull())
+            return result;
+    return QString();
+}
+
+void TKASSAFrame::aFltExecute()
+{
+    gOf();
+    const auto on = qScopeGuard([this] { gOn(); });
+    TKASSAFilter* form = nullptr;
+    if (ShowFormAt(form, 0, g, nullptr, m_dm) != mrOk)
+        return;
+    lFlt->clear();
+    m_ds.fullRefresh();
+    lFlt->setText(FilterText(m_ds));
+}
+
+void TKASSAFrame::aPrnExecute()
+{
+    DropDownToolButton(tb1->mapToGlobal(QPoint(0, 0)), tbPrn);
+}
+
+void TKASSAFrame::p_river()
+{
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("REP_"), QStringLiteral("p_river"));
+    m_ds.disableControls();
+    const Dataset::Bookmark mark = m_ds.bookmark();
+    gOf();
+    {
+        const auto back = qScopeGuard([this, mark] {
+            gOn();
+            if (m_ds.bookmarkValid(mark))
+                m_ds.gotoBookmark(mark);
+            m_ds.enableControls();
+        });
+        ShowReportPreview(prms.GetPrm(QStringLiteral("REP_")).toString(), nullptr);
+    }
+    // The print menu opens again with its first item highlighted.
+    SimKeyDown(Qt::Key_Control);
+    SimKeyPress(Qt::Key_P);
+    SimKeyUp(Qt::Key_Control);
+    SimKeyPress(Qt::Key_Down);
+}
+
+void TKASSAFrame::gDblClick()
+{
+    if (aEnt->isEnabled())
+        aEntExecute();
+}

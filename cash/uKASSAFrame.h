@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/uMainForm.h"
+#include "dbaware/DbGrid.h"
+#include "qorlib/qorFuncsWnd.h"
+
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TDm;
+
+namespace qor::db {
+class Dataset;
+} // namespace qor::db
+
+/// The cash journal: every cash order of qRIVER of `dm`, one row each, on the main window's
+/// panel. Each showing starts afresh (JournalOpen): all orders, no filter, the cursor on the
+/// last one. From the keyboard:
+/// - Ins a new order (its kind chosen first), Enter or Backspace opens the current one, Alt+C
+///   copies it with today's numbering, Del deletes it or the selected ones, Tab switches its
+///   mark, Ctrl+Up and Ctrl+Down move it within its day;
+/// - Left and Right change the column group (basis or note), Ctrl+A selects all;
+/// - Alt+F filters (the filter is described in lFlt), Alt+S shows the totals, Alt+V exports
+///   to kniga.dbf, Ctrl+P opens the print menu;
+/// - Esc leaves the journal and puts the keyboard back on the menu item that opened it.
+/// While a window opened by a command is up, the journal's commands and legend are off.
+class TKASSAFrame : public TMainFrame
+{
+    Q_OBJECT
+public:
+    /// `bufferDir` gives the exchange folder of the export at the time of the export.
+    TKASSAFrame(
+        TDm& dm, TMainForm& main, std::function<QString()> bufferDir, QWidget* parent = nullptr);
+    ~TKASSAFrame() override;
+
+    void JournalOpen() override;
+    void JournalClose() override;
+
+    // Components, named as in the frame's design.
+    QWidget* p1; ///< the top strip: tb1, lFlt, tb2
+    QToolBar* tb1;
+    QToolButton* tbIns;
+    QToolButton* tbOpe;
+    QToolButton* tbDel;
+    QToolButton* tbCpy;
+    QToolButton* tbVig;
+    QToolButton* tbSum;
+    QToolButton* tbPrn;
+    QToolButton* tbFlt;
+    QLabel* lFlt; ///< the active filter, empty for none
+    QToolBar* tb2;
+    QToolButton* tbLeft;
+    QToolButton* tbRight;
+    qor::dbaware::DbGrid* g;
+    QWidget* p2; ///< the keyboard legend
+    QMenu* pmGrid;
+    QMenu* pmPrn;
+    TActionList* alGrid;
+    QAction* aEsc;
+    QAction* aEnt;
+    QAction* aIns;
+    QAction* aOpe;
+    QAction* aDel;
+    QAction* aTab;
+    QAction* aLeft;
+    QAction* aRight;
+    QAction* aCpy;
+    QAction* aVig;
+    QAction* aSum;
+    QAction* aPrn;
+    QAction* aFlt;
+    QAction* aUp;
+    QAction* aDown;
+    QAction* aAll;
+
+    /// The description of the selection parameters of `ds` as lFlt shows it, for example
+    /// « [ 01.01.11-31.01.11,,,с меткой ]»; empty when none is set.
+    static QString FilterText(const qor::db::Dataset& ds);
+
+public slots:
+    /// The commands on (gOn) and off (gOf): the actions of alGrid and the labels of p2 whose
+    /// Tag is 0.
+    void gOn();
+    void gOf();
+
+    void aEscExecute();
+    void aEntExecute();
+    void aInsExecute();
+    void aOpeExecute();
+    void aDelExecute();
+    void aTabExecute();
+    void aCpyExecute();
+    void aVigExecute();
+    void aSumExecute();
+    void aPrnExecute();
+    void aFltExecute();
+    void aUpExecute();
+    void aDownExecute();
+    void aLeftExecute();
+    void aRightExecute();
+    void aAllExecute();
+    /// "Список документов": the journal report of the orders shown, then the print menu again.
+    void p_river();
+    void gDblClick();
+
+private:
+    /// The entry form on the current row (new, copied or existing), then the journal read
+    /// again; `prms` marks a copy.
+    void ShowBlank(TPrms* prms);
+    /// Ctrl+Up (`step` -1) and Ctrl+Down (+1): exchanges the current order with its
+    /// neighbour of the same day.
+    void MoveWithinDay(int step);
+    void BuildLegend();
+
+    TDm& m_dm;
+    TMainForm& m_main;
+    std::function<QString()> m_bufferDir;
+    qor::db::Dataset& m_ds;
+};
