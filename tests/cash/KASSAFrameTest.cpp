@@ -1,0 +1,349 @@
+// The cash journal on the main window, driven from the keyboard against a fresh cash database:
+// how it opens and leaves, the mark, the order within a day, the column groups, deletion, the
+// filter line, the print menu, and the commands that do nothing on an empty journal.
+
+#include "Journal.h"
+#include "cash/uKASSAFilter.h"
+#include "cash/uKASSAFrame.h"
+#include "cash/uKASSASum.h"
+#include "cash/uOperForm.h"
+#include "core/uMainForm.h"
+#include "db/Query.h"
+#include "os/KeyQueue.h"
+#include "reporting/uPreviewForm.h"
+#include "support/DialogWatcher.h"
+#include "support/Keyboard.h"
+#include "support/Text.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+class KASSAFrameTest : public Journal
+{
+protected:
+    void SetUp() override
+    {
+        Journal::SetUp();
+        // Three receipt orders on 1 March (bases A, B, C in this order), one disbursement
+        // order on 2 March.
+        AddOrder("d", "'ABC'", "2011-03-01", "'1'", "100", "'A'");
+        AddOrder("d", "'ABC'", "2011-03-01", "'2'", "200", "'B'");
+        AddOrder("d", "'ABC'", "2011-03-01", "'3'", "300", "'C'");
+        AddOrder("k", "'ABC'", "2011-03-02", "'1'", "50", "'K'");
+        main = std::make_unique<TMainForm>();
+        main->SetWorkDate(QDate(2011, 3, 5));
+        frame = new TKASSAFrame(*dm, *main, [this] { return out.path(); });
+        main->SetJournalFrame(frame);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Journal::TearDown();
+    }
+
+    /// Chooses "Движение" in the main menu, the way the cashier does: Alt has put the keyboard
+    /// on the menu bar, Enter takes its first item.
+    void OpenByMenu()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !os::keysPending() && main->MenuActive(); }));
+        ASSERT_EQ(main->Menu()->activeAction()->text(), U("Движение"));
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(frame->isVisible());
+        ASSERT_EQ(FocusedName(), QStringLiteral("g"));
+    }
+
+    /// The bases of the orders as the database lists them (by date, then record number).
+    QStringList StoredBases()
+    {
+        QStringList bases;
+        db::Query q(*db, db->readTransaction());
+        q.setSql(QStringLiteral("select OSNOV from RIVER order by DATA, NMR"));
+        q.open();
+        while (q.next())
+            bases << q.value(0).toString();
+        q.close();
+        return bases;
+    }
+    /// The bases of the rows the journal shows, in its order.
+    QStringList ShownBases()
+    {
+        QStringList bases;
+        const int field = dm->qRIVER.field(QStringLiteral("OSNOV")).index();
+        for (int row = 0; row < dm->qRIVER.recordCount(); ++row)
+            bases << dm->qRIVER.value(row, field).toString();
+        return bases;
+    }
+    int StoredCount(const QString& where = QString())
+    {
+        db::Query q(*db, db->readTransaction());
+        q.setSql(QStringLiteral("select count(*) from RIVER ") + where);
+        q.open();
+        q.next();
+        const int count = q.value(0).toInt();
+        q.close();
+        return count;
+    }
+
+    std::unique_ptr<TMainForm> main;
+    TKASSAFrame* frame = nullptr;
+};
+
+} // namespace
+
+// Every showing starts afresh: columns, all orders whatever filter was in force, the cursor on
+// the last row, and Esc gives the keyboard back to "Движение".
+TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
+{
+    OpenByMenu();
+    QStringList titles;
+    for (int i = 0; i < frame->g->columnCount(); ++i)
+        titles << frame->g->column(i).title;
+    EXPECT_EQ(titles.join(QLatin1Char('|')),
+        U("Документ|Клиент|Дебет|Кредит|к/сч|_|Основание|Примечание"));
+    EXPECT_TRUE(frame->g->column(5).checkBox);
+    EXPECT_FALSE(frame->g->column(5).readOnly);
+    EXPECT_TRUE(frame->g->isColumnVisible(6));
+    EXPECT_FALSE(frame->g->isColumnVisible(7));
+    EXPECT_EQ(dm->qRIVER.recordCount(), 4);
+    EXPECT_EQ(dm->qRIVER.recNo(), 3);
+    EXPECT_EQ(frame->pmGrid->actions().size(), 15);
+
+    // A filter left in force, then leave and open again.
+    SetParams(QDate(2011, 3, 2), QVariant(), QVariant(), QVariant(), 1);
+    frame->lFlt->setText(QStringLiteral("x"));
+    dm->qRIVER.fullRefresh();
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(dm->qRIVER.isOpen());
+    OpenByMenu();
+    EXPECT_EQ(ParamsText(), QStringLiteral("null|null|null|null|null"));
+    EXPECT_TRUE(frame->lFlt->text().isEmpty());
+    EXPECT_EQ(dm->qRIVER.recordCount(), 4);
+    EXPECT_EQ(dm->qRIVER.recNo(), 3);
+
+    // While the journal is shown, Esc is its own and the window stays open.
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !os::keysPending() && main->MenuActive(); }));
+    EXPECT_EQ(main->Menu()->activeAction()->text(), U("Движение"));
+}
+
+TEST_F(KASSAFrameTest, TabSwitchesTheMarkOfTheCurrentOrder)
+{
+    OpenByMenu();
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(StoredCount(QStringLiteral("where STS = 1 and OSNOV = 'K'")), 1);
+    EXPECT_EQ(dm->qRIVER.field(QStringLiteral("STS")).asInteger(), 1);
+    EXPECT_EQ(FocusedName(), QStringLiteral("g")) << "Tab stays in the journal";
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(StoredCount(QStringLiteral("where STS = 1")), 0);
+    EXPECT_EQ(dm->qRIVER.recNo(), 3);
+}
+
+// Ctrl+Up and Ctrl+Down exchange an order with its neighbour, never across days; the cursor
+// follows the moved order. The cases run one after the other on the same journal.
+TEST_F(KASSAFrameTest, OrdersMoveWithinTheirDayOnly)
+{
+    OpenByMenu();
+    struct Case
+    {
+        int row;
+        Qt::Key key;
+        const char* bases; // as the database then lists them
+        int cursor;
+    };
+    const Case cases[] = {
+        { 0, Qt::Key_Up, "A B C K", 0 }, // the first row
+        { 3, Qt::Key_Up, "A B C K", 3 }, // the first order of its day
+        { 2, Qt::Key_Up, "A C B K", 1 },
+        { 2, Qt::Key_Down, "A C B K", 2 }, // the last order of its day
+        { 3, Qt::Key_Down, "A C B K", 3 }, // the last row
+        { 0, Qt::Key_Down, "C A B K", 1 },
+    };
+    for (const Case& c : cases) {
+        dm->qRIVER.setRecNo(c.row);
+        Press(c.key, Qt::ControlModifier);
+        const QString expected = QString::fromLatin1(c.bases);
+        EXPECT_EQ(StoredBases().join(QLatin1Char(' ')), expected) << c.row << " " << c.key;
+        EXPECT_EQ(ShownBases().join(QLatin1Char(' ')), expected) << c.row << " " << c.key;
+        EXPECT_EQ(dm->qRIVER.recNo(), c.cursor) << c.row << " " << c.key;
+    }
+}
+
+TEST_F(KASSAFrameTest, LeftAndRightShowTheBasisOrTheNote)
+{
+    OpenByMenu();
+    const auto shown = [this] {
+        return QString::fromLatin1(frame->g->isColumnVisible(6) ? "O" : "")
+            + QString::fromLatin1(frame->g->isColumnVisible(7) ? "P" : "");
+    };
+    const std::pair<Qt::Key, const char*> steps[] = { { Qt::Key_Right, "P" },
+        { Qt::Key_Right, "P" }, { Qt::Key_Left, "O" }, { Qt::Key_Left, "O" } };
+    for (const auto& [key, expected] : steps) {
+        Press(key);
+        EXPECT_EQ(shown(), QLatin1String(expected));
+        EXPECT_EQ(frame->g->tag(), QLatin1String(expected) == QLatin1String("P") ? 2 : 1);
+    }
+}
+
+// Deleting asks once: «Удалить "выделенные"» for a selection of several, "Удалить" otherwise;
+// a "Нет" keeps everything.
+TEST_F(KASSAFrameTest, DeletionAsksForTheSelectionOrTheCurrentOrder)
+{
+    OpenByMenu();
+    {
+        DialogWatcher no; // Esc answers No
+        Press(Qt::Key_Delete);
+        EXPECT_EQ(no.messages, QStringList { U("Удалить") });
+    }
+    EXPECT_EQ(StoredCount(), 4);
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(StoredBases(),
+        QStringList({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }));
+    Press(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(frame->g->selectedRowCount(), 2);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(yes.messages, QStringList({ U("Удалить"), U("Удалить \"выделенные\"") }));
+    EXPECT_EQ(StoredBases(), QStringList { QStringLiteral("A") });
+    EXPECT_EQ(ShownBases(), QStringList { QStringLiteral("A") });
+    EXPECT_TRUE(frame->aDel->isEnabled()) << "the commands are on again";
+}
+
+// On an empty journal the commands on an order do nothing and ask nothing; the totals still
+// open, and so does the choice of a new order's kind, which Esc leaves without an order.
+TEST_F(KASSAFrameTest, EmptyJournalDoesNothingOnMissingOrders)
+{
+    Exec(*db, QStringLiteral("delete from RIVER"));
+    OpenByMenu();
+    DialogWatcher watcher;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[]
+        = { { Qt::Key_Return, {} }, { Qt::Key_Backspace, {} }, { Qt::Key_Delete, {} },
+              { Qt::Key_Tab, {} }, { Qt::Key_C, Qt::AltModifier }, { Qt::Key_V, Qt::AltModifier },
+              { Qt::Key_Up, Qt::ControlModifier }, { Qt::Key_Down, Qt::ControlModifier } };
+    for (const auto& [key, modifiers] : keys) {
+        Press(key, modifiers);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << key;
+    }
+    EXPECT_TRUE(watcher.messages.isEmpty());
+
+    bool sumShown = false;
+    WhenShown<TKASSASum>([&](TKASSASum*) {
+        sumShown = true;
+        EXPECT_FALSE(frame->aIns->isEnabled()) << "the journal's commands are off meanwhile";
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(sumShown);
+
+    bool kindShown = false;
+    WhenShown<TOperForm>([&](TOperForm* form) {
+        kindShown = true;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral(" "));
+        ASSERT_EQ(form->g->rowCount(), 2);
+        EXPECT_EQ(form->g->item(0, 0)->text(), U("   Приходный ордер"));
+        EXPECT_EQ(form->g->item(1, 0)->text(), U("   Расходный ордер"));
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Insert);
+    EXPECT_TRUE(kindShown);
+    EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(dm->qRIVER.recordCount(), 0);
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_TRUE(frame->aIns->isEnabled());
+}
+
+TEST_F(KASSAFrameTest, FilterTextNamesEachSetParameter)
+{
+    struct Case
+    {
+        QVariant df, dt, klien, schet, sts;
+        const char* text;
+    };
+    const Case cases[] = {
+        { QDate(2011, 1, 1), QDate(2011, 1, 31), {}, {}, 1, " [ 01.01.11-31.01.11,,,с меткой ]" },
+        { {}, {}, {}, {}, 0, " [ -,,,без метки ]" },
+        { {}, QDate(2011, 12, 31), U("Ёлкина Жанна Юрьевна"), QStringLiteral("50.01"), {},
+            " [ -31.12.11,Ёлкина Жанна Юрьевна,50.01,]" },
+        { {}, {}, {}, {}, {}, "" },
+    };
+    for (const Case& c : cases) {
+        SetParams(c.df, c.dt, c.klien, c.schet, c.sts);
+        EXPECT_EQ(TKASSAFrame::FilterText(dm->qRIVER), U(c.text));
+    }
+}
+
+// Alt+F: the filter applied selects the orders again and is described in the filter line;
+// Esc in the filter changes nothing.
+TEST_F(KASSAFrameTest, FilterSelectsAgainAndIsDescribed)
+{
+    OpenByMenu();
+    WhenShown<TKASSAFilter>([](TKASSAFilter*) {
+        Type(QStringLiteral("02032011"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(frame->lFlt->text(), U(" [ 02.03.11-,,,]"));
+    EXPECT_EQ(ShownBases(), QStringList { QStringLiteral("K") });
+
+    WhenShown<TKASSAFilter>([](TKASSAFilter*) {
+        Type(QStringLiteral("01032011"));
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(frame->lFlt->text(), U(" [ 02.03.11-,,,]"));
+    EXPECT_EQ(ShownBases(), QStringList { QStringLiteral("K") });
+    EXPECT_EQ(FocusedName(), QStringLiteral("g"));
+}
+
+// Ctrl+P drops the print menu down; its item shows the journal report, and afterwards the menu
+// is open again on that item, the cursor where it was.
+TEST_F(KASSAFrameTest, PrintMenuShowsTheJournalReportAndOpensAgain)
+{
+    OpenByMenu();
+    dm->qRIVER.setRecNo(1);
+    bool previewShown = false;
+    WhenShown<TPreviewForm>([&](TPreviewForm*) {
+        previewShown = true;
+        EXPECT_FALSE(frame->aPrn->isEnabled());
+        Press(Qt::Key_Escape);
+    });
+    // The menu runs its own modal loop: it is worked from a timer, the first time by keys,
+    // the second time (opened by the journal's own keys after the preview) only read.
+    QString first, again;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || os::keysPending())
+            return;
+        const QString seen = menu->objectName() + QLatin1Char('|')
+            + (menu->activeAction() ? menu->activeAction()->text() : QString());
+        if (!previewShown && first.isEmpty()) {
+            first = seen;
+            Press(Qt::Key_Down);
+            Press(Qt::Key_Return);
+        } else if (previewShown) {
+            poll.stop();
+            again = seen;
+            menu->close();
+        }
+    });
+    poll.start(10);
+    Press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.isEmpty(); }));
+    EXPECT_EQ(first, QStringLiteral("pmPrn|"));
+    EXPECT_EQ(again, U("pmPrn|Список документов"));
+    EXPECT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_TRUE(frame->aPrn->isEnabled());
+}
