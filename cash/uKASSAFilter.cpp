@@ -1,13 +1,12 @@
 #include "uKASSAFilter.h"
 
+#include "ListPicker.h"
 #include "core/uDm.h"
 #include "qorlib/QorCtrls.h"
-#include "qorlib/qorForms.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
 
 #include <QAction>
-#include <memory>
 
 namespace {
 
@@ -21,12 +20,8 @@ constexpr int kEditHeight = 21;
 /// ones included.
 template <class Form> void PickInto(TDm& dm, TQorEditEh* edit, const QString& name)
 {
-    Form* form = nullptr;
-    TPrms* prms = CreateFormPrms(form, dm);
-    const std::unique_ptr<Form> release(form);
-    prms->SetPrm(name, edit->KeyValue);
-    form->exec();
-    const QVariant chosen = prms->GetPrm(name);
+    const QVariant chosen
+        = PickFromList<Form>(dm, { { name, edit->KeyValue } }, { name }).value(name);
     if (chosen.isNull())
         return;
     edit->KeyValue = chosen;
