@@ -133,7 +133,7 @@ void TKASSABlank::DoInsert()
 {
     if (Prms) // a copy: numbered by the journal, client and account carried over
         return;
-    const qor::db::Dataset& ds = m_dm.qRIVER;
+    qor::db::Dataset& ds = m_dm.qRIVER;
     try {
         SetField("DOKU",
             RiverNext(ds.database(), ds.field(QStringLiteral("OPER")).asString(),
@@ -160,7 +160,7 @@ bool TKASSABlank::eKLIENEditButtons0Click(QObject* /*Sender*/)
     const QString priot = QStringLiteral("PRIOT");
     const QString vidat = QStringLiteral("VIDAT");
     const QString paspo = QStringLiteral("PASPO");
-    const QVariantMap chosen = PickFromList<TS_KLIENForm>(m_dm,
+    const QVariantMap chosen = PickFromList<TS_KLIENForm>(this, m_dm,
         { { QStringLiteral("STS_"), StatusForLists() }, { klien, eKLIEN->value() } },
         { klien, priot, vidat, paspo });
     if (chosen.value(klien).isNull())
@@ -178,7 +178,7 @@ bool TKASSABlank::eKLIENEditButtons0Click(QObject* /*Sender*/)
 bool TKASSABlank::eSCHETEditButtons0Click(QObject* /*Sender*/)
 {
     const QString schet = QStringLiteral("SCHET");
-    const QVariant chosen = PickFromList<TS_SCHETForm>(m_dm,
+    const QVariant chosen = PickFromList<TS_SCHETForm>(this, m_dm,
         { { QStringLiteral("STS_"), StatusForLists() }, { schet, eSCHET->value() } }, { schet })
                                 .value(schet);
     if (chosen.isNull())
@@ -190,7 +190,7 @@ bool TKASSABlank::eSCHETEditButtons0Click(QObject* /*Sender*/)
 void TKASSABlank::PickTemplate(TQorEditEh* edit, const QString& kind)
 {
     const QString shabl = QStringLiteral("SHABL");
-    const QVariant chosen = PickFromList<TS_SHABLForm>(m_dm,
+    const QVariant chosen = PickFromList<TS_SHABLForm>(this, m_dm,
         { { QStringLiteral("T_"), kind }, { QStringLiteral("STS_"), StatusForLists() },
             { shabl, edit->value() } },
         { shabl })
@@ -268,6 +268,7 @@ void TKASSABlank::DoPreview()
         || ds.state() == qor::db::Dataset::State::Insert)
         ds.post();
     ShowReportPreview(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
+    ReturnKeyboard(this); // the form stays, and the cashier goes on typing in it
 }
 
 void TKASSABlank::DoNastr()

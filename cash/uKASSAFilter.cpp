@@ -18,10 +18,10 @@ constexpr int kEditHeight = 21;
 /// under `name`; a choice becomes the editor's KeyValue and text, no choice leaves it as it was.
 /// The list gets no status restriction: the filter may look for any entry, switched-off
 /// ones included.
-template <class Form> void PickInto(TDm& dm, TQorEditEh* edit, const QString& name)
+template <class Form> void PickInto(QWidget* owner, TDm& dm, TQorEditEh* edit, const QString& name)
 {
     const QVariant chosen
-        = PickFromList<Form>(dm, { { name, edit->KeyValue } }, { name }).value(name);
+        = PickFromList<Form>(owner, dm, { { name, edit->KeyValue } }, { name }).value(name);
     if (chosen.isNull())
         return;
     edit->KeyValue = chosen;
@@ -101,12 +101,12 @@ void TKASSAFilter::FormShow()
 
 void TKASSAFilter::eKLIENEditButtons0Click(QObject* /*Sender*/)
 {
-    PickInto<TS_KLIENForm>(m_dm, eKLIEN, QStringLiteral("KLIEN"));
+    PickInto<TS_KLIENForm>(this, m_dm, eKLIEN, QStringLiteral("KLIEN"));
 }
 
 void TKASSAFilter::eSCHETEditButtons0Click(QObject* /*Sender*/)
 {
-    PickInto<TS_SCHETForm>(m_dm, eSCHET, QStringLiteral("SCHET"));
+    PickInto<TS_SCHETForm>(this, m_dm, eSCHET, QStringLiteral("SCHET"));
 }
 
 void TKASSAFilter::DoSave()
