@@ -12,6 +12,7 @@
 #include "qorlib/qorParams.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
+#include "refs/uS_SHABLForm.h"
 #include "reporting/uPreviewForm.h"
 #include "support/DialogWatcher.h"
 #include "support/Keyboard.h"
@@ -125,6 +126,15 @@ protected:
         }
         codes.sort(); // in the order of the book's collation, which is not the test's concern
         return codes;
+    }
+
+    /// The text of the caption standing beside `editor`.
+    static QString CaptionOf(const QWidget* editor)
+    {
+        for (const TQorCaption* caption : editor->parentWidget()->findChildren<TQorCaption*>())
+            if (caption->Editor() == editor)
+                return caption->Caption();
+        return QString();
     }
 
     std::unique_ptr<QWidget> opener;
@@ -355,6 +365,93 @@ TEST_F(KASSABlankTest, ClientChoiceFillsTheNameTextsOfTheKind)
         EXPECT_EQ(row[QStringLiteral("PASPO")].toString(), U(c.paspo));
         EXPECT_EQ(row[QStringLiteral("OSNOV")].toString(), U("Основание"));
     }
+}
+
+// The editors of each kind in their tab order, with their captions; the codes come only from
+// their lists, so typing in them changes nothing.
+TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
+{
+    struct Case
+    {
+        const char* oper;
+        const char* order;
+        const char* captions;
+    };
+    const Case cases[] = {
+        { "d", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV cbNDS ePRILO ePRM",
+            "Клиент|к/сч|Документ №|от|Сумма |Принято от|Основание|В том числе|Приложение|"
+            "Примечание" },
+        { "k", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV ePRILO ePASPO ePRM",
+            "Клиент|к/сч|Документ №|от|Сумма |Выдать|Основание|Приложение|По документу|"
+            "Примечание" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oper);
+        OpenOrder(c.oper);
+        QStringList order, captions;
+        Show([&](TKASSABlank* form) {
+            EXPECT_EQ(form->size(), QSize(455, 343));
+            Type(QStringLiteral("X"));
+            EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
+            for (int i = 0; i < 10; ++i) {
+                order << FocusedName();
+                Press(Qt::Key_Tab);
+            }
+            for (QWidget* editor : form->TabOrderList())
+                if (editor->isVisible())
+                    captions << CaptionOf(editor);
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(order.join(QLatin1Char(' ')), QLatin1String(c.order));
+        EXPECT_EQ(captions.join(QLatin1Char('|')), U(c.captions));
+        EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+    }
+}
+
+// The basis and the attachment are taken from the templates of their kind usable in the order;
+// the chosen text replaces the editor's, and a list left with Esc keeps it.
+TEST_F(KASSABlankTest, TemplatePickersFillBasisAndAttachment)
+{
+    Seed({ "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат аванса', '')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '+')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Зарплата', '-')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчёт', '')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Ведомость', '-')" });
+    struct Case
+    {
+        const char* editor;
+        const char* listed;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        { "eOSNOV", "Возврат аванса|Выручка", "Выручка" },
+        { "ePRILO", "Авансовый отчёт", "Авансовый отчёт" },
+    };
+    const QVariant nmr = OpenOrder("d");
+    Show([&](TKASSABlank* form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.editor);
+            auto* edit = form->findChild<TQorEditEh*>(QLatin1String(c.editor));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            const QString before = edit->text();
+            WhenShown<TS_SHABLForm>([](TS_SHABLForm*) { Press(Qt::Key_Escape); });
+            Press(Qt::Key_Insert);
+            EXPECT_EQ(edit->text(), before);
+            QStringList listed;
+            WhenShown<TS_SHABLForm>([&](TS_SHABLForm* list) {
+                listed = Listed(list, "SHABL");
+                Choose(list, "SHABL", U(c.chosen));
+            });
+            Press(Qt::Key_Insert);
+            EXPECT_EQ(listed.join(QLatin1Char('|')), U(c.listed));
+            EXPECT_EQ(edit->text(), U(c.chosen));
+        }
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    const QVariantMap row = Stored(nmr);
+    EXPECT_EQ(row[QStringLiteral("OSNOV")].toString(), U("Выручка"));
+    EXPECT_EQ(row[QStringLiteral("PRILO")].toString(), U("Авансовый отчёт"));
 }
 
 // Leaving the amount rebuilds the VAT list from it; an emptied amount becomes 0.
