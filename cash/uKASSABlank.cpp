@@ -74,9 +74,7 @@ bool TKASSABlank::IsReceipt() const
 
 QString TKASSABlank::StatusForLists() const
 {
-    return m_dm.qRIVER.field(QStringLiteral("OPER")).asString().startsWith(QLatin1Char('d'))
-        ? QStringLiteral("+")
-        : QStringLiteral("-");
+    return IsReceipt() ? QStringLiteral("+") : QStringLiteral("-");
 }
 
 void TKASSABlank::FormShow()
