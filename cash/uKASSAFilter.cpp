@@ -1,13 +1,12 @@
 #include "uKASSAFilter.h"
 
+#include "ListPicker.h"
 #include "core/uDm.h"
 #include "qorlib/QorCtrls.h"
-#include "qorlib/qorForms.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
 
 #include <QAction>
-#include <memory>
 
 namespace {
 
@@ -19,14 +18,10 @@ constexpr int kEditHeight = 21;
 /// under `name`; a choice becomes the editor's KeyValue and text, no choice leaves it as it was.
 /// The list gets no status restriction: the filter may look for any entry, switched-off
 /// ones included.
-template <class Form> void PickInto(TDm& dm, TQorEditEh* edit, const QString& name)
+template <class Form> void PickInto(QWidget* owner, TDm& dm, TQorEditEh* edit, const QString& name)
 {
-    Form* form = nullptr;
-    TPrms* prms = CreateFormPrms(form, dm);
-    const std::unique_ptr<Form> release(form);
-    prms->SetPrm(name, edit->KeyValue);
-    form->exec();
-    const QVariant chosen = prms->GetPrm(name);
+    const QVariant chosen
+        = PickFromList<Form>(owner, dm, { { name, edit->KeyValue } }, { name }).value(name);
     if (chosen.isNull())
         return;
     edit->KeyValue = chosen;
@@ -106,12 +101,12 @@ void TKASSAFilter::FormShow()
 
 void TKASSAFilter::eKLIENEditButtons0Click(QObject* /*Sender*/)
 {
-    PickInto<TS_KLIENForm>(m_dm, eKLIEN, QStringLiteral("KLIEN"));
+    PickInto<TS_KLIENForm>(this, m_dm, eKLIEN, QStringLiteral("KLIEN"));
 }
 
 void TKASSAFilter::eSCHETEditButtons0Click(QObject* /*Sender*/)
 {
-    PickInto<TS_SCHETForm>(m_dm, eSCHET, QStringLiteral("SCHET"));
+    PickInto<TS_SCHETForm>(this, m_dm, eSCHET, QStringLiteral("SCHET"));
 }
 
 void TKASSAFilter::DoSave()

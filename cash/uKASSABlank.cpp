@@ -1,0 +1,278 @@
+#include "uKASSABlank.h"
+
+#include "ListPicker.h"
+#include "RiverProcs.h"
+#include "core/uDm.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/QorErrors.h"
+#include "qorlib/qorForms.h"
+#include "refs/uS_KLIENForm.h"
+#include "refs/uS_SCHETForm.h"
+#include "refs/uS_SHABLForm.h"
+#include "reporting/uPreviewForm.h"
+#include "uKASSABlankNastr.h"
+
+#include <QFrame>
+
+namespace {
+
+constexpr int kClientWidth = 455;
+constexpr int kClientHeight = 343;
+constexpr int kEditLeft = 95;
+constexpr int kCaptionWidth = 90;
+constexpr int kEditHeight = 21;
+constexpr int kTwoLineHeight = 32;
+
+void AddBevel(QWidget* parent, int top)
+{
+    auto* bevel = new QFrame(parent);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(4, top, parent->width() - 8, 2);
+}
+
+} // namespace
+
+TKASSABlank::TKASSABlank(TDm& dm, QWidget* parent)
+    : TQorBlankForm(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("KASSABlank"));
+    SetClientSize(kClientWidth, kClientHeight);
+
+    QWidget* p = pBlank;
+    eKLIEN = MakeCaptionedEditor<TQorEditEh>(
+        p, "eKLIEN", QStringLiteral("Клиент"), kEditLeft, 10, 164, kEditHeight, kCaptionWidth);
+    eSCHET = MakeCaptionedEditor<TQorEditEh>(
+        p, "eSCHET", QStringLiteral("к/сч"), 375, 10, 59, kEditHeight, 50);
+    AddBevel(p, 38);
+    eDOKU = MakeCaptionedEditor<TQorEditEh>(
+        p, "eDOKU", QStringLiteral("Документ №"), kEditLeft, 46, 64, kEditHeight, kCaptionWidth);
+    dDATA = MakeCaptionedEditor<TQorDateTimeEditEh>(
+        p, "dDATA", QStringLiteral("от"), 182, 46, 92, kEditHeight, 22);
+    eSUMMA = MakeCaptionedEditor<TQorNumberEditEh>(
+        p, "eSUMMA", QStringLiteral("Сумма "), 342, 46, 76, kEditHeight, 62);
+    eNAMEP = MakeCaptionedEditor<TQorEditEh>(p, "eNAMEP", QStringLiteral("Принято от"), kEditLeft,
+        74, 323, kTwoLineHeight, kCaptionWidth);
+    eOSNOV = MakeCaptionedEditor<TQorEditEh>(p, "eOSNOV", QStringLiteral("Основание"), kEditLeft,
+        110, 339, kTwoLineHeight, kCaptionWidth);
+    cbNDS = MakeCaptionedEditor<TQorComboBoxEh>(
+        p, "cbNDS", QStringLiteral("В том числе"), kEditLeft, 146, 146, kEditHeight, kCaptionWidth);
+    ePRILO = MakeCaptionedEditor<TQorEditEh>(p, "ePRILO", QStringLiteral("Приложение"), kEditLeft,
+        171, 339, kTwoLineHeight, kCaptionWidth);
+    ePASPO = MakeCaptionedEditor<TQorEditEh>(p, "ePASPO", QStringLiteral("По документу"), kEditLeft,
+        207, 323, kTwoLineHeight, kCaptionWidth);
+    AddBevel(p, 246);
+    ePRM = MakeCaptionedEditor<TQorEditEh>(p, "ePRM", QStringLiteral("Примечание"), kEditLeft, 254,
+        323, kTwoLineHeight, kCaptionWidth);
+}
+
+bool TKASSABlank::IsReceipt() const
+{
+    return m_dm.qRIVER.field(QStringLiteral("OPER")).asString() == QLatin1String("d");
+}
+
+QString TKASSABlank::StatusForLists() const
+{
+    return IsReceipt() ? QStringLiteral("+") : QStringLiteral("-");
+}
+
+void TKASSABlank::FormShow()
+{
+    DataSource = &m_dm.qRIVER;
+    const bool receipt = IsReceipt();
+    setWindowTitle(
+        receipt ? QStringLiteral(" Приходный ордер") : QStringLiteral(" Расходный ордер"));
+    Buttons = receipt ? bbPreview | bbSave : bbPreview | bbNastr | bbSave;
+    TQorBlankForm::FormShow();
+
+    qor::db::Dataset* ds = DataSource;
+    const TEditButtonClick none;
+    // The codes come only from their lists: read-only, yet reachable so that Ins works in them.
+    SetupEdit(
+        eKLIEN, QStringLiteral("KLIEN"), none,
+        [this](QObject* sender) { eKLIENEditButtons0Click(sender); }, QString(), false, ds);
+    eKLIEN->setFocusPolicy(Qt::StrongFocus);
+    SetupEdit(
+        eSCHET, QStringLiteral("SCHET"), none,
+        [this](QObject* sender) { eSCHETEditButtons0Click(sender); }, QString(), false, ds);
+    eSCHET->setFocusPolicy(Qt::StrongFocus);
+    SetupEdit(eDOKU, QStringLiteral("DOKU"), none, none, QStringLiteral("99999999"), true, ds);
+    SetupDateEdit(dDATA, QStringLiteral("DATA"), none, true, ds);
+    SetupNumberEdit(eSUMMA, QStringLiteral("SUMMA"), 2, 10, true, ds);
+    eSUMMA->OnExit = [this](TQorNumberEditEh*) { eSUMMAExit(); };
+    SetupEdit(eNAMEP, QStringLiteral("NAMEP"), none, none, QString(), true, ds);
+    SetupEdit(
+        eOSNOV, QStringLiteral("OSNOV"), none,
+        [this](QObject* sender) { eOSNOVEditButtons0Click(sender); }, QString(), true, ds);
+    FillVatList();
+    SetupComboBox(cbNDS, QStringLiteral("NDS"), true, ds);
+    SetupEdit(
+        ePRILO, QStringLiteral("PRILO"), none,
+        [this](QObject* sender) { ePRILOEditButtons0Click(sender); }, QString(), true, ds);
+    SetupEdit(ePASPO, QStringLiteral("PASPO"), none, none, QString(), true, ds);
+    SetupEdit(ePRM, QStringLiteral("PRM"), none, none, QString(), true, ds);
+
+    eNAMEP->Caption()->SetCaption(
+        receipt ? QStringLiteral("Принято от") : QStringLiteral("Выдать"));
+    cbNDS->setVisible(receipt);
+    ePASPO->setVisible(!receipt);
+}
+
+void TKASSABlank::SetField(const char* name, const QVariant& value)
+{
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    if (ds.state() == qor::db::Dataset::State::Browse)
+        ds.edit();
+    ds.field(QLatin1String(name)).setValue(value);
+}
+
+void TKASSABlank::DoInsert()
+{
+    if (Prms) // a copy: numbered by the journal, client and account carried over
+        return;
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    try {
+        SetField("DOKU",
+            RiverNext(ds.database(), ds.field(QStringLiteral("OPER")).asString(),
+                ds.field(QStringLiteral("DATA")).value()));
+    } catch (const std::exception&) {
+        // Without a proposed number the cashier types one.
+    }
+    eKLIEN->setFocus();
+    if (!eKLIENEditButtons0Click(eKLIEN)) {
+        SimKeyPress(Qt::Key_Escape); // the form closes and the new order is dropped
+        return;
+    }
+    eSCHET->setFocus();
+    if (!eSCHETEditButtons0Click(eSCHET)) {
+        SimKeyPress(Qt::Key_Escape);
+        return;
+    }
+    eDOKU->setFocus();
+}
+
+bool TKASSABlank::eKLIENEditButtons0Click(QObject* /*Sender*/)
+{
+    const QString klien = QStringLiteral("KLIEN");
+    const QString priot = QStringLiteral("PRIOT");
+    const QString vidat = QStringLiteral("VIDAT");
+    const QString paspo = QStringLiteral("PASPO");
+    const QVariantMap chosen = PickFromList<TS_KLIENForm>(this, m_dm,
+        { { QStringLiteral("STS_"), StatusForLists() }, { klien, eKLIEN->value() } },
+        { klien, priot, vidat, paspo });
+    if (chosen.value(klien).isNull())
+        return false;
+    SetField("KLIEN", chosen.value(klien));
+    if (IsReceipt()) {
+        SetField("NAMEP", chosen.value(priot));
+    } else {
+        SetField("NAMEP", chosen.value(vidat));
+        SetField("PASPO", chosen.value(paspo));
+    }
+    return true;
+}
+
+bool TKASSABlank::eSCHETEditButtons0Click(QObject* /*Sender*/)
+{
+    const QString schet = QStringLiteral("SCHET");
+    const QVariant chosen = PickFromList<TS_SCHETForm>(this, m_dm,
+        { { QStringLiteral("STS_"), StatusForLists() }, { schet, eSCHET->value() } }, { schet })
+                                .value(schet);
+    if (chosen.isNull())
+        return false;
+    SetField("SCHET", chosen);
+    return true;
+}
+
+void TKASSABlank::PickTemplate(TQorEditEh* edit, const QString& kind)
+{
+    const QString shabl = QStringLiteral("SHABL");
+    const QVariant chosen = PickFromList<TS_SHABLForm>(this, m_dm,
+        { { QStringLiteral("T_"), kind }, { QStringLiteral("STS_"), StatusForLists() },
+            { shabl, edit->value() } },
+        { shabl })
+                                .value(shabl);
+    if (!chosen.isNull())
+        edit->setValue(chosen);
+}
+
+void TKASSABlank::eOSNOVEditButtons0Click(QObject* /*Sender*/)
+{
+    PickTemplate(eOSNOV, QStringLiteral("O"));
+}
+
+void TKASSABlank::ePRILOEditButtons0Click(QObject* /*Sender*/)
+{
+    PickTemplate(ePRILO, QStringLiteral("P"));
+}
+
+QString TKASSABlank::VatAmountText(int rate) const
+{
+    const double amount = eSUMMA->value().toDouble();
+    const double vat = rate * (amount / (100 + rate));
+    // Whole kopecks, halves away from zero; roubles and kopecks are then taken from the whole
+    // number, so that no floating remainder can show as «-100».
+    const auto kopecks = qint64(vat / 0.01 + 0.5);
+    return QStringLiteral("%1-%2").arg(kopecks / 100).arg(kopecks % 100, 2, 10, QLatin1Char('0'));
+}
+
+void TKASSABlank::FillVatList()
+{
+    cbNDS->setItems({ QStringLiteral("без налога (НДС)"), QStringLiteral("НДС 0% 0-00"),
+        QStringLiteral("НДС 10% ") + VatAmountText(10),
+        QStringLiteral("НДС 18% ") + VatAmountText(18),
+        QStringLiteral("НДС 20% ") + VatAmountText(20) });
+}
+
+void TKASSABlank::eSUMMAExit()
+{
+    // The editor is also left when the window closes; the row is then no longer this form's.
+    if (!isVisible())
+        return;
+    if (eSUMMA->value().isNull())
+        eSUMMA->setValue(0.0);
+    const QStringList before = cbNDS->items();
+    FillVatList();
+    const qsizetype entry = before.indexOf(cbNDS->value().toString());
+    if (entry >= 0 && cbNDS->items().at(entry) != before.at(entry))
+        cbNDS->setValue(cbNDS->items().at(entry));
+}
+
+bool TKASSABlank::HasDate(const QString& message)
+{
+    if (!dDATA->value().isNull())
+        return true;
+    ShowErrorDlg(message);
+    dDATA->setFocus();
+    return false;
+}
+
+void TKASSABlank::DoSave()
+{
+    if (!HasDate(QStringLiteral("Укажите дату документа.")))
+        return;
+    eSUMMAExit();
+    TQorBlankForm::DoSave();
+}
+
+void TKASSABlank::DoPreview()
+{
+    if (!HasDate(QStringLiteral("Укажите дату документа")))
+        return;
+    eSUMMAExit();
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    if (ds.state() == qor::db::Dataset::State::Edit
+        || ds.state() == qor::db::Dataset::State::Insert)
+        ds.post();
+    ShowReportPreview(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
+    ReturnKeyboard(this); // the form stays, and the cashier goes on typing in it
+}
+
+void TKASSABlank::DoNastr()
+{
+    if (m_dm.qRIVER.field(QStringLiteral("OPER")).asString() != QLatin1String("k"))
+        return;
+    TKASSABlankNastr* form = nullptr;
+    ShowFormAt(form, 0, this, nullptr, m_dm);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "qorlib/uQorBlankForm.h"
+
+#include <QStringList>
+
+class TDm;
+class TQorComboBoxEh;
+class TQorDateTimeEditEh;
+class TQorEditEh;
+class TQorNumberEditEh;
+
+/// The entry form of one cash order: the current row of qRIVER of `dm`, in insert state for a
+/// new order or a copy, in browse state for an existing one. A receipt order ("d") shows the
+/// VAT list, a disbursement order ("k") the identity document and the print settings.
+///
+/// A new order (insert state, no parameter set) is numbered by RIVER_NEXT for its date as the
+/// form becomes active, then asks for its client and its account in their lists; closing
+/// either list drops the order. A copy (a parameter set, "Cpy" under "Ins") keeps the number
+/// the journal gave it and opens no list.
+///
+/// Save (Ctrl+Enter) and print (Ctrl+P) post the row; a refused post (a database error, or a
+/// row another workstation changed or deleted meanwhile) is told and the form stays open with
+/// what was entered. Print then shows "p_d" or "p_k" and the form stays open.
+class TKASSABlank : public TQorBlankForm
+{
+    Q_OBJECT
+public:
+    TKASSABlank(TDm& dm, QWidget* parent = nullptr);
+
+    TQorEditEh* eKLIEN;
+    TQorEditEh* eSCHET;
+    TQorEditEh* eDOKU;
+    TQorDateTimeEditEh* dDATA;
+    TQorNumberEditEh* eSUMMA;
+    TQorEditEh* eNAMEP;
+    TQorEditEh* eOSNOV;
+    TQorComboBoxEh* cbNDS;
+    TQorEditEh* ePRILO;
+    TQorEditEh* ePASPO;
+    TQorEditEh* ePRM;
+
+    /// The VAT text of `rate` per cent contained in the amount of eSUMMA: «180-00» for 18 of
+    /// 1180. Rounded to kopecks, halves away from zero.
+    QString VatAmountText(int rate) const;
+    /// Puts the VAT entries for the amount of eSUMMA into the list of cbNDS.
+    void FillVatList();
+
+public slots:
+    void FormShow() override;
+    /// Client picker: the client's code, and its name texts (and identity document for a
+    /// disbursement) into the order. True when a client was chosen.
+    bool eKLIENEditButtons0Click(QObject* Sender);
+    /// Account picker. True when an account was chosen.
+    bool eSCHETEditButtons0Click(QObject* Sender);
+    /// Basis template picker.
+    void eOSNOVEditButtons0Click(QObject* Sender);
+    /// Attachment template picker.
+    void ePRILOEditButtons0Click(QObject* Sender);
+    /// Leaving the amount: an empty amount becomes 0 and the VAT list follows the amount. A VAT
+    /// text that is one of the list's own rate entries follows too, so that the order never
+    /// carries the VAT of an amount it no longer has; other texts stay as they are.
+    void eSUMMAExit();
+
+protected:
+    void DoInsert() override;
+    void DoPreview() override;
+    void DoNastr() override;
+    void DoSave() override;
+
+private:
+    bool IsReceipt() const;
+    /// "+" for a receipt order, "-" for a disbursement: the list entries usable in it.
+    QString StatusForLists() const;
+    /// Writes a field of the order; the code editors are read-only, so their fields are written
+    /// here rather than through the editor.
+    void SetField(const char* name, const QVariant& value);
+    /// A date is required: when dDATA is empty, the error dialog with `message`, the cursor on
+    /// the date, and false.
+    bool HasDate(const QString& message);
+    /// Picks a template of kind `kind` ("O" basis, "P" attachment) into `edit`.
+    void PickTemplate(TQorEditEh* edit, const QString& kind);
+
+    TDm& m_dm;
+};

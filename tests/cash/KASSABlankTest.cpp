@@ -1,0 +1,775 @@
+// The entry form of a cash order driven from the keyboard against the cash database: a new
+// order numbered and given its client and account from the lists, a copy, an existing order,
+// the VAT list, the required date, printing, the print settings, and saves that the database
+// refuses.
+
+#include "Journal.h"
+#include "cash/uKASSABlank.h"
+#include "cash/uKASSABlankNastr.h"
+#include "db/Query.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/qorForms.h"
+#include "qorlib/qorParams.h"
+#include "refs/uS_KLIENForm.h"
+#include "refs/uS_SCHETForm.h"
+#include "refs/uS_SHABLForm.h"
+#include "reporting/uPreviewForm.h"
+#include "support/DialogWatcher.h"
+#include "support/Keyboard.h"
+#include "support/Text.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+const QDate kWorkDate(2011, 3, 15);
+
+class KASSABlankTest : public Journal
+{
+protected:
+    void SetUp() override
+    {
+        Journal::SetUp();
+        // Beside the two clients and accounts of the journal, which serve both kinds of order:
+        // entries for receipts only and for disbursements only.
+        Seed({ "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Плюс', 'ООО Плюс', "
+               "'от ООО Плюс', 'ООО Плюс', 'доверенность 5', '+')",
+            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Минус', 'Минусов М. М.', "
+            "'от Минусова', 'Минусову М. М.', 'паспорт 45 01 123456', '-')",
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '62', 'Покупатели', '+')",
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '70', 'Зарплата', '-')" });
+        // Numbers already given this year: the next receipt is 8, the next disbursement 21.
+        AddOrder("d", "'ABC'", "2011-01-10", "'7'", "100", "null");
+        AddOrder("k", "'ABC'", "2011-02-10", "'20'", "50", "null");
+        opener = ShowOpener();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
+    }
+
+    /// A new row of the journal as the journal makes it for a new order or a copy.
+    QVariant InsertOrder(const char* oper)
+    {
+        OpenJournal();
+        db::Dataset& river = dm->qRIVER;
+        river.append();
+        ClearFields(&river);
+        const QVariant nmr = NewId(*db);
+        river.field(QStringLiteral("NMR")).setValue(nmr);
+        river.field(QStringLiteral("OPER")).setValue(QLatin1String(oper));
+        river.field(QStringLiteral("DATA")).setValue(kWorkDate);
+        return nmr;
+    }
+
+    /// Puts in an order with all the texts the form shows and opens the journal on it.
+    QVariant OpenOrder(const char* oper, const char* summa = "1180", const char* nds = "")
+    {
+        const QVariant nmr = NewId(*db);
+        Exec(*db,
+            U("insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, "
+              "PRILO, PASPO, PRM, STS) values (%1, '%2', 'ABC', '50.01', '2011-03-01', '12', %3, "
+              "'Прежний получатель', 'Основание', '%4', 'Приложение', 'Прежний документ', "
+              "'Примечание', 0)")
+                .arg(nmr.toString(), QLatin1String(oper), QLatin1String(summa), U(nds)));
+        OpenJournal();
+        EXPECT_TRUE(dm->qRIVER.locate(QStringLiteral("NMR"), nmr));
+        return nmr;
+    }
+
+    int Show(std::function<void(TKASSABlank*)> drive, TPrms* prms = nullptr)
+    {
+        if (drive)
+            WhenShown<TKASSABlank>(std::move(drive));
+        TKASSABlank* form = nullptr;
+        return ShowFormAt(form, 0, opener.get(), prms, *dm);
+    }
+
+    /// The order `nmr` as stored, read by a statement of its own; empty when there is none.
+    QVariantMap Stored(const QVariant& nmr)
+    {
+        db::Query q(*db, db->readTransaction());
+        q.setSql(QStringLiteral("select * from RIVER where NMR = :NMR"));
+        q.setParam(QStringLiteral("NMR"), nmr);
+        q.open();
+        QVariantMap row;
+        if (q.next())
+            for (const char* name : { "OPER", "KLIEN", "SCHET", "DATA", "DOKU", "SUMMA", "NAMEP",
+                     "OSNOV", "NDS", "PRILO", "PASPO", "PRM" })
+                row[QLatin1String(name)] = q.value(QLatin1String(name));
+        q.close();
+        return row;
+    }
+
+    /// In an open list, moves down to the entry `code` of `field` and takes it with Enter.
+    static void Choose(TS_RefersForm* list, const char* field, const QString& code)
+    {
+        const auto current = [&] { return list->DataSet().field(QLatin1String(field)).asString(); };
+        list->DataSet().first();
+        for (int i = 0; i < 10 && current() != code; ++i)
+            Press(Qt::Key_Down);
+        ASSERT_EQ(current(), code);
+        Press(Qt::Key_Return);
+    }
+
+    /// The codes of `field` an open list offers.
+    static QStringList Listed(TS_RefersForm* list, const char* field)
+    {
+        QStringList codes;
+        for (int row = 0; row < list->DataSet().recordCount(); ++row) {
+            list->DataSet().setRecNo(row);
+            codes << list->DataSet().field(QLatin1String(field)).asString();
+        }
+        codes.sort(); // in the order of the book's collation, which is not the test's concern
+        return codes;
+    }
+
+    /// The text of the caption standing beside `editor`.
+    static QString CaptionOf(const QWidget* editor)
+    {
+        for (const TQorCaption* caption : editor->parentWidget()->findChildren<TQorCaption*>())
+            if (caption->Editor() == editor)
+                return caption->Caption();
+        return QString();
+    }
+
+    std::unique_ptr<QWidget> opener;
+};
+
+/// The order's templates print one line: the kind, the number and the recipient of the
+/// journal's current order.
+class KASSABlankPrintTest : public KASSABlankTest
+{
+protected:
+    void SetUp() override
+    {
+        KASSABlankTest::SetUp();
+        // A started program over the same database, for the report object of the preview.
+        QDir(program.path()).mkpath(QStringLiteral("reports"));
+        WriteFile(QDir(program.path()).filePath(QStringLiteral("river.ini")),
+            (QStringLiteral("[db]\r\nserver=\r\npath=") + testDb.path()
+                + QStringLiteral("\r\npassword=") + serverPassword() + QStringLiteral("\r\n"))
+                .toUtf8());
+        for (const auto& [code, kind] :
+            { std::pair { "p_d", "Приходный" }, std::pair { "p_k", "Расходный" } })
+            WriteFile(TemplatePath(code),
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><report version=\"1\">"
+                               "<page paper=\"A4\"><band type=\"reportTitle\" height=\"10\">"
+                               "<text name=\"Line\" width=\"190\" height=\"5\">%1 "
+                               "[frxRIVER.\"DOKU\"] [frxRIVER.\"NAMEP\"]</text></band></page>"
+                               "</report>")
+                    .arg(U(kind))
+                    .toUtf8());
+        qorDm = std::make_unique<TQorDm>(program.path());
+        ASSERT_TRUE(qorDm->Ready) << qorDm->StartResult.Message.toStdString();
+    }
+    void TearDown() override
+    {
+        qorDm.reset();
+        KASSABlankTest::TearDown();
+    }
+
+    QString TemplatePath(const char* code) const
+    {
+        return QDir(program.path())
+            .filePath(QStringLiteral("reports/%1.fr3").arg(QLatin1String(code)));
+    }
+
+    /// The texts of the first page of the report last prepared.
+    QStringList PrintedTexts() const
+    {
+        QStringList texts;
+        for (const auto& item : qorDm->frxReport.prepared().page(0).items)
+            if (item.kind == report::PreparedItem::Kind::Text)
+                texts << item.text;
+        return texts;
+    }
+
+    QTemporaryDir program;
+    std::unique_ptr<TQorDm> qorDm;
+};
+
+} // namespace
+
+// Ins in the journal: the form numbers the order for the work date, asks for the client among
+// those usable in receipts, then for the account, and leaves the cursor on the number.
+TEST_F(KASSABlankTest, NewReceiptOrderIsNumberedGivenClientAndAccountAndSaved)
+{
+    const QVariant nmr = InsertOrder("d");
+    QStringList clients, accounts;
+    bool formDriven = false;
+    WhenShown<TS_KLIENForm>([&](TS_KLIENForm* list) {
+        clients = Listed(list, "KLIEN");
+        Choose(list, "KLIEN", U("Плюс"));
+        WhenShown<TS_SCHETForm>([&](TS_SCHETForm* list) {
+            accounts = Listed(list, "SCHET");
+            Choose(list, "SCHET", QStringLiteral("62"));
+            WhenShown<TKASSABlank>([&](TKASSABlank* form) {
+                formDriven = true;
+                EXPECT_EQ(form->windowTitle(), U(" Приходный ордер"));
+                EXPECT_EQ(FocusedName(), QStringLiteral("eDOKU"));
+                EXPECT_EQ(form->eDOKU->text(), QStringLiteral("8"));
+                EXPECT_EQ(form->dDATA->value(), QVariant(kWorkDate));
+                EXPECT_EQ(form->eKLIEN->text(), U("Плюс"));
+                EXPECT_EQ(form->eSCHET->text(), QStringLiteral("62"));
+                EXPECT_EQ(form->eNAMEP->text(), U("от ООО Плюс"));
+                Press(Qt::Key_Return); // to the date
+                Press(Qt::Key_Return); // to the amount
+                EXPECT_EQ(FocusedName(), QStringLiteral("eSUMMA"));
+                Retype(QStringLiteral("250,5"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+        });
+    });
+    EXPECT_EQ(Show({}), mrOk);
+    EXPECT_TRUE(formDriven);
+    EXPECT_EQ(
+        clients, (QStringList { QStringLiteral("ABC"), U("Ёлкина Жанна Юрьевна"), U("Плюс") }));
+    EXPECT_EQ(accounts,
+        (QStringList { QStringLiteral("50.01"), QStringLiteral("62"), QStringLiteral("71") }));
+
+    const QVariantMap row = Stored(nmr);
+    ASSERT_FALSE(row.isEmpty()) << "the order was not saved";
+    EXPECT_EQ(row[QStringLiteral("OPER")].toString(), QStringLiteral("d"));
+    EXPECT_EQ(row[QStringLiteral("DOKU")].toString(), QStringLiteral("8"));
+    EXPECT_EQ(row[QStringLiteral("DATA")].toDate(), kWorkDate);
+    EXPECT_EQ(row[QStringLiteral("KLIEN")].toString(), U("Плюс"));
+    EXPECT_EQ(row[QStringLiteral("SCHET")].toString(), QStringLiteral("62"));
+    EXPECT_EQ(row[QStringLiteral("NAMEP")].toString(), U("от ООО Плюс"));
+    EXPECT_DOUBLE_EQ(row[QStringLiteral("SUMMA")].toDouble(), 250.5);
+}
+
+// A disbursement is numbered after the disbursements and offers the entries usable in them.
+TEST_F(KASSABlankTest, NewDisbursementOrderTakesItsOwnNumberAndListsItsOwnEntries)
+{
+    const QVariant nmr = InsertOrder("k");
+    QStringList clients, accounts;
+    WhenShown<TS_KLIENForm>([&](TS_KLIENForm* list) {
+        clients = Listed(list, "KLIEN");
+        Choose(list, "KLIEN", U("Минус"));
+        WhenShown<TS_SCHETForm>([&](TS_SCHETForm* list) {
+            accounts = Listed(list, "SCHET");
+            Choose(list, "SCHET", QStringLiteral("70"));
+            WhenShown<TKASSABlank>([](TKASSABlank* form) {
+                EXPECT_EQ(form->eDOKU->text(), QStringLiteral("21"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+        });
+    });
+    EXPECT_EQ(Show({}), mrOk);
+    EXPECT_EQ(
+        clients, (QStringList { QStringLiteral("ABC"), U("Ёлкина Жанна Юрьевна"), U("Минус") }));
+    EXPECT_EQ(accounts,
+        (QStringList { QStringLiteral("50.01"), QStringLiteral("70"), QStringLiteral("71") }));
+    const QVariantMap row = Stored(nmr);
+    EXPECT_EQ(row[QStringLiteral("DOKU")].toString(), QStringLiteral("21"));
+    EXPECT_EQ(row[QStringLiteral("NAMEP")].toString(), U("Минусову М. М."));
+    EXPECT_EQ(row[QStringLiteral("PASPO")].toString(), U("паспорт 45 01 123456"));
+}
+
+// Closing either list while a new order is set up closes the form and drops the order.
+TEST_F(KASSABlankTest, EscInTheClientOrAccountListDropsTheNewOrder)
+{
+    for (const bool inAccountList : { false, true }) {
+        SCOPED_TRACE(inAccountList ? "account list" : "client list");
+        const QVariant nmr = InsertOrder("d");
+        bool accountListShown = false;
+        WhenShown<TS_KLIENForm>([&](TS_KLIENForm* list) {
+            if (!inAccountList) {
+                Press(Qt::Key_Escape);
+                return;
+            }
+            Choose(list, "KLIEN", QStringLiteral("ABC"));
+            WhenShown<TS_SCHETForm>([&](TS_SCHETForm*) {
+                accountListShown = true;
+                Press(Qt::Key_Escape);
+            });
+        });
+        EXPECT_EQ(Show({}), mrCancel);
+        EXPECT_EQ(accountListShown, inAccountList);
+        EXPECT_TRUE(Stored(nmr).isEmpty());
+        EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+        dm->qRIVER.fullRefresh();
+        EXPECT_EQ(dm->qRIVER.recordCount(), 2);
+    }
+}
+
+// A copy comes numbered from the journal: no list opens and the number stays.
+TEST_F(KASSABlankTest, CopyOpensWithoutListsAndKeepsItsNumber)
+{
+    const QVariant nmr = InsertOrder("d");
+    dm->qRIVER.field(QStringLiteral("DOKU")).setValue(QStringLiteral("55"));
+    dm->qRIVER.field(QStringLiteral("KLIEN")).setValue(QStringLiteral("ABC"));
+    dm->qRIVER.field(QStringLiteral("SCHET")).setValue(QStringLiteral("71"));
+    dm->qRIVER.field(QStringLiteral("SUMMA")).setValue(300.0);
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
+    const int result = Show(
+        [](TKASSABlank* form) {
+            EXPECT_EQ(QApplication::activeModalWidget(), form) << "a list opened over the copy";
+            EXPECT_EQ(FocusedName(), QStringLiteral("eKLIEN"));
+            EXPECT_EQ(form->eDOKU->text(), QStringLiteral("55"));
+            EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        },
+        &prms);
+    EXPECT_EQ(result, mrOk);
+    const QVariantMap row = Stored(nmr);
+    EXPECT_EQ(row[QStringLiteral("DOKU")].toString(), QStringLiteral("55"));
+    EXPECT_EQ(row[QStringLiteral("SCHET")].toString(), QStringLiteral("71"));
+    EXPECT_DOUBLE_EQ(row[QStringLiteral("SUMMA")].toDouble(), 300.0);
+}
+
+// Ins on the client of an existing order: a receipt takes the client's "received from" text,
+// a disbursement its "pay to" text and identity document; the editors shown follow the kind.
+TEST_F(KASSABlankTest, ClientChoiceFillsTheNameTextsOfTheKind)
+{
+    struct Case
+    {
+        const char* oper;
+        const char* client;
+        const char* title;
+        const char* nameCaption;
+        const char* namep;
+        const char* paspo;
+    };
+    const Case cases[] = {
+        { "d", "Плюс", " Приходный ордер", "Принято от", "от ООО Плюс", "Прежний документ" },
+        { "k", "Минус", " Расходный ордер", "Выдать", "Минусову М. М.", "паспорт 45 01 123456" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oper);
+        const QVariant nmr = OpenOrder(c.oper);
+        const bool receipt = QLatin1String(c.oper) == QLatin1String("d");
+        const int result = Show([&](TKASSABlank* form) {
+            EXPECT_EQ(form->windowTitle(), U(c.title));
+            EXPECT_EQ(form->eNAMEP->Caption()->Caption(), U(c.nameCaption));
+            EXPECT_EQ(form->cbNDS->isVisible(), receipt);
+            EXPECT_EQ(form->ePASPO->isVisible(), !receipt);
+            EXPECT_EQ(FocusedName(), QStringLiteral("eKLIEN"));
+            WhenShown<TS_KLIENForm>(
+                [&](TS_KLIENForm* list) { Choose(list, "KLIEN", U(c.client)); });
+            Press(Qt::Key_Insert);
+            EXPECT_EQ(form->eKLIEN->text(), U(c.client));
+            EXPECT_EQ(form->eNAMEP->text(), U(c.namep));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        EXPECT_EQ(result, mrOk);
+        const QVariantMap row = Stored(nmr);
+        EXPECT_EQ(row[QStringLiteral("KLIEN")].toString(), U(c.client));
+        EXPECT_EQ(row[QStringLiteral("NAMEP")].toString(), U(c.namep));
+        EXPECT_EQ(row[QStringLiteral("PASPO")].toString(), U(c.paspo));
+        EXPECT_EQ(row[QStringLiteral("OSNOV")].toString(), U("Основание"));
+    }
+}
+
+// The editors of each kind in their tab order, with their captions; the codes come only from
+// their lists, so typing in them changes nothing.
+TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
+{
+    struct Case
+    {
+        const char* oper;
+        const char* order;
+        const char* captions;
+    };
+    const Case cases[] = {
+        { "d", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV cbNDS ePRILO ePRM",
+            "Клиент|к/сч|Документ №|от|Сумма |Принято от|Основание|В том числе|Приложение|"
+            "Примечание" },
+        { "k", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV ePRILO ePASPO ePRM",
+            "Клиент|к/сч|Документ №|от|Сумма |Выдать|Основание|Приложение|По документу|"
+            "Примечание" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oper);
+        OpenOrder(c.oper);
+        QStringList order, captions;
+        Show([&](TKASSABlank* form) {
+            EXPECT_EQ(form->size(), QSize(455, 343));
+            Type(QStringLiteral("X"));
+            EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
+            for (int i = 0; i < 10; ++i) {
+                order << FocusedName();
+                Press(Qt::Key_Tab);
+            }
+            for (QWidget* editor : form->TabOrderList())
+                if (editor->isVisible())
+                    captions << CaptionOf(editor);
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(order.join(QLatin1Char(' ')), QLatin1String(c.order));
+        EXPECT_EQ(captions.join(QLatin1Char('|')), U(c.captions));
+        EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+    }
+}
+
+// The basis and the attachment are taken from the templates of their kind usable in the order;
+// the chosen text replaces the editor's, and a list left with Esc keeps it.
+TEST_F(KASSABlankTest, TemplatePickersFillBasisAndAttachment)
+{
+    Seed({ "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Возврат аванса', '')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Выручка', '+')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'O', 'Зарплата', '-')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Авансовый отчёт', '')",
+        "insert into S_SHABL values (gen_id(ENTITY_ID, 1), 'P', 'Ведомость', '-')" });
+    struct Case
+    {
+        const char* editor;
+        const char* listed;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        { "eOSNOV", "Возврат аванса|Выручка", "Выручка" },
+        { "ePRILO", "Авансовый отчёт", "Авансовый отчёт" },
+    };
+    const QVariant nmr = OpenOrder("d");
+    Show([&](TKASSABlank* form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.editor);
+            auto* edit = form->findChild<TQorEditEh*>(QLatin1String(c.editor));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            const QString before = edit->text();
+            WhenShown<TS_SHABLForm>([](TS_SHABLForm*) { Press(Qt::Key_Escape); });
+            Press(Qt::Key_Insert);
+            EXPECT_EQ(edit->text(), before);
+            QStringList listed;
+            WhenShown<TS_SHABLForm>([&](TS_SHABLForm* list) {
+                listed = Listed(list, "SHABL");
+                Choose(list, "SHABL", U(c.chosen));
+            });
+            Press(Qt::Key_Insert);
+            EXPECT_EQ(listed.join(QLatin1Char('|')), U(c.listed));
+            EXPECT_EQ(edit->text(), U(c.chosen));
+        }
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    const QVariantMap row = Stored(nmr);
+    EXPECT_EQ(row[QStringLiteral("OSNOV")].toString(), U("Выручка"));
+    EXPECT_EQ(row[QStringLiteral("PRILO")].toString(), U("Авансовый отчёт"));
+}
+
+// Leaving the amount rebuilds the VAT list from it; an emptied amount becomes 0.
+TEST_F(KASSABlankTest, VatListFollowsTheAmountLeft)
+{
+    struct Case
+    {
+        const char* typed;
+        double amount;
+        const char* vat10;
+        const char* vat18;
+        const char* vat20;
+    };
+    const Case cases[] = {
+        { "1180", 1180, "107-27", "180-00", "196-67" },
+        { "100", 100, "9-09", "15-25", "16-67" },
+        { "", 0, "0-00", "0-00", "0-00" },
+        { "0,59", 0.59, "0-05", "0-09", "0-10" },
+        { "9999999", 9999999, "909090-82", "1525423-58", "1666666-50" },
+    };
+    OpenOrder("d", "50");
+    Show([&](TKASSABlank* form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            form->eSUMMA->setFocus();
+            Retype(U(c.typed));
+            Press(Qt::Key_Return);
+            EXPECT_EQ(FocusedName(), QStringLiteral("eNAMEP"));
+            EXPECT_EQ(form->eSUMMA->value(), QVariant(c.amount));
+            EXPECT_EQ(form->cbNDS->items(),
+                (QStringList { U("без налога (НДС)"), U("НДС 0% 0-00"),
+                    U("НДС 10% ") + QLatin1String(c.vat10), U("НДС 18% ") + QLatin1String(c.vat18),
+                    U("НДС 20% ") + QLatin1String(c.vat20) }));
+        }
+        Press(Qt::Key_Escape);
+    });
+}
+
+// A VAT text of the list follows a changed amount, whether the amount is left or the order is
+// saved from it; a text without a figure, or one the cashier typed, stays.
+TEST_F(KASSABlankTest, VatEntryOfTheListFollowsTheNewAmount)
+{
+    struct Case
+    {
+        const char* before;
+        const char* amount;
+        bool saveFromAmount;
+        const char* after;
+    };
+    const Case cases[] = {
+        { "НДС 18% 180-00", "100", false, "НДС 18% 15-25" },
+        { "НДС 10% 107-27", "100", true, "НДС 10% 9-09" },
+        { "НДС 20% 196-67", "", false, "НДС 20% 0-00" },
+        { "без налога (НДС)", "100", false, "без налога (НДС)" },
+        { "НДС 0% 0-00", "100", true, "НДС 0% 0-00" },
+        { "НДС 18% 999-99", "100", false, "НДС 18% 999-99" },
+        { "НДС 18% 180-00", "1180", true, "НДС 18% 180-00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " / " + c.amount);
+        const QVariant nmr = OpenOrder("d", "1180", c.before);
+        Show([&](TKASSABlank* form) {
+            EXPECT_EQ(form->cbNDS->text(), U(c.before));
+            form->eSUMMA->setFocus();
+            Retype(U(c.amount));
+            if (!c.saveFromAmount) {
+                Press(Qt::Key_Return);
+                EXPECT_EQ(form->cbNDS->text(), U(c.after));
+            }
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        EXPECT_EQ(Stored(nmr)[QStringLiteral("NDS")].toString(), U(c.after));
+    }
+}
+
+// The print settings belong to the disbursement order: its button and Ctrl+N; a receipt order
+// has neither.
+TEST_F(KASSABlankTest, SettingsOnlyForADisbursementOrder)
+{
+    int settingsShown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* nastr = qobject_cast<TKASSABlankNastr*>(QApplication::activeModalWidget())) {
+            ++settingsShown;
+            nastr->done(mrCancel);
+        }
+    });
+    closer.start(10);
+    for (const char* oper : { "d", "k" }) {
+        SCOPED_TRACE(oper);
+        const bool disbursement = QLatin1String(oper) == QLatin1String("k");
+        settingsShown = 0;
+        OpenOrder(oper);
+        Show([&](TKASSABlank* form) {
+            EXPECT_TRUE(form->bPreview->isVisible());
+            EXPECT_TRUE(form->bSave->isVisible());
+            EXPECT_FALSE(form->bCancel->isVisible());
+            EXPECT_EQ(form->bNastr->isVisible(), disbursement);
+            EXPECT_EQ(form->bNastr->text(), U("Настройки"));
+            Press(Qt::Key_N, Qt::ControlModifier);
+            EXPECT_EQ(settingsShown, disbursement ? 1 : 0);
+            EXPECT_TRUE(form->isVisible());
+            Press(Qt::Key_Escape);
+        });
+    }
+}
+
+// Without a date the order is neither saved nor printed: a message, the cursor on the date, the
+// form open.
+TEST_F(KASSABlankTest, SaveAndPrintWithoutADateAreRefused)
+{
+    struct Case
+    {
+        Qt::Key key;
+        const char* message;
+    };
+    for (const Case& c : { Case { Qt::Key_Return, "Укажите дату документа." },
+             Case { Qt::Key_P, "Укажите дату документа" } }) {
+        SCOPED_TRACE(c.message);
+        const QVariant nmr = OpenOrder("d");
+        DialogWatcher watcher;
+        Show([&](TKASSABlank* form) {
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Return);
+            ASSERT_EQ(FocusedName(), QStringLiteral("dDATA"));
+            Retype(QString());
+            Press(Qt::Key_Tab);
+            EXPECT_TRUE(form->dDATA->value().isNull());
+            Press(c.key, Qt::ControlModifier);
+            EXPECT_EQ(watcher.messages, QStringList { U(c.message) });
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(FocusedName(), QStringLiteral("dDATA"));
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(Stored(nmr)[QStringLiteral("DATA")].toDate(), QDate(2011, 3, 1));
+    }
+}
+
+// Choosing "заполнять" stores "a", "не заполнять" the empty text; Del leaves the choice. The
+// window stands over the entry form and reads the requisites itself.
+TEST_F(KASSABlankTest, PrintSettingsStoreWhetherTheRecipientLineIsFilled)
+{
+    ASSERT_FALSE(dm->qS_OFFIC.isOpen());
+    const auto stored = [this] {
+        db::Query q(*db, db->readTransaction());
+        q.setSql(QStringLiteral("select L_POLUC from S_OFFIC"));
+        q.open();
+        EXPECT_TRUE(q.next());
+        const QVariant v = q.value(QStringLiteral("L_POLUC"));
+        q.close();
+        return v;
+    };
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+        const char* storedValue;
+    };
+    OpenOrder("k");
+    for (const Case& c : { Case { "з", "заполнять", "a" }, Case { "н", "не заполнять", "" } }) {
+        SCOPED_TRACE(c.shown);
+        bool settingsDriven = false;
+        Show([&](TKASSABlank* form) {
+            WhenShown<TKASSABlankNastr>([&](TKASSABlankNastr* nastr) {
+                settingsDriven = true;
+                EXPECT_EQ(nastr->windowTitle(), U(" Настройки"));
+                EXPECT_EQ(nastr->gbRASH->title(), U("Расходный ордер [печатная форма]"));
+                EXPECT_EQ(nastr->cL_POLUC->Caption()->Caption(), U("Получил:"));
+                EXPECT_TRUE(nastr->bSave->isVisible());
+                EXPECT_FALSE(nastr->bPreview->isVisible());
+                EXPECT_FALSE(nastr->bNastr->isVisible());
+                const QPoint offCentre
+                    = nastr->frameGeometry().center() - form->frameGeometry().center();
+                EXPECT_LE(std::abs(offCentre.x()), 2);
+                EXPECT_LE(std::abs(offCentre.y()), 2);
+                EXPECT_EQ(FocusedName(), QStringLiteral("cL_POLUC"));
+                Type(U(c.typed));
+                EXPECT_EQ(nastr->cL_POLUC->text(), U(c.shown));
+                Press(Qt::Key_Delete);
+                EXPECT_EQ(nastr->cL_POLUC->text(), U(c.shown));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+            Press(Qt::Key_N, Qt::ControlModifier);
+            EXPECT_TRUE(form->isVisible());
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_TRUE(settingsDriven);
+        EXPECT_EQ(stored().toString(), QLatin1String(c.storedValue));
+        EXPECT_EQ(dm->qS_OFFIC.state(), db::Dataset::State::Browse);
+    }
+}
+
+// Two workstations: an order that the other one changed or deleted since this form showed it is
+// not saved over; the cashier is told, and the form stays with what was typed.
+TEST_F(KASSABlankTest, SaveOverAnotherWorkstationsChangeIsRefused)
+{
+    struct Case
+    {
+        bool deletes;
+        const char* message;
+    };
+    const Case cases[] = {
+        { false,
+            "Запись изменена другим пользователем. Закройте форму без сохранения и откройте её "
+            "снова." },
+        { true, "Запись удалена другим пользователем." },
+    };
+    const auto otherDb = testDb.connect();
+    TDm other(*otherDb);
+    Dm = dm.get(); // the module of this workstation stays the program's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QVariant nmr = OpenOrder("d");
+        DialogWatcher watcher;
+        Show([&](TKASSABlank* form) {
+            other.qRIVER.close();
+            for (const char* name : { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" })
+                other.qRIVER.setParam(QLatin1String(name), QVariant());
+            other.qRIVER.open();
+            ASSERT_TRUE(other.qRIVER.locate(QStringLiteral("NMR"), nmr));
+            if (c.deletes) {
+                other.qRIVER.remove();
+            } else {
+                other.qRIVER.edit();
+                other.qRIVER.field(QStringLiteral("PRM")).setValue(U("Со второго места"));
+                other.qRIVER.post();
+            }
+
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Return);
+            Press(Qt::Key_Return);
+            ASSERT_EQ(FocusedName(), QStringLiteral("eNAMEP"));
+            Retype(U("Новый получатель"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(watcher.messages, QStringList { U(c.message) });
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->eNAMEP->text(), U("Новый получатель"));
+            EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Edit);
+            Press(Qt::Key_Escape);
+        });
+        const QVariantMap row = Stored(nmr);
+        if (c.deletes) {
+            EXPECT_TRUE(row.isEmpty());
+        } else {
+            EXPECT_EQ(row[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
+            EXPECT_EQ(row[QStringLiteral("PRM")].toString(), U("Со второго места"));
+        }
+    }
+}
+
+// A post the database refuses for its own reasons (here a record number already in use) is
+// told and loses nothing.
+TEST_F(KASSABlankTest, RefusedPostKeepsTheFormAndItsEntries)
+{
+    const QVariant taken = OpenOrder("d");
+    InsertOrder("d");
+    dm->qRIVER.field(QStringLiteral("NMR")).setValue(taken);
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
+    DialogWatcher watcher;
+    const int result = Show(
+        [&](TKASSABlank* form) {
+            form->eNAMEP->setFocus();
+            Retype(U("Другой получатель"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(watcher.messages.size(), 1);
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->eNAMEP->text(), U("Другой получатель"));
+            EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Insert);
+            Press(Qt::Key_Escape);
+        },
+        &prms);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(Stored(taken)[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
+}
+
+// Ctrl+P saves the order first, then shows the template of its kind on it; the form stays, and
+// leaving it afterwards no longer drops what was printed, a new order included.
+TEST_F(KASSABlankPrintTest, PrintSavesTheOrderAndShowsTheTemplateOfItsKind)
+{
+    struct Case
+    {
+        const char* oper;
+        bool newOrder;
+        const char* printed;
+    };
+    for (const Case& c : { Case { "d", true, "Приходный 77 Печатный получатель" },
+             Case { "k", false, "Расходный 12 Печатный получатель" } }) {
+        SCOPED_TRACE(c.oper);
+        TPrms copy;
+        copy.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
+        QVariant nmr;
+        if (c.newOrder) {
+            nmr = InsertOrder(c.oper);
+            dm->qRIVER.field(QStringLiteral("DOKU")).setValue(QStringLiteral("77"));
+        } else {
+            nmr = OpenOrder(c.oper);
+        }
+        QStringList printed;
+        const int result = Show(
+            [&](TKASSABlank* form) {
+                form->eNAMEP->setFocus();
+                Retype(U("Печатный получатель"));
+                WhenShown<TPreviewForm>([&](TPreviewForm*) {
+                    printed = PrintedTexts();
+                    Press(Qt::Key_Escape);
+                });
+                Press(Qt::Key_P, Qt::ControlModifier);
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+                Press(Qt::Key_Escape);
+            },
+            c.newOrder ? &copy : nullptr);
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(printed, QStringList { U(c.printed) });
+        EXPECT_EQ(Stored(nmr)[QStringLiteral("NAMEP")].toString(), U("Печатный получатель"));
+    }
+}
