@@ -266,7 +266,6 @@ void TKASSABlank::DoPreview()
         || ds.state() == qor::db::Dataset::State::Insert)
         ds.post();
     ShowReportPreview(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
-    ReturnKeyboard(this); // the form stays, and the cashier goes on typing in it
 }
 
 void TKASSABlank::DoNastr()

@@ -320,7 +320,6 @@ void TKASSAFrame::aInsExecute()
         oper->exec();
         choice = oper->Choice;
     }
-    ReturnKeyboard(window());
     if (choice.isEmpty())
         return;
     m_ds.insert();

@@ -75,6 +75,13 @@ void TOperForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+int TOperForm::exec()
+{
+    const int result = QDialog::exec();
+    ReturnKeyboard(parentWidget() ? parentWidget()->window() : nullptr);
+    return result;
+}
+
 void TOperForm::PlaceWindow()
 {
     // The main window is the root of the chain of windows that opened this one.

@@ -29,6 +29,9 @@ public:
     QAction* aEsc;
     QAction* aEnt;
 
+    /// The modal loop; afterwards the window that opened this one has the keyboard again.
+    int exec() override;
+
 public slots:
     void FormShow();
     void aEntExecute();

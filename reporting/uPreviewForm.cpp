@@ -317,8 +317,15 @@ void TPreviewForm::wheelEvent(QWheelEvent* event)
 
 int ShowReportPreview(const QString& Code, TPrms* Prms)
 {
-    TPreviewForm form(QApplication::activeWindow());
-    form.Code = Code;
-    form.Prms = Prms;
-    return form.exec();
+    QWidget* opener = QApplication::activeWindow();
+    int result = 0;
+    {
+        TPreviewForm form(opener);
+        form.Code = Code;
+        form.Prms = Prms;
+        result = form.exec();
+    }
+    // The window that printed goes on with the keyboard, as before the preview.
+    ReturnKeyboard(opener);
+    return result;
 }

@@ -79,6 +79,7 @@ private:
     QString m_lastExport;
 };
 
-/// Shows the report of `Code` in a new preview window, modally, and returns its result.
-/// `Prms` (may be null) stays the caller's.
+/// Shows the report of `Code` in a new preview window, modally, and returns its result;
+/// afterwards the window that was active has the keyboard again. `Prms` (may be null) stays
+/// the caller's.
 int ShowReportPreview(const QString& Code, TPrms* Prms);

@@ -3,7 +3,11 @@
 // A fresh cash database with two clients and two accounts, orders put in with SQL, and the
 // journal dataset of the data-access module opened over all of them, as the journal opens it.
 
+#include "core/uQorDm.h"
+#include "refs/uS_RefersForm.h"
 #include "support/DataModuleFixture.h"
+#include "support/Keyboard.h"
+#include "support/Text.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace qor::test {
@@ -100,6 +105,49 @@ protected:
         return values.join(QLatin1Char('|'));
     }
 
+    /// Starts the program's data module over this database in a program folder of its own,
+    /// for the report object of the preview, with report templates of one title line each
+    /// (report code → the line, which may name fields of frxRIVER).
+    void StartProgram(const std::map<QString, QString>& templates)
+    {
+        QDir(program.path()).mkpath(QStringLiteral("reports"));
+        WriteFile(QDir(program.path()).filePath(QStringLiteral("river.ini")),
+            (QStringLiteral("[db]\r\nserver=\r\npath=") + testDb.path()
+                + QStringLiteral("\r\npassword=") + serverPassword() + QStringLiteral("\r\n"))
+                .toUtf8());
+        for (const auto& [code, line] : templates)
+            WriteFile(TemplatePath(code),
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><report version=\"1\">"
+                               "<page paper=\"A4\"><band type=\"reportTitle\" height=\"10\">"
+                               "<text name=\"Line\" width=\"190\" height=\"5\">%1</text>"
+                               "</band></page></report>")
+                    .arg(line)
+                    .toUtf8());
+        qorDm = std::make_unique<TQorDm>(program.path());
+        ASSERT_TRUE(qorDm->Ready) << qorDm->StartResult.Message.toStdString();
+    }
+    QString TemplatePath(const QString& code) const
+    {
+        return QDir(program.path()).filePath(QStringLiteral("reports/%1.fr3").arg(code));
+    }
+    void TearDown() override
+    {
+        qorDm.reset();
+        DataModuleFixture::TearDown();
+    }
+
+    /// In an open reference list, moves down to the entry `code` of `field` and takes it with
+    /// Enter.
+    static void Choose(TS_RefersForm* list, const char* field, const QString& code)
+    {
+        const auto current = [&] { return list->DataSet().field(QLatin1String(field)).asString(); };
+        list->DataSet().first();
+        for (int i = 0; i < 10 && current() != code; ++i)
+            Press(Qt::Key_Down);
+        ASSERT_EQ(current(), code);
+        Press(Qt::Key_Return);
+    }
+
     static QByteArray ReadFile(const QString& path)
     {
         QFile f(path);
@@ -119,6 +167,8 @@ protected:
     }
 
     QTemporaryDir out;
+    QTemporaryDir program;
+    std::unique_ptr<TQorDm> qorDm;
 };
 
 } // namespace qor::test

@@ -105,17 +105,6 @@ protected:
         return row;
     }
 
-    /// In an open list, moves down to the entry `code` of `field` and takes it with Enter.
-    static void Choose(TS_RefersForm* list, const char* field, const QString& code)
-    {
-        const auto current = [&] { return list->DataSet().field(QLatin1String(field)).asString(); };
-        list->DataSet().first();
-        for (int i = 0; i < 10 && current() != code; ++i)
-            Press(Qt::Key_Down);
-        ASSERT_EQ(current(), code);
-        Press(Qt::Key_Return);
-    }
-
     /// The codes of `field` an open list offers.
     static QStringList Listed(TS_RefersForm* list, const char* field)
     {
@@ -148,35 +137,9 @@ protected:
     void SetUp() override
     {
         KASSABlankTest::SetUp();
-        // A started program over the same database, for the report object of the preview.
-        QDir(program.path()).mkpath(QStringLiteral("reports"));
-        WriteFile(QDir(program.path()).filePath(QStringLiteral("river.ini")),
-            (QStringLiteral("[db]\r\nserver=\r\npath=") + testDb.path()
-                + QStringLiteral("\r\npassword=") + serverPassword() + QStringLiteral("\r\n"))
-                .toUtf8());
-        for (const auto& [code, kind] :
-            { std::pair { "p_d", "Приходный" }, std::pair { "p_k", "Расходный" } })
-            WriteFile(TemplatePath(code),
-                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><report version=\"1\">"
-                               "<page paper=\"A4\"><band type=\"reportTitle\" height=\"10\">"
-                               "<text name=\"Line\" width=\"190\" height=\"5\">%1 "
-                               "[frxRIVER.\"DOKU\"] [frxRIVER.\"NAMEP\"]</text></band></page>"
-                               "</report>")
-                    .arg(U(kind))
-                    .toUtf8());
-        qorDm = std::make_unique<TQorDm>(program.path());
-        ASSERT_TRUE(qorDm->Ready) << qorDm->StartResult.Message.toStdString();
-    }
-    void TearDown() override
-    {
-        qorDm.reset();
-        KASSABlankTest::TearDown();
-    }
-
-    QString TemplatePath(const char* code) const
-    {
-        return QDir(program.path())
-            .filePath(QStringLiteral("reports/%1.fr3").arg(QLatin1String(code)));
+        StartProgram({ { QStringLiteral("p_d"),
+                           U("Приходный [frxRIVER.\"DOKU\"] [frxRIVER.\"NAMEP\"]") },
+            { QStringLiteral("p_k"), U("Расходный [frxRIVER.\"DOKU\"] [frxRIVER.\"NAMEP\"]") } });
     }
 
     /// The texts of the first page of the report last prepared.
@@ -188,9 +151,6 @@ protected:
                 texts << item.text;
         return texts;
     }
-
-    QTemporaryDir program;
-    std::unique_ptr<TQorDm> qorDm;
 };
 
 } // namespace

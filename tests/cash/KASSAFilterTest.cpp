@@ -42,16 +42,6 @@ protected:
         return ShowFormAt(form, 0, opener.get(), nullptr, *dm);
     }
 
-    /// In an open list, moves down to the entry `code` of `field` and takes it with Enter.
-    static void Choose(TS_RefersForm* list, const char* field, const QString& code)
-    {
-        const auto current = [&] { return list->DataSet().field(QLatin1String(field)).asString(); };
-        for (int i = 0; i < 10 && current() != code; ++i)
-            Press(Qt::Key_Down);
-        EXPECT_EQ(current(), code);
-        Press(Qt::Key_Return);
-    }
-
     std::unique_ptr<QWidget> opener;
 };
 

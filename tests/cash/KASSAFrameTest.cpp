@@ -3,6 +3,8 @@
 // filter line, the print menu, and the commands that do nothing on an empty journal.
 
 #include "Journal.h"
+#include "cash/uKASSABlank.h"
+#include "cash/uKASSAExport.h"
 #include "cash/uKASSAFilter.h"
 #include "cash/uKASSAFrame.h"
 #include "cash/uKASSASum.h"
@@ -10,6 +12,9 @@
 #include "core/uMainForm.h"
 #include "db/Query.h"
 #include "os/KeyQueue.h"
+#include "qorlib/QorCtrls.h"
+#include "refs/uS_KLIENForm.h"
+#include "refs/uS_SCHETForm.h"
 #include "reporting/uPreviewForm.h"
 #include "support/DialogWatcher.h"
 #include "support/Keyboard.h"
@@ -311,6 +316,7 @@ TEST_F(KASSAFrameTest, FilterSelectsAgainAndIsDescribed)
 // is open again on that item, the cursor where it was.
 TEST_F(KASSAFrameTest, PrintMenuShowsTheJournalReportAndOpensAgain)
 {
+    StartProgram({ { QStringLiteral("p_river"), U("Список документов") } });
     OpenByMenu();
     dm->qRIVER.setRecNo(1);
     bool previewShown = false;
@@ -346,4 +352,127 @@ TEST_F(KASSAFrameTest, PrintMenuShowsTheJournalReportAndOpensAgain)
     EXPECT_EQ(again, U("pmPrn|Список документов"));
     EXPECT_EQ(dm->qRIVER.recNo(), 1);
     EXPECT_TRUE(frame->aPrn->isEnabled());
+}
+
+// A whole receipt order from the keyboard: Ins, the kind, the client and the account from their
+// lists, the amount, Ctrl+Enter; the journal then stands on the new order, the last of the work
+// date, with the number RIVER_NEXT gave.
+TEST_F(KASSAFrameTest, NewOrderIsEnteredFromTheKeyboard)
+{
+    OpenByMenu();
+    WhenShown<TOperForm>([](TOperForm*) { Press(Qt::Key_Return); });
+    WhenShown<TS_KLIENForm>([this](TS_KLIENForm* list) {
+        EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Insert);
+        EXPECT_EQ(dm->qRIVER.field(QStringLiteral("OPER")).asString(), QStringLiteral("d"));
+        EXPECT_EQ(dm->qRIVER.field(QStringLiteral("DATA")).asDate(), QDate(2011, 3, 5));
+        Choose(list, "KLIEN", QStringLiteral("ABC"));
+    });
+    WhenShown<TS_SCHETForm>(
+        [](TS_SCHETForm* list) { Choose(list, "SCHET", QStringLiteral("50.01")); });
+    bool entered = false;
+    WhenShown<TKASSABlank>([&](TKASSABlank* form) {
+        entered = true;
+        // The lists open as the form becomes active; it is worked once they are done.
+        ASSERT_TRUE(QTest::qWaitFor([] { return FocusedName() == QStringLiteral("eDOKU"); }));
+        EXPECT_EQ(form->eDOKU->text().trimmed(), QStringLiteral("4"));
+        Press(Qt::Key_Return); // to the date
+        Press(Qt::Key_Return); // to the amount
+        Type(QStringLiteral("1180"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    Press(Qt::Key_Insert);
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(StoredCount(QStringLiteral("where OPER = 'd' and DOKU = '4' and KLIEN = 'ABC' and "
+                                         "SCHET = '50.01' and DATA = '2011-03-05' and SUMMA = "
+                                         "1180 and STS = 0")),
+        1);
+    EXPECT_EQ(dm->qRIVER.recordCount(), 5);
+    EXPECT_EQ(dm->qRIVER.recNo(), 4);
+    EXPECT_EQ(dm->qRIVER.field(QStringLiteral("DOKU")).asString(), QStringLiteral("4"));
+    EXPECT_EQ(FocusedName(), QStringLiteral("g"));
+    EXPECT_TRUE(frame->aIns->isEnabled());
+}
+
+TEST_F(KASSAFrameTest, NewOrderWhoseClientListIsLeftWithEscIsDropped)
+{
+    OpenByMenu();
+    WhenShown<TOperForm>([](TOperForm*) {
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Return);
+    });
+    WhenShown<TS_KLIENForm>([this](TS_KLIENForm*) {
+        EXPECT_EQ(dm->qRIVER.field(QStringLiteral("OPER")).asString(), QStringLiteral("k"));
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Insert);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(StoredCount(), 4);
+    EXPECT_EQ(dm->qRIVER.recordCount(), 4);
+    EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+}
+
+// A copy of an order of another day takes the work date, mark 0, a new record number and the
+// number RIVER_NEXT gives for the work date; the rest is the original's. No list opens.
+TEST_F(KASSAFrameTest, CopyTakesTheWorkDateAndANewNumber)
+{
+    Exec(*db, QStringLiteral("update RIVER set STS = 1, PRM = 'note' where OSNOV = 'K'"));
+    OpenByMenu();
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    bool copied = false;
+    WhenShown<TKASSABlank>([&](TKASSABlank*) {
+        copied = true;
+        EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Insert);
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(yes.messages, QStringList { U("Копировать") });
+    EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K'")), 2);
+    EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K' and OPER = 'k' and KLIEN = 'ABC' and "
+                                         "SUMMA = 50 and PRM = 'note' and DATA = '2011-03-05' and "
+                                         "STS = 0 and DOKU = '2'")),
+        1);
+    EXPECT_EQ(
+        StoredCount(QStringLiteral("where OSNOV = 'K' and DATA = '2011-03-02' and STS = 1")), 1)
+        << "the original stays as it was";
+}
+
+// Enter and Backspace open the current order; the export writes kniga.dbf from the journal and
+// leaves the cursor where it was.
+TEST_F(KASSAFrameTest, OrdersOpenInTheirFormAndTheJournalExports)
+{
+    OpenByMenu();
+    dm->qRIVER.setRecNo(1);
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Backspace }) {
+        QString opened;
+        WhenShown<TKASSABlank>([&](TKASSABlank* form) {
+            opened = form->eOSNOV->text();
+            Press(Qt::Key_Escape);
+        });
+        Press(key);
+        EXPECT_EQ(opened, QStringLiteral("B")) << key;
+    }
+    DialogWatcher watcher;
+    WhenShown<TKASSAExport>([](TKASSAExport*) { Press(Qt::Key_Return, Qt::ControlModifier); });
+    Press(Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(watcher.messages, QStringList { U("Данные выгружены") });
+    EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("kniga.dbf"))));
+    EXPECT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_EQ(FocusedName(), QStringLiteral("g"));
+}
+
+// Two workstations: a mark switched on an order another workstation changed meanwhile is
+// refused with the reason, and neither change is lost.
+TEST_F(KASSAFrameTest, MarkOverAnotherWorkstationsChangeIsRefused)
+{
+    OpenByMenu();
+    const auto other = testDb.connect();
+    Exec(*other, QStringLiteral("update RIVER set PRM = 'other' where OSNOV = 'K'"));
+    DialogWatcher watcher;
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(watcher.messages.size(), 1);
+    EXPECT_TRUE(watcher.messages[0].contains(U("другим пользователем")))
+        << watcher.messages[0].toStdString();
+    EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K' and PRM = 'other' and STS = 0")), 1);
+    EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
 }
