@@ -44,12 +44,12 @@ TKASSABlank::TKASSABlank(TDm& dm, QWidget* parent)
     eKLIEN = MakeCaptionedEditor<TQorEditEh>(
         p, "eKLIEN", QStringLiteral("Клиент"), kEditLeft, 10, 164, kEditHeight, kCaptionWidth);
     eSCHET = MakeCaptionedEditor<TQorEditEh>(
-        p, "eSCHET", QStringLiteral("к/сч"), 375, 10, 59, kEditHeight, 50);
+        p, "eSCHET", QStringLiteral("к/сч"), 362, 10, 72, kEditHeight, 50);
     AddBevel(p, 38);
     eDOKU = MakeCaptionedEditor<TQorEditEh>(
         p, "eDOKU", QStringLiteral("Документ №"), kEditLeft, 46, 64, kEditHeight, kCaptionWidth);
     dDATA = MakeCaptionedEditor<TQorDateTimeEditEh>(
-        p, "dDATA", QStringLiteral("от"), 182, 46, 92, kEditHeight, 22);
+        p, "dDATA", QStringLiteral("от"), 182, 46, 100, kEditHeight, 22);
     eSUMMA = MakeCaptionedEditor<TQorNumberEditEh>(
         p, "eSUMMA", QStringLiteral("Сумма "), 342, 46, 76, kEditHeight, 62);
     eNAMEP = MakeCaptionedEditor<TQorEditEh>(p, "eNAMEP", QStringLiteral("Принято от"), kEditLeft,

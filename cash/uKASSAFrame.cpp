@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 using qor::db::Dataset;
@@ -202,7 +203,10 @@ void TKASSAFrame::JournalOpen()
     AddGridColumn(g, 0, QStringLiteral("KLIEN"), QString(), QStringLiteral("Клиент"), 0, 158);
     AddGridColumn(g, 0, QStringLiteral("DT_G"), QString(), QStringLiteral("Дебет"), 2, 80);
     AddGridColumn(g, 0, QStringLiteral("KT_G"), QString(), QStringLiteral("Кредит"), 2, 80);
-    AddGridColumn(g, 0, QStringLiteral("SCHET"), QString(), QStringLiteral("к/сч"), 1, 38);
+    // Wide enough for an account such as 50.01 in the font this desktop gives.
+    const int schetWidth
+        = std::max(38, g->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 10);
+    AddGridColumn(g, 0, QStringLiteral("SCHET"), QString(), QStringLiteral("к/сч"), 1, schetWidth);
     AddGridColumn(g, 0, QStringLiteral("STS"), QString(), QStringLiteral("_"), 1, 16);
     AddGridColumn(g, 1, QStringLiteral("OSNOV"), QString(), QStringLiteral("Основание"), 0, 285);
     AddGridColumn(g, 2, QStringLiteral("PRM"), QString(), QStringLiteral("Примечание"), 0, 285);
@@ -322,7 +326,7 @@ void TKASSAFrame::aInsExecute()
     }
     if (choice.isEmpty())
         return;
-    m_ds.insert();
+    m_ds.append();
     ClearFields(&m_ds);
     m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
     m_ds.field(QStringLiteral("OPER")).setValue(choice);
@@ -358,7 +362,7 @@ void TKASSAFrame::aCpyExecute()
         if (!f.isCalculated())
             values << qMakePair(i, f.value());
     }
-    m_ds.insert();
+    m_ds.append();
     for (const auto& [index, value] : values)
         m_ds.field(index).setValue(value);
     m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
