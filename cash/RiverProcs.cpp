@@ -3,25 +3,36 @@
 #include "db/Database.h"
 #include "db/Query.h"
 
-using qor::db::StoredProc;
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+/// Runs the procedure `name` with `params` in a statement of its own, committed at once;
+/// `result` names the output read back (empty: none).
+QVariant Execute(qor::db::Database& db, const QString& name,
+    std::initializer_list<std::pair<QString, QVariant>> params, const QString& result = QString())
+{
+    qor::db::StoredProc sp(db, db.writeTransaction());
+    sp.setAutoCommit(true);
+    sp.setProcName(name);
+    for (const auto& [param, value] : params)
+        sp.setParam(param, value);
+    sp.execute();
+    return result.isEmpty() ? QVariant() : sp.value(result);
+}
+
+} // namespace
 
 QVariant RiverNext(qor::db::Database& db, const QString& oper, const QVariant& date)
 {
-    StoredProc sp(db, db.writeTransaction());
-    sp.setAutoCommit(true);
-    sp.setProcName(QStringLiteral("RIVER_NEXT"));
-    sp.setParam(QStringLiteral("OPER_"), oper);
-    sp.setParam(QStringLiteral("D_"), date);
-    sp.execute();
-    return sp.value(QStringLiteral("DOKU"));
+    return Execute(db, QStringLiteral("RIVER_NEXT"),
+        { { QStringLiteral("OPER_"), oper }, { QStringLiteral("D_"), date } },
+        QStringLiteral("DOKU"));
 }
 
 void RiverChangeNumbers(qor::db::Database& db, const QVariant& nmr1, const QVariant& nmr2)
 {
-    StoredProc sp(db, db.writeTransaction());
-    sp.setAutoCommit(true);
-    sp.setProcName(QStringLiteral("RIVER_CHNMR"));
-    sp.setParam(QStringLiteral("NMR1_"), nmr1);
-    sp.setParam(QStringLiteral("NMR2_"), nmr2);
-    sp.execute();
+    Execute(db, QStringLiteral("RIVER_CHNMR"),
+        { { QStringLiteral("NMR1_"), nmr1 }, { QStringLiteral("NMR2_"), nmr2 } });
 }

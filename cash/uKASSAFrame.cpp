@@ -6,6 +6,7 @@
 #include "db/Dataset.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
+#include "qorlib/QorListWindow.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
 #include "reporting/uPreviewForm.h"
@@ -104,51 +105,16 @@ TKASSAFrame::TKASSAFrame(
     , m_ds(dm.qRIVER)
 {
     setObjectName(QStringLiteral("RIVERFrame"));
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(11);
-    setFont(font);
-
-    p1->setObjectName(QStringLiteral("p1"));
-    p1->setFixedHeight(26);
-    auto* top = new QHBoxLayout(p1);
-    top->setContentsMargins(0, 0, 0, 0);
-    for (QToolBar* bar : { tb1, tb2 }) {
-        bar->setIconSize(QSize(16, 16));
-        bar->setFocusPolicy(Qt::NoFocus);
-    }
-    tb1->setObjectName(QStringLiteral("tb1"));
-    tb2->setObjectName(QStringLiteral("tb2"));
     lFlt->setObjectName(QStringLiteral("lFlt"));
     lFlt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette blue = lFlt->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     lFlt->setPalette(blue);
-    top->addWidget(tb1);
-    top->addWidget(lFlt, 1);
-    top->addWidget(tb2);
-
-    g->setObjectName(QStringLiteral("g"));
-    SetupGridLook(g);
-    connect(g, &QAbstractItemView::doubleClicked, this, &TKASSAFrame::gDblClick);
+    LayOutListWindow(this, lFlt);
     connect(g, &qor::dbaware::DbGrid::errorOccurred, this,
         [](const QString& message) { ShowErrorDlg(message); });
-
-    p2->setObjectName(QStringLiteral("p2"));
-    p2->setFixedHeight(25);
     BuildLegend();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(p1);
-    layout->addWidget(g, 1);
-    layout->addWidget(p2);
-
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
     pmPrn->setObjectName(QStringLiteral("pmPrn"));
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& at) { pmGrid->popup(g->viewport()->mapToGlobal(at)); });
     // Every command is off until the journal opens.
     gOf();
 }
@@ -157,9 +123,7 @@ TKASSAFrame::~TKASSAFrame() = default;
 
 void TKASSAFrame::BuildLegend()
 {
-    auto* legend = new QHBoxLayout(p2);
-    legend->setContentsMargins(0, 0, 0, 0);
-    legend->setSpacing(0);
+    auto* legend = static_cast<QHBoxLayout*>(p2->layout());
     QFont sign(QStringLiteral("MS Sans Serif"));
     sign.setPixelSize(11);
     // "^" stands for Ctrl, "~" for Alt.
@@ -221,20 +185,7 @@ void TKASSAFrame::JournalOpen()
     mark.uncheckedValues = QStringLiteral("0");
     g->setColumns(columns);
 
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    pmGrid->clear();
-    SetupAction(nullptr, Qt::Key_Escape, aEsc, QString(), nullptr, [this] { aEscExecute(); });
-    SetupAction(pmGrid, Qt::Key_Return, aEnt, QStringLiteral("Выбрать"), nullptr,
-        [this] { aEntExecute(); });
-    aEnt->setShortcuts({ Qt::Key_Return, Qt::Key_Enter });
-    SetupAction(
-        pmGrid, Qt::Key_Insert, aIns, QStringLiteral("Создать"), tbIns, [this] { aInsExecute(); });
-    SetupAction(pmGrid, Qt::Key_Backspace, aOpe, QStringLiteral("Открыть"), tbOpe,
-        [this] { aOpeExecute(); });
-    SetupAction(
-        pmGrid, Qt::Key_Delete, aDel, QStringLiteral("Удалить"), tbDel, [this] { aDelExecute(); });
-    SetupAction(
-        pmGrid, Qt::Key_Tab, aTab, QStringLiteral("Метка"), nullptr, [this] { aTabExecute(); });
+    SetupRecordActions(this, QStringLiteral("Метка"));
     SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_Up), aUp, QStringLiteral("Вверх  [п/п]"),
         nullptr, [this] { aUpExecute(); });
     SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_Down), aDown, QStringLiteral("Вниз  [п/п]"),
@@ -253,11 +204,9 @@ void TKASSAFrame::JournalOpen()
         [this] { aLeftExecute(); });
     SetupAction(pmGrid, Qt::Key_Right, aRight, QStringLiteral("Сдвиг вправо"), tbRight,
         [this] { aRightExecute(); });
-    SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_A), aAll, QStringLiteral("Выделить все"),
-        nullptr, [this] { aAllExecute(); });
-    const QList<QPair<QAction*, int>> pictures { { aIns, 10 }, { aOpe, 11 }, { aDel, 12 },
-        { aTab, 13 }, { aCpy, 14 }, { aSum, 15 }, { aFlt, 16 }, { aLeft, 17 }, { aRight, 18 },
-        { aVig, 19 }, { aPrn, 0 } };
+    SetupSelectAllAction(this);
+    const QList<QPair<QAction*, int>> pictures { { aCpy, 14 }, { aSum, 15 }, { aFlt, 16 },
+        { aLeft, 17 }, { aRight, 18 }, { aVig, 19 }, { aPrn, 0 } };
     for (const auto& [action, index] : pictures)
         action->setIcon(ilEnableQor(index));
 
@@ -315,8 +264,7 @@ void TKASSAFrame::ShowBlank(TPrms* prms)
 void TKASSAFrame::aInsExecute()
 {
     g->clearSelection();
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const auto on = CommandsOff();
     QString choice;
     {
         const std::unique_ptr<TOperForm> oper(new TOperForm(window()));
@@ -339,8 +287,7 @@ void TKASSAFrame::aOpeExecute()
     if (m_ds.isEmpty())
         return;
     g->clearSelection();
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const auto on = CommandsOff();
     ShowBlank(nullptr);
 }
 
@@ -349,8 +296,7 @@ void TKASSAFrame::aCpyExecute()
     if (m_ds.isEmpty())
         return;
     g->clearSelection();
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const auto on = CommandsOff();
     if (!AskYesNo(QString(), QStringLiteral("Копировать"), QString(), g, 0, 1))
         return;
     TPrms prms;
@@ -382,8 +328,7 @@ void TKASSAFrame::aDelExecute()
 {
     if (m_ds.isEmpty())
         return;
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const auto on = CommandsOff();
     DeleteGridRows(g, 0);
 }
 
@@ -466,8 +411,7 @@ void TKASSAFrame::aVigExecute()
 void TKASSAFrame::aSumExecute()
 {
     g->clearSelection();
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const auto on = CommandsOff();
     TKASSASum* form = nullptr;
     ShowFormAt(form, 0, g, nullptr, m_dm);
 }
@@ -496,8 +440,7 @@ QString TKASSAFrame::FilterText(const Dataset& ds)
 
 void TKASSAFrame::aFltExecute()
 {
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const auto on = CommandsOff();
     TKASSAFilter* form = nullptr;
     if (ShowFormAt(form, 0, g, nullptr, m_dm) != mrOk)
         return;

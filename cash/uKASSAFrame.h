@@ -4,6 +4,7 @@
 #include "dbaware/DbGrid.h"
 #include "qorlib/qorFuncsWnd.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <functional>
 
@@ -108,6 +109,12 @@ public slots:
     void gDblClick();
 
 private:
+    /// Turns the commands off until the returned guard goes: a window is about to open.
+    [[nodiscard]] auto CommandsOff()
+    {
+        gOf();
+        return qScopeGuard([this] { gOn(); });
+    }
     /// The entry form on the current row (new, copied or existing), then the journal read
     /// again; `prms` marks a copy.
     void ShowBlank(TPrms* prms);

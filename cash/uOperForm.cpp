@@ -84,15 +84,10 @@ int TOperForm::exec()
 
 void TOperForm::PlaceWindow()
 {
-    // The main window is the root of the chain of windows that opened this one.
-    QWidget* main = parentWidget();
-    while (main && main->window()->parentWidget())
-        main = main->window()->parentWidget();
-    if (!main) {
+    if (QWidget* main = MainWindowOf(parentWidget()))
+        PlaceAtControl(this, main, 0);
+    else
         CenterOnScreen(this);
-        return;
-    }
-    PlaceAtControl(this, main->window(), 0);
 }
 
 void TOperForm::FormShow()

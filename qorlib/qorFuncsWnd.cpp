@@ -205,6 +205,14 @@ void SimKeyPress(Qt::Key Key, int Count)
     qor::os::queueKeyPress(Key, Count);
 }
 
+QWidget* MainWindowOf(QWidget* Widget)
+{
+    QWidget* w = Widget;
+    while (w && w->window()->parentWidget())
+        w = w->window()->parentWidget();
+    return w ? w->window() : nullptr;
+}
+
 QWidget* ActiveOrModalWindow()
 {
     if (QWidget* active = QApplication::activeWindow())

@@ -122,6 +122,10 @@ void SimKeyPress(Qt::Key Key, int Count = 1);
 /// topmost modal window left.
 QWidget* ActiveOrModalWindow();
 
+/// The window at the root of the chain of windows that opened `Widget`'s window (the main
+/// window, when the program opened them from it); null for none.
+QWidget* MainWindowOf(QWidget* Widget);
+
 /// After a modal window has closed: gives the keyboard back to `Window` when no window has it
 /// (not every window system does that by itself). Nothing when `Window` is gone or hidden.
 void ReturnKeyboard(QWidget* Window);

@@ -6,6 +6,7 @@
 #include "dbaware/DbGrid.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
+#include "qorlib/QorListWindow.h"
 #include "qorlib/qorForms.h"
 
 #include <QAction>
@@ -64,51 +65,13 @@ TS_RefersForm::TS_RefersForm(Dataset& dataset, QWidget* parent)
 {
     setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(11);
-    setFont(font);
-
-    p1->setObjectName(QStringLiteral("p1"));
-    p1->setFixedHeight(26);
-    auto* top = new QHBoxLayout(p1);
-    top->setContentsMargins(0, 0, 0, 0);
-    for (QToolBar* bar : { tb1, tb2 }) {
-        bar->setIconSize(QSize(16, 16));
-        bar->setFocusPolicy(Qt::NoFocus);
-    }
-    tb1->setObjectName(QStringLiteral("tb1"));
-    tb2->setObjectName(QStringLiteral("tb2"));
-    top->addWidget(tb1);
-    top->addStretch(1);
-    top->addWidget(tb2);
-
-    g->setObjectName(QStringLiteral("g"));
-    SetupGridLook(g);
-    connect(g, &QAbstractItemView::doubleClicked, this, &TS_RefersForm::gDblClick);
-
-    p2->setObjectName(QStringLiteral("p2"));
-    p2->setFixedHeight(25);
-    auto* legend = new QHBoxLayout(p2);
-    legend->setContentsMargins(0, 0, 0, 0);
-    legend->setSpacing(0);
+    LayOutListWindow(this, nullptr);
     lEnt = AddLegend(p2, "lEnt", QStringLiteral("  Ent"));
     lIns = AddLegend(p2, "lIns", QStringLiteral(" Ins"));
     lOpe = AddLegend(p2, "lOpe", QStringLiteral(" Bs"));
     lDel = AddLegend(p2, "lDel", QStringLiteral(" Del"));
     lTab = AddLegend(p2, "lTab", QStringLiteral(" Tb"));
-    legend->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(p1);
-    layout->addWidget(g, 1);
-    layout->addWidget(p2);
-
-    pmGrid->setObjectName(QStringLiteral("pmGrid"));
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& at) { pmGrid->popup(g->viewport()->mapToGlobal(at)); });
+    static_cast<QHBoxLayout*>(p2->layout())->addStretch(1);
 }
 
 TS_RefersForm::~TS_RefersForm() = default;
@@ -135,19 +98,9 @@ void TS_RefersForm::done(int result)
     QDialog::done(result);
 }
 
-QWidget* TS_RefersForm::MainWindow() const
-{
-    // The opener is a window of the program, or a window opened from one: follow the chain
-    // of owners up to the window that nothing owns.
-    QWidget* w = parentWidget();
-    while (w && w->window()->parentWidget())
-        w = w->window()->parentWidget();
-    return w ? w->window() : nullptr;
-}
-
 void TS_RefersForm::PlaceWindow()
 {
-    QWidget* main = MainWindow();
+    QWidget* main = MainWindowOf(parentWidget());
     if (!main) {
         resize(m_width, height());
         CenterOnScreen(this);
@@ -173,25 +126,8 @@ void TS_RefersForm::FormShow()
     g->clearColumns();
     AddColumns();
 
-    pmGrid->clear();
-    SetupAction(nullptr, Qt::Key_Escape, aEsc, QString(), nullptr, [this] { aEscExecute(); });
-    SetupAction(pmGrid, Qt::Key_Return, aEnt, QStringLiteral("Выбрать"), nullptr,
-        [this] { aEntExecute(); });
-    aEnt->setShortcuts({ Qt::Key_Return, Qt::Key_Enter });
-    SetupAction(
-        pmGrid, Qt::Key_Insert, aIns, QStringLiteral("Создать"), tbIns, [this] { aInsExecute(); });
-    SetupAction(pmGrid, Qt::Key_Backspace, aOpe, QStringLiteral("Открыть"), tbOpe,
-        [this] { aOpeExecute(); });
-    SetupAction(
-        pmGrid, Qt::Key_Delete, aDel, QStringLiteral("Удалить"), tbDel, [this] { aDelExecute(); });
-    SetupAction(
-        pmGrid, Qt::Key_Tab, aTab, QStringLiteral("Статус"), nullptr, [this] { aTabExecute(); });
-    SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_A), aAll, QStringLiteral("Выделить все"),
-        nullptr, [this] { aAllExecute(); });
-    aIns->setIcon(ilEnableQor(10));
-    aOpe->setIcon(ilEnableQor(11));
-    aDel->setIcon(ilEnableQor(12));
-    aTab->setIcon(ilEnableQor(13));
+    SetupRecordActions(this, QStringLiteral("Статус"));
+    SetupSelectAllAction(this);
 
     m_maintenance = m_prms.GetPrm(QStringLiteral("_spr")).toString() == QLatin1String("true");
     if (m_maintenance)

@@ -120,7 +120,6 @@ private:
     void EditInCard(bool newEntry);
     /// Stands against the right edge of the main window.
     void PlaceWindow();
-    QWidget* MainWindow() const;
 
     qor::db::Dataset& m_ds;
     TPrms m_prms;
