@@ -205,6 +205,10 @@ void TKASSAFrame::JournalOpen()
     SetupAction(pmGrid, Qt::Key_Right, aRight, QStringLiteral("Сдвиг вправо"), tbRight,
         [this] { aRightExecute(); });
     SetupSelectAllAction(this);
+    // The keys are the journal's only while it has the keyboard: with the menu bar taken by
+    // Alt, Left, Right and the others move in the menu.
+    for (QAction* action : alGrid->Actions())
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     const QList<QPair<QAction*, int>> pictures { { aCpy, 14 }, { aSum, 15 }, { aFlt, 16 },
         { aLeft, 17 }, { aRight, 18 }, { aVig, 19 }, { aPrn, 0 } };
     for (const auto& [action, index] : pictures)

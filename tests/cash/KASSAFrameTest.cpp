@@ -189,6 +189,15 @@ TEST_F(KASSAFrameTest, OrdersMoveWithinTheirDayOnly)
 TEST_F(KASSAFrameTest, LeftAndRightShowTheBasisOrTheNote)
 {
     OpenByMenu();
+    // With the menu bar taken by Alt the arrows are the menu's, not the journal's.
+    Press(Qt::Key_Alt);
+    ASSERT_TRUE(main->MenuActive());
+    Press(Qt::Key_Right);
+    EXPECT_EQ(main->Menu()->activeAction()->text(), U("Отчеты"));
+    EXPECT_EQ(frame->g->tag(), 1);
+    Press(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return FocusedName() == QStringLiteral("g"); }));
+
     const auto shown = [this] {
         return QString::fromLatin1(frame->g->isColumnVisible(6) ? "O" : "")
             + QString::fromLatin1(frame->g->isColumnVisible(7) ? "P" : "");
