@@ -232,9 +232,10 @@ TEST_F(DatasetTest, TextBytesAreTheStoredTextsOfTextFieldsOnly)
              Case { 5, "NAME", std::nullopt } }) {
         SCOPED_TRACE(std::string(c.field) + " of row " + std::to_string(c.row));
         EXPECT_EQ(bytes(c.row, c.field), c.expected);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(db::cp1251::decode(*c.expected),
                 people.value(c.row, people.field(QLatin1String(c.field)).index()).toString());
+        }
     }
     people.setRecNo(2);
     people.edit();
