@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -144,10 +145,21 @@ bool KnigaDbf::Write(QIODevice& out) const
         std::memset(rec, 0, RecordLength);
         for (size_t i = 0; i < kFields.size(); ++i) {
             const FieldDef& f = kFields[i];
+            char* at = rec + f.offset;
+            if (f.type == 'C') {
+                // The journal holds its texts in code page 1251 already: copied as they are
+                // rather than decoded and encoded again. The byte 0x98, which has no
+                // character, takes the way below, which refuses it.
+                const auto bytes = m_journal.textBytes(row, columns[i]);
+                const qsizetype size = bytes ? std::min<qsizetype>(bytes->size(), f.length) : 0;
+                if (bytes && !std::memchr(bytes->data(), 0x98, size_t(size))) {
+                    std::memcpy(at, bytes->data(), size_t(size));
+                    continue;
+                }
+            }
             const QVariant value = m_journal.value(row, columns[i]);
             if (value.isNull())
                 continue;
-            char* at = rec + f.offset;
             if (i == fDATA) {
                 const QDate d = value.toDate();
                 int ymd = d.year() * 10000 + d.month() * 100 + d.day();

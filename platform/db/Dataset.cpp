@@ -403,14 +403,30 @@ const unsigned char* Dataset::rowData(int row) const
     return m_rows.at(m_order[size_t(row)]);
 }
 
+bool Dataset::holds(int row, int fieldIndex) const
+{
+    return row >= 0 && row < recordCount() && fieldIndex >= 0
+        && size_t(fieldIndex) < m_fields.size();
+}
+
 QVariant Dataset::value(int row, int fieldIndex) const
 {
-    if (row < 0 || row >= recordCount() || fieldIndex < 0 || size_t(fieldIndex) >= m_fields.size())
+    if (!holds(row, fieldIndex))
         return {};
     const Field& f = *m_fields[size_t(fieldIndex)];
     if (f.m_calculated)
         return calcValue(row, fieldIndex);
     return decode(m_columns[size_t(f.m_column)], rowData(row));
+}
+
+std::optional<QByteArrayView> Dataset::textBytes(int row, int fieldIndex) const
+{
+    if (!holds(row, fieldIndex))
+        return std::nullopt;
+    const Field& f = *m_fields[size_t(fieldIndex)];
+    if (f.m_calculated)
+        return std::nullopt;
+    return db::textBytes(m_columns[size_t(f.m_column)], rowData(row));
 }
 
 QVariant Dataset::currentValue(const Field& f) const

@@ -185,6 +185,10 @@ public:
 
     /// The value of any row without moving (what a grid asks for a painted cell).
     QVariant value(int row, int fieldIndex) const;
+    /// The text of a stored text field of any row as the server sent it (see textBytes() of
+    /// Values.h), for a writer that passes texts on in the same code page; valid until the row
+    /// changes or the dataset closes. nullopt for Null and for calculated or non-text fields.
+    std::optional<QByteArrayView> textBytes(int row, int fieldIndex) const;
 
     // Editing.
     State state() const { return m_state; }
@@ -229,6 +233,8 @@ private:
     QVariant currentValue(const Field& f) const;
     void setCurrentValue(Field& f, const QVariant& v);
     const unsigned char* rowData(int row) const;
+    /// True when `row` and `fieldIndex` name a cell of the open dataset.
+    bool holds(int row, int fieldIndex) const;
     QVariant calcValue(int row, int fieldIndex) const;
     void computeCalc(int row) const;
     void fetchAll();

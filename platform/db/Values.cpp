@@ -177,16 +177,10 @@ QVariant decode(const Column& col, const unsigned char* msg)
         return {};
     const unsigned char* p = msg + col.offset;
     switch (col.sqlType) {
-    case SQL_VARYING: {
-        const auto len = load<unsigned short>(p);
-        return cp1251::decode(reinterpret_cast<const char*>(p + 2), len);
-    }
+    case SQL_VARYING:
     case SQL_TEXT: {
-        // CHAR(n) comes padded with blanks; the padding is not part of the value.
-        qsizetype len = col.length;
-        while (len > 0 && p[len - 1] == ' ')
-            --len;
-        return cp1251::decode(reinterpret_cast<const char*>(p), len);
+        const QByteArrayView bytes = *textBytes(col, msg);
+        return cp1251::decode(bytes.data(), bytes.size());
     }
     case SQL_SHORT:
         return col.scale < 0 ? QVariant(fromScaled(load<qint16>(p), col.scale))
@@ -215,6 +209,26 @@ QVariant decode(const Column& col, const unsigned char* msg)
         return bool(*p);
     default:
         return {};
+    }
+}
+
+std::optional<QByteArrayView> textBytes(const Column& col, const unsigned char* msg)
+{
+    if (load<short>(msg + col.nullOffset) != 0)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(msg + col.offset);
+    switch (col.sqlType) {
+    case SQL_VARYING:
+        return QByteArrayView(p + 2, load<unsigned short>(msg + col.offset));
+    case SQL_TEXT: {
+        // CHAR(n) comes padded with blanks; the padding is not part of the value.
+        qsizetype len = col.length;
+        while (len > 0 && p[len - 1] == ' ')
+            --len;
+        return QByteArrayView(p, len);
+    }
+    default:
+        return std::nullopt;
     }
 }
 

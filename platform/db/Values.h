@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Firebird {
@@ -46,6 +48,11 @@ std::vector<Column> describe(Firebird::IMessageMetadata* meta, Firebird::ThrowSt
 
 /// The value of `col` in the message buffer `msg`; a null QVariant for SQL NULL.
 QVariant decode(const Column& col, const unsigned char* msg);
+
+/// The bytes of a text column in `msg` as the server sent them (code page 1251), a CHAR
+/// without its padding blanks: what decode() turns into a QString. nullopt for SQL NULL and
+/// for columns of other types.
+std::optional<QByteArrayView> textBytes(const Column& col, const unsigned char* msg);
 
 /// Writes `value` into the message buffer; a null QVariant writes SQL NULL.
 /// Throws EncodingError for text that code page 1251 cannot hold and Error for a value

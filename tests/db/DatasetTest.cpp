@@ -1,6 +1,7 @@
 #include "db/Dataset.h"
 
 #include "Fixture.h"
+#include "db/Cp1251.h"
 #include "db/DbError.h"
 
 #include <QSignalSpy>
@@ -200,6 +201,47 @@ TEST_F(DatasetTest, CalculatedFieldsSeeTheirOwnRow)
     EXPECT_EQ(doubled.value().toDouble(), 601.0);
     EXPECT_THROW(label.setValue(QStringLiteral("x")), db::Error)
         << "only the handler sets calculated fields";
+}
+
+// A writer passing texts on in code page 1251 gets them as stored: a CHAR without its padding,
+// the bytes of the text value() gives, nothing for Null, other types or calculated fields, and
+// the row being edited rather than the one read.
+TEST_F(DatasetTest, TextBytesAreTheStoredTextsOfTextFieldsOnly)
+{
+    exec(QStringLiteral("update PEOPLE set CODE = 'Ж' where ID = 10"));
+    Dataset people(*db);
+    people.setSelectSql(
+        QStringLiteral("select ID, NAME, CODE, CITY, BORN from PEOPLE order by ID"));
+    people.setUpdateSql(QStringLiteral("update PEOPLE set NAME = :NAME where ID = :ID"));
+    people.addCalcField(QStringLiteral("LABEL"), FieldType::String, 8);
+    people.open();
+    const auto bytes = [&](int row, const char* field) {
+        const auto b = people.textBytes(row, people.field(QLatin1String(field)).index());
+        return b ? std::optional<QByteArray>(b->toByteArray()) : std::nullopt;
+    };
+    struct Case
+    {
+        int row;
+        const char* field;
+        std::optional<QByteArray> expected;
+    };
+    for (const Case& c : { Case { 0, "NAME", QByteArray("\xCA\xF3\xE7\xED\xE5\xF6\xEE\xE2") },
+             Case { 0, "CODE", QByteArray("\xC6") }, Case { 1, "CODE", std::nullopt },
+             Case { 1, "CITY", QByteArray("\xD2\xE2\xE5\xF0\xFC") }, Case { 0, "ID", std::nullopt },
+             Case { 0, "BORN", std::nullopt }, Case { 0, "LABEL", std::nullopt },
+             Case { 5, "NAME", std::nullopt } }) {
+        SCOPED_TRACE(std::string(c.field) + " of row " + std::to_string(c.row));
+        EXPECT_EQ(bytes(c.row, c.field), c.expected);
+        if (c.expected) {
+            EXPECT_EQ(db::cp1251::decode(*c.expected),
+                people.value(c.row, people.field(QLatin1String(c.field)).index()).toString());
+        }
+    }
+    people.setRecNo(2);
+    people.edit();
+    people.field(QStringLiteral("NAME")).setValue(QStringLiteral("Ёж"));
+    EXPECT_EQ(bytes(2, "NAME"), QByteArray("\xA8\xE6"));
+    people.cancel();
 }
 
 TEST_F(DatasetTest, EditPostsThroughUpdateAndReadsTheRowBack)
