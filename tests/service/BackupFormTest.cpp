@@ -216,8 +216,8 @@ TEST_F(ServiceWindows, ABackupOfAnotherProgramOrVersionIsRefusedBeforeTheDatabas
     });
     runList();
     ASSERT_EQ(yes.messages.size(), 2);
-    EXPECT_EQ(yes.messages.at(1), U("База данных другой версии программы"))
-        << "the last, current row";
+    EXPECT_EQ(yes.messages.at(1), U("База данных другой программы"))
+        << "other.fdb, the last row, is current";
     EXPECT_EQ(orders(), 1);
 }
 
