@@ -22,6 +22,18 @@ void Exec(qor::db::Database& db, const QString& sql)
     q.execute();
 }
 
+bool BackupLocked(qor::db::Database& db)
+{
+    qor::db::Query q(db, db.readTransaction());
+    q.setSql(QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE"));
+    q.open();
+    q.next();
+    const bool locked = q.value(0).toInt() != 0;
+    q.close();
+    db.readTransaction().commit(); // monitoring tables are a snapshot per transaction
+    return locked;
+}
+
 // Runs a Firebird command line tool; the password travels in the environment, never on the
 // command line. Throws with the tool's own output when it fails.
 void RunTool(const QString& tool, const QStringList& args, const qor::db::ConnectParams& params)
@@ -69,6 +81,10 @@ void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QStrin
 {
     // Not yet fixed up: still under a name that no list offers.
     const QString temp = target + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
+    // A copy that was killed half-way left the database locked; the lock is ended first,
+    // which merges what was written meanwhile.
+    if (BackupLocked(db))
+        Exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));
     Exec(db, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     bool copied = false;
     try {
@@ -108,6 +124,14 @@ int OtherAttachments(qor::db::Database& db)
 void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile,
     const QString& source, const TCopyProgress& progress)
 {
+    // The long copy comes first, while the database still works: a copy that fails or is
+    // killed leaves only a temporary file that nothing lists.
+    const QString temp = dbFile + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
+    if (!CopyFileTo(source, temp, progress)) {
+        QFile::remove(temp);
+        throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + source);
+    }
+    ShareLike(temp, dbFile);
     const QString server = QStringLiteral("127.0.0.1:") + dbFile;
     // "-attach 0": the shutdown is cancelled, not forced, when anybody is still attached.
     try {
@@ -116,14 +140,13 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
                 QStringLiteral("0"), server },
             params);
     } catch (const qor::db::Error& e) {
+        QFile::remove(temp);
         throw qor::db::Error(
             QStringLiteral("База данных используется другими пользователями. ") + e.message());
     }
-    const QString temp = dbFile + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
+    // Shut down, the server has closed the file; the copy is online, so the database is
+    // back in use the moment the rename is done.
     try {
-        if (!CopyFileTo(source, temp, progress))
-            throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + source);
-        ShareLike(temp, dbFile);
         Rename(temp, dbFile);
     } catch (...) {
         QFile::remove(temp);

@@ -16,9 +16,9 @@ struct ConnectParams;
 /// Copies the database file `dbFile`, which `db` is attached to, into `target` while the
 /// database is locked for physical backup (ALTER DATABASE BEGIN/END BACKUP; other
 /// attachments keep working), then fixes the copy up (nbackup -F) so that it opens on its
-/// own. The copy is written under a temporary name and renamed only when complete; it gets
-/// the owner and group of the database file where the user may give them, and their read
-/// and write bits, so that the server can open it.
+/// own. A backup lock left by a copy that was killed is ended first. The copy is written under a
+/// temporary name and renamed only when complete; it gets the owner and group of the database file
+/// where the user may give them, and their read and write bits, so that the server can open it.
 void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QString& target,
     const TCopyProgress& progress = {});
 
@@ -27,9 +27,9 @@ void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QStrin
 int OtherAttachments(qor::db::Database& db);
 
 /// Puts `source` in place of the database file `dbFile`, reached with `params` (the server on
-/// this machine). No connection of ours may be open. The database is shut down (refused with
-/// a message while anybody is attached), the source is copied to a temporary file beside the
-/// database and renamed over it; on any failure before the rename the old database is
-/// brought online again and stays as it was.
+/// this machine). No connection of ours may be open. The source is copied to a temporary
+/// file beside the database; then the database is shut down (refused with a message while
+/// anybody is attached) and the copy renamed over it. On any failure the old database stays
+/// as it was, online.
 void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile,
     const QString& source, const TCopyProgress& progress = {});

@@ -15,8 +15,8 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QMenu>
 #include <QFile>
+#include <QMenu>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>

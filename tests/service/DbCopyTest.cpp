@@ -4,6 +4,7 @@
 #include "support/TestDb.h"
 #include "support/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -127,4 +128,61 @@ TEST_F(DbCopy, AMissingBackupLeavesTheOldDatabaseOnline)
         db::Error);
     auto again = testDb.connect();
     EXPECT_EQ(Orders(*again), 1);
+}
+
+namespace {
+
+// Starts the helper on `mode` and kills it (SIGKILL) once its copy is under way.
+void KillHalfWay(const QString& mode, const QString& dbFile, const QString& other)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(U("QOR_DB_PASSWORD"), serverPassword());
+    p.setProcessEnvironment(env);
+    p.start(U(COPY_UNDER_KILL), { mode, dbFile, other });
+    ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(p.readLine().trimmed(), QByteArray("copying"));
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+}
+
+QStringList Listed(const QString& folder)
+{
+    QStringList names;
+    ListFiles(folder + U("/*.fdb"), names);
+    return names;
+}
+
+} // namespace
+
+TEST_F(DbCopy, ABackupKilledHalfWayLeavesNoBackupAndTheDatabaseWorksOn)
+{
+    AddOrder(*other);
+    QDir().mkpath(testDb.folder() + U("/backup"));
+    const QString target = testDb.folder() + U("/backup/killed.fdb");
+    KillHalfWay(U("backup"), testDb.path(), target);
+    AddOrder(*other); // written under the lock the killed copy left
+    EXPECT_EQ(Listed(testDb.folder() + U("/backup")), QStringList());
+
+    ours->close();
+    ours = testDb.connect();
+    EXPECT_EQ(Orders(*ours), 2);
+    // The next backup ends the stale lock and is whole.
+    CopyLiveDatabase(*ours, testDb.path(), target);
+    EXPECT_EQ(Validate(target), U("0"));
+    EXPECT_EQ(Orders(*Attach(testDb, target)), 2);
+}
+
+TEST_F(DbCopy, ARestoreKilledHalfWayLeavesTheOldDatabaseInUse)
+{
+    const QString backup = testDb.folder() + U("/b.fdb");
+    CopyLiveDatabase(*ours, testDb.path(), backup);
+    AddOrder(*ours);
+    ours->close();
+    other->close();
+    KillHalfWay(U("restore"), testDb.path(), backup);
+    auto again = testDb.connect();
+    EXPECT_EQ(Orders(*again), 1);
+    EXPECT_EQ(Listed(testDb.folder()), (QStringList { U("b.fdb"), U("river.fdb") }));
 }
