@@ -13,6 +13,7 @@
 #include "refs/uS_OFFICBlank.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_AboutBlank.h"
+#include "service/uZZ_ArchiveForm.h"
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
 #include "service/uZZ_ProgrBlank.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm, data);
     mainForm.OnWorkDate = EntryForm<TZZ_WorkDateBlank>(mainForm, mainForm);
     mainForm.OnBackup = ListWindow<TZZ_BackupForm>(mainForm, *dm);
+    mainForm.OnArchive = ListWindow<TZZ_ArchiveForm>(mainForm, *dm);
     mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm);
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
     mainForm.show();

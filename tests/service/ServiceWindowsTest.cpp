@@ -2,8 +2,12 @@
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
 #include "db/Query.h"
+#include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/qorForms.h"
 #include "service/qorDbCopy.h"
+#include "service/uZZ_ArchiveBlank.h"
+#include "service/uZZ_ArchiveForm.h"
 #include "service/uZZ_BackupBlank.h"
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
@@ -25,6 +29,19 @@ using namespace qor::test;
 
 namespace {
 
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A started program on a program folder of its own: river.ini with a backup folder, the
 // data module connected, the data-access module and the main window.
 class ServiceWindows : public ::testing::Test
@@ -36,9 +53,16 @@ protected:
         LayProgramFolder(dir.path());
         QFile ini(dir.filePath(QStringLiteral("river.ini")));
         ASSERT_TRUE(ini.open(QIODevice::Append));
-        ini.write("[backup]\r\ndir=\\backup\r\nname=yyyymmddhh\r\n");
+        ini.write("[backup]\r\ndir=\\backup\r\nname=yyyymmddhh\r\n"
+                  "[archive]\r\ndir=\\archive\r\nname=yyyymmdd\r\n");
         ini.close();
-        QDir(dir.path()).mkpath(QStringLiteral("backup"));
+        for (const char* folder : { "backup", "archive", "reports/sub" })
+            QDir(dir.path()).mkpath(U(folder));
+        // The program file: it tells in which folder it was started.
+        WriteFile(dir.filePath(U("river")), "#!/bin/sh\npwd > started\n");
+        QFile::setPermissions(
+            dir.filePath(U("river")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteFile(dir.filePath(U("reports/sub/p_d.fr3")), "<report/>");
         dm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(dm->Ready) << dm->StartResult.Message.toStdString();
         data = std::make_unique<TDm>(dm->db);
@@ -82,9 +106,23 @@ protected:
         return n;
     }
 
-    int runList()
+    int countOrders(const QString& file)
     {
-        auto* form = new TZZ_BackupForm(*dm, *main, main.get());
+        db::Database b;
+        db::ConnectParams p = dm->db.params();
+        p.databaseName = U("127.0.0.1:") + file;
+        b.setParams(p);
+        b.open();
+        db::Query q(b, b.readTransaction());
+        q.setSql(U("select count(*) from RIVER"));
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    template <class Form = TZZ_BackupForm> int runList()
+    {
+        auto* form = new Form(*dm, *main, main.get());
         const int result = form->exec();
         delete form;
         return result;
@@ -274,4 +312,91 @@ TEST_F(ServiceWindows, ClearingAnsweredNoChangesNothing)
     EXPECT_EQ(no.lines.at(0).at(2), U("Удалить полностью"));
     EXPECT_EQ(orders(), 1);
     EXPECT_EQ(backups(), QStringList());
+}
+
+TEST_F(ServiceWindows, AnArchiveCopyIsMadeStartedAndDeletedByKeyboard)
+{
+    addOrder(dm->db);
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    addOrder(dm->db);
+    const QString a1 = dir.filePath(U("archive/a1"));
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    QString focused, proposed;
+    QByteArray startedIn;
+    WhenShown<TZZ_ArchiveForm>([&](TZZ_ArchiveForm* list) {
+        EXPECT_EQ(list->CurrentName(), QString());
+        WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
+            focused = FocusedName();
+            proposed = blank->eArchDir->text();
+            blank->eArchDir->setFocus();
+            Retype(U("a1"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        Press(Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 1; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentName() == U("a1"); }, 5000));
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !(startedIn = ReadFile(a1 + U("/started"))).isEmpty(); }, 10000));
+        Press(Qt::Key_Delete);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 3; }, 5000));
+        Press(Qt::Key_Escape);
+    });
+    // Checked before the deletion: what the copy held.
+    QStringList seen;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (seen.isEmpty() && yes.lines.size() == 1 && QFileInfo::exists(a1)) {
+            seen << QString::number(countOrders(a1 + U("/data/river.fdb")))
+                 << QDir(a1 + U("/backup")).entryList(QDir::Files)
+                 << QString::fromUtf8(ReadFile(a1 + U("/reports/sub/p_d.fr3")));
+            qor::os::IniFile ini(a1 + U("/river.ini"));
+            seen << ini.value(U("db"), U("path")) << ini.value(U("db"), U("server"))
+                 << ini.value(U("backup"), U("dir"));
+        }
+    });
+    probe.start(5);
+    runList<TZZ_ArchiveForm>();
+    EXPECT_EQ(focused, U("bCancel"));
+    EXPECT_EQ(proposed, U("river_") + QDate::currentDate().toString(U("yyyyMMdd")));
+    EXPECT_EQ(yes.lines.at(0).at(0), U("Архивная копия программы создана"));
+    EXPECT_EQ(seen,
+        (QStringList { U("2"), U("b1.fdb"), U("<report/>"), U("\\data\\river.fdb"), QString(),
+            U("\\backup") }));
+    EXPECT_EQ(startedIn, QString(a1 + U("\n")).toUtf8()) << "started in its folder";
+    ASSERT_EQ(yes.lines.size(), 3);
+    EXPECT_EQ(yes.lines.at(1).at(1), U("Открыть архивную копию программы"));
+    EXPECT_EQ(yes.lines.at(2).at(1), U("Удалить архивную копию программы"));
+    EXPECT_FALSE(QFileInfo::exists(a1));
+    EXPECT_EQ(backups(), QStringList()) << "the backups moved into the archive";
+}
+
+TEST_F(ServiceWindows, AnArchiveThatFailsLeavesNoFolderAndKeepsTheBackups)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    QFile::remove(dir.filePath(U("river"))); // the program file cannot be copied
+    EXPECT_FALSE(TZZ_ArchiveBlank::MakeArchive(*dm, U("a1")));
+    EXPECT_EQ(QDir(dir.filePath(U("archive")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    EXPECT_EQ(backups(), QStringList { U("b1.fdb") });
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
+TEST_F(ServiceWindows, AnArchiveOfAnExistingNameIsRefusedAndTheFormStays)
+{
+    QDir(dir.path()).mkpath(U("archive/a1"));
+    DialogWatcher watcher;
+    WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
+        blank->eArchDir->setFocus();
+        Retype(U("a1"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.messages.size() == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == blank; }, 3000));
+        EXPECT_TRUE(blank->isVisible());
+        Press(Qt::Key_Escape);
+    });
+    TZZ_ArchiveBlank* blank = nullptr;
+    EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrCancel);
+    EXPECT_EQ(watcher.messages, QStringList { U("Повтор") });
 }
