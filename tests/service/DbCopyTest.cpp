@@ -1,6 +1,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "service/qorDbCopy.h"
+#include "support/ProgramFolder.h"
 #include "support/TestDb.h"
 #include "support/Text.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -185,4 +187,32 @@ TEST_F(DbCopy, ARestoreKilledHalfWayLeavesTheOldDatabaseInUse)
     auto again = testDb.connect();
     EXPECT_EQ(Orders(*again), 1);
     EXPECT_EQ(Listed(testDb.folder()), (QStringList { U("b.fdb"), U("river.fdb") }));
+}
+
+TEST(ArchiveKill, AnArchiveKilledHalfWayIsNotListedAndTheBackupsStay)
+{
+    QTemporaryDir dir(U("/tmp/river-archive-XXXXXX"));
+    LayProgramFolder(dir.path());
+    QFile ini(dir.filePath(U("river.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[backup]\r\ndir=\\backup\r\n[archive]\r\ndir=\\archive\r\n");
+    ini.close();
+    QDir(dir.path()).mkpath(U("archive"));
+    QDir(dir.path()).mkpath(U("backup"));
+    QFile::copy(dir.filePath(U("data/river.fdb")), dir.filePath(U("backup/b1.fdb")));
+
+    KillHalfWay(U("archive"), dir.path(), U("a1"));
+
+    QStringList archives;
+    ListSubdirs(dir.filePath(U("archive/")), archives, -1);
+    EXPECT_EQ(archives, QStringList());
+    EXPECT_EQ(Listed(dir.filePath(U("backup"))), QStringList { U("b1.fdb") });
+    db::Database working;
+    db::ConnectParams p;
+    p.databaseName = U("127.0.0.1:") + dir.filePath(U("data/river.fdb"));
+    p.password = serverPassword();
+    working.setParams(p);
+    working.open();
+    AddOrder(working);
+    EXPECT_EQ(Orders(working), 1);
 }
