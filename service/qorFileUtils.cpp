@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -31,6 +32,27 @@ void LetMessagesRun()
 QString Joined(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error. The kernel
+// copies it without passing the bytes through us (as cp does) where the file system allows;
+// otherwise (`kernelCopy` turned off for the rest of the file) through a buffer.
+qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
+{
+    constexpr qint64 kChunk = 16 << 20;
+    if (kernelCopy) {
+        const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, kChunk, 0);
+        if (n >= 0)
+            return n;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return -1;
+        kernelCopy = false;
+    }
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    const qint64 n = ::read(in.handle(), buffer.data(), buffer.size());
+    if (n <= 0)
+        return n;
+    return ::write(out.handle(), buffer.constData(), size_t(n)) == n ? n : -1;
 }
 
 } // namespace
@@ -88,21 +110,20 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
         return false;
     const qint64 total = in.size();
     qint64 done = 0;
-    QByteArray buffer(4 << 20, Qt::Uninitialized);
     bool ok = true;
+    bool kernelCopy = true;
     while (ok) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
+        const qint64 n = CopyChunk(in, out, kernelCopy);
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        ok = out.write(buffer.constData(), n) == n;
         done += n;
         if (progress)
             progress(done, total);
         LetMessagesRun();
     }
-    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    ok = ok && ::fsync(out.handle()) == 0;
     out.close();
     if (ok) {
         out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);

@@ -78,7 +78,7 @@ TEST_F(FileUtils, AFileThatFailsIsReportedAndTheCopyGoesOn)
 
 TEST_F(FileUtils, CopyFileToMakesAReadOnlySourcesCopyWritableAndTellsProgress)
 {
-    const QByteArray big(9 << 20, 'x');
+    const QByteArray big(40 << 20, 'x'); // more than one piece of the copy
     Write(at("ro.bin"), big);
     QFile::setPermissions(at("ro.bin"), QFile::ReadOwner | QFile::ReadGroup);
     qint64 last = 0, total = 0;
