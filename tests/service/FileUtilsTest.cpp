@@ -1,10 +1,15 @@
+#include "service/ZZ_CopyProgress.h"
 #include "service/qorFileUtils.h"
+#include "support/GuiApp.h"
 #include "support/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using qor::test::U;
@@ -146,4 +151,27 @@ TEST_F(FileUtils, ClearDirKeepsOrRemovesTheFolders)
     EXPECT_TRUE(DeleteDir(at("t")));
     EXPECT_FALSE(QFileInfo::exists(at("t")));
     EXPECT_FALSE(DeleteDir(at("t"))) << "a missing folder";
+}
+
+TEST(CopyProgress, ALongCopyShowsItsProgressAndTheWindowGoesWithIt)
+{
+    qor::test::guiApp();
+    QWidget over;
+    over.show();
+    QPointer<QProgressDialog> shown;
+    {
+        TZZ_CopyProgress progress(&over, U("Резервное копирование данных ..."));
+        const TCopyProgress callback = progress.Callback();
+        callback(1, 4);
+        EXPECT_EQ(over.findChildren<QProgressDialog*>().size(), 1);
+        shown = over.findChild<QProgressDialog*>();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isVisible()) << "a short copy shows nothing";
+        QTest::qWait(800);
+        callback(3, 4);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->value(), 750);
+        EXPECT_EQ(shown->labelText(), U("Резервное копирование данных ..."));
+    }
+    EXPECT_FALSE(shown);
 }
