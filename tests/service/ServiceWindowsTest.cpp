@@ -323,6 +323,7 @@ TEST_F(ServiceWindows, AnArchiveCopyIsMadeStartedAndDeletedByKeyboard)
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     QString focused, proposed;
     QByteArray startedIn;
+    QStringList seen;
     WhenShown<TZZ_ArchiveForm>([&](TZZ_ArchiveForm* list) {
         EXPECT_EQ(list->CurrentName(), QString());
         WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
@@ -335,6 +336,13 @@ TEST_F(ServiceWindows, AnArchiveCopyIsMadeStartedAndDeletedByKeyboard)
         Press(Qt::Key_Insert);
         EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 1; }, 20000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentName() == U("a1"); }, 5000));
+        // What the copy holds, before it is deleted below.
+        seen << QString::number(countOrders(a1 + U("/data/river.fdb")))
+             << QDir(a1 + U("/backup")).entryList(QDir::Files)
+             << QString::fromUtf8(ReadFile(a1 + U("/reports/sub/p_d.fr3")));
+        qor::os::IniFile ini(a1 + U("/river.ini"));
+        seen << ini.value(U("db"), U("path")) << ini.value(U("db"), U("server"))
+             << ini.value(U("backup"), U("dir"));
         Press(Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !(startedIn = ReadFile(a1 + U("/started"))).isEmpty(); }, 10000));
@@ -342,20 +350,6 @@ TEST_F(ServiceWindows, AnArchiveCopyIsMadeStartedAndDeletedByKeyboard)
         EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 3; }, 5000));
         Press(Qt::Key_Escape);
     });
-    // Checked before the deletion: what the copy held.
-    QStringList seen;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (seen.isEmpty() && yes.lines.size() == 1 && QFileInfo::exists(a1)) {
-            seen << QString::number(countOrders(a1 + U("/data/river.fdb")))
-                 << QDir(a1 + U("/backup")).entryList(QDir::Files)
-                 << QString::fromUtf8(ReadFile(a1 + U("/reports/sub/p_d.fr3")));
-            qor::os::IniFile ini(a1 + U("/river.ini"));
-            seen << ini.value(U("db"), U("path")) << ini.value(U("db"), U("server"))
-                 << ini.value(U("backup"), U("dir"));
-        }
-    });
-    probe.start(5);
     runList<TZZ_ArchiveForm>();
     EXPECT_EQ(focused, U("bCancel"));
     EXPECT_EQ(proposed, U("river_") + QDate::currentDate().toString(U("yyyyMMdd")));
