@@ -394,3 +394,38 @@ TEST_F(ServiceWindows, AnArchiveOfAnExistingNameIsRefusedAndTheFormStays)
     EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrCancel);
     EXPECT_EQ(watcher.messages, QStringList { U("Повтор") });
 }
+
+TEST_F(ServiceWindows, ABackupOfAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("first.fdb"));
+    addOrder(dm->db);
+    const struct
+    {
+        QList<Qt::Key> answer;
+        int result;
+        int ordersInBackup;
+    } cases[] = {
+        { { Qt::Key_Return }, mrCancel, 0 }, // "Нет" has the focus: the form stays, Esc leaves it
+        { { Qt::Key_Left, Qt::Key_Return }, mrOk, 1 },
+    };
+    for (const auto& c : cases) {
+        DialogWatcher watcher(c.answer);
+        WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank* blank) {
+            blank->eBackName->setFocus();
+            Retype(U("first"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.lines.isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !blank || !blank->isVisible() || QApplication::activeWindow() == blank;
+                },
+                20000));
+            if (blank && blank->isVisible())
+                Press(Qt::Key_Escape);
+        });
+        TZZ_BackupBlank* blank = nullptr;
+        EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), c.result);
+        EXPECT_EQ(watcher.lines.at(0).at(1), U("Заменить резервную копию данных"));
+        EXPECT_EQ(countOrders(backup("first.fdb")), c.ordersInBackup);
+    }
+}
