@@ -11,7 +11,11 @@
 #include "qorlib/qorForms.h"
 #include "refs/RefersCommand.h"
 #include "refs/uS_OFFICBlank.h"
+#include "service/qorFileUtils.h"
 #include "service/uZZ_AboutBlank.h"
+#include "service/uZZ_ArchiveForm.h"
+#include "service/uZZ_BackupForm.h"
+#include "service/uZZ_ClearForm.h"
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
 
@@ -27,6 +31,16 @@ template <class Form, class... Args> std::function<void()> EntryForm(TMainForm& 
     return [&main, &args...] {
         Form* form = nullptr;
         ShowFormAt(form, 0, main.Panel1, nullptr, args...);
+    };
+}
+
+// A menu command that shows a service list window modally over the main window.
+template <class Form> std::function<void()> ListWindow(TMainForm& main, TQorDm& dm)
+{
+    return [&main, &dm] {
+        auto* form = new Form(dm, main, &main);
+        form->exec();
+        delete form;
     };
 }
 
@@ -51,6 +65,10 @@ int main(int argc, char** argv)
     mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm);
     mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm, data);
     mainForm.OnWorkDate = EntryForm<TZZ_WorkDateBlank>(mainForm, mainForm);
+    mainForm.OnBackup = ListWindow<TZZ_BackupForm>(mainForm, *dm);
+    mainForm.OnArchive = ListWindow<TZZ_ArchiveForm>(mainForm, *dm);
+    mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm);
+    SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
     mainForm.show();
     QCoreApplication::processEvents();
     // Ready for keys: the window is on screen and the keys it types for itself are through.

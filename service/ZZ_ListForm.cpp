@@ -1,0 +1,123 @@
+#include "ZZ_ListForm.h"
+
+#include "qorlib/qorForms.h"
+#include "qorlib/qorFuncsWnd.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 18;
+
+} // namespace
+
+TZZ_ListForm::TZZ_ListForm(int width, int height, QWidget* parent)
+    : QDialog(parent)
+    , tb1(new QToolBar(this))
+    , g(new QTableWidget(this))
+    , p2(new QWidget(this))
+    , pmGrid(new QMenu(this))
+    , alGrid(new TActionList(this))
+    , aEsc(alGrid->NewAction(QStringLiteral("aEsc")))
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(width, height);
+
+    tb1->setObjectName(QStringLiteral("tb1"));
+    tb1->setFixedHeight(26);
+    tb1->setIconSize(QSize(16, 16));
+    tb1->setFocusPolicy(Qt::NoFocus);
+
+    g->setObjectName(QStringLiteral("g"));
+    g->setColumnCount(1);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    g->setColumnWidth(0, width - 4);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setShowGrid(false);
+    g->setTabKeyNavigation(false);
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { pmGrid->popup(g->viewport()->mapToGlobal(at)); });
+
+    p2->setObjectName(QStringLiteral("p2"));
+    p2->setFixedHeight(25);
+    auto* legend = new QHBoxLayout(p2);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(0);
+
+    pmGrid->setObjectName(QStringLiteral("pmGrid"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tb1);
+    layout->addWidget(g, 1);
+    layout->addWidget(p2);
+}
+
+void TZZ_ListForm::showEvent(QShowEvent* event)
+{
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+int TZZ_ListForm::exec()
+{
+    const int result = QDialog::exec();
+    ReturnKeyboard(parentWidget() ? parentWidget()->window() : nullptr);
+    return result;
+}
+
+void TZZ_ListForm::FormShow()
+{
+    SetupAction(nullptr, Qt::Key_Escape, aEsc, QString(), nullptr, [this] { aEscExecute(); });
+    // The main window is the root of the chain of windows that opened this one.
+    QWidget* main = parentWidget();
+    while (main && main->window()->parentWidget())
+        main = main->window()->parentWidget();
+    if (main)
+        PlaceAtControl(this, main->window(), 0);
+    else
+        CenterOnScreen(this);
+    g->setFocus();
+}
+
+void TZZ_ListForm::aEscExecute()
+{
+    reject();
+}
+
+QString TZZ_ListForm::CurrentName() const
+{
+    const QTableWidgetItem* item = g->currentRow() < 0 ? nullptr : g->item(g->currentRow(), 0);
+    return item ? item->text() : QString();
+}
+
+void TZZ_ListForm::FillList(const QStringList& names)
+{
+    g->clearContents();
+    g->setRowCount(qMax(1, int(names.size())));
+    for (int i = 0; i < names.size(); ++i)
+        g->setItem(i, 0, new QTableWidgetItem(names.at(i)));
+    g->setCurrentCell(qMax(0, int(names.size()) - 1), 0);
+}

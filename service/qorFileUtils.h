@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+/// File and folder routines shared by river and setup. They report ordinary file errors
+/// through the reporter the program sets (its own error dialog) and return success; they
+/// raise nothing for them. Paths use "/" (a trailing one is accepted where a folder is
+/// given); hidden entries are those whose name begins with ".".
+
+/// Where the routines send the messages for the user; unset, messages are dropped.
+using TFileErrorReporter = std::function<void(const QString& message)>;
+void SetFileErrorReporter(TFileErrorReporter reporter);
+
+/// Told the bytes copied so far and the whole size during a long copy.
+using TCopyProgress = std::function<void(qint64 done, qint64 total)>;
+
+/// The names of the subfolders of `folder`, hidden ones left out, added to `list`: as they
+/// are with `index` below 0, else each prefixed by list[index] + "/".
+void ListSubdirs(const QString& folder, QStringList& list, int index);
+/// Clears `list` and fills it with the names of the files (not folders) matching `pattern`:
+/// a folder ending "/" lists all its files, "dir/*.fdb" those matching, letter case ignored.
+/// Hidden files are listed too, except the temporary files of an unfinished copy.
+void ListFiles(const QString& pattern, QStringList& list);
+/// Removes one trailing "/" from `path`; creates the folder with its missing parents. On
+/// failure reports "Невозможно создать каталог '<path>'" and returns false.
+bool ForceDir(QString& path);
+/// Copies `source` over `target` through a temporary file beside the target that is renamed
+/// only when complete, so an interrupted copy never leaves a half target. The copy is
+/// writable by its owner and keeps the source's other permission bits.
+bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {});
+/// Copies the tree of `source` into `target`, empty folders included, hidden folders left
+/// out; a file that fails is reported ("Ошибка при копировании файла <name>.") and the copy
+/// goes on. False when `target` is empty or any file failed.
+bool CopyDir(const QString& source, const QString& target);
+/// Deletes every file of the tree; with `removeFolders` the folders and `folder` itself too.
+/// False when `folder` is missing or anything could not be deleted (deleting goes on).
+bool ClearDir(const QString& folder, bool removeFolders);
+/// ClearDir with the folders removed.
+bool DeleteDir(const QString& folder);
+
+/// The suffix of the temporary file of a copy in progress; such files are never listed.
+inline constexpr const char* kCopySuffix = ".part";

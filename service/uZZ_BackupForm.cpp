@@ -1,0 +1,170 @@
+#include "uZZ_BackupForm.h"
+
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "db/Query.h"
+#include "os/KeyQueue.h"
+#include "qorlib/QorErrors.h"
+#include "qorlib/QorImages.h"
+#include "qorlib/qorForms.h"
+#include "qorlib/qorParams.h"
+#include "service/ZZ_CopyProgress.h"
+#include "service/qorDbCopy.h"
+#include "service/qorFileUtils.h"
+#include "service/uZZ_BackupBlank.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFile>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+TZZ_BackupForm::TZZ_BackupForm(TQorDm& dm, TMainForm& main, QWidget* parent)
+    : TZZ_ListForm(376, 453, parent)
+    , tbIns(AddToolButton(tb1, "tbIns"))
+    , tbOpe(AddToolButton(tb1, "tbOpe"))
+    , tbDel(AddToolButton(tb1, "tbDel"))
+    , aIns(alGrid->NewAction(QStringLiteral("aIns")))
+    , aOpe(alGrid->NewAction(QStringLiteral("aOpe")))
+    , aDel(alGrid->NewAction(QStringLiteral("aDel")))
+    , m_dm(dm)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("ZZ_BackupForm"));
+    AddLegend(p2, "lIns", QStringLiteral("  Ins"));
+    AddLegend(p2, "lOpe", QStringLiteral(" Bs"));
+    AddLegend(p2, "lDel", QStringLiteral(" Del"));
+}
+
+void TZZ_BackupForm::FormShow()
+{
+    setWindowTitle(QStringLiteral(" Резервные копии данных"));
+    pmGrid->clear();
+    SetupAction(pmGrid, Qt::Key_Insert, aIns, QStringLiteral("Создать"), tbIns,
+        [this] { CreateBackup(1); });
+    SetupAction(pmGrid, Qt::Key_Backspace, aOpe, QStringLiteral("Восстановить"), tbOpe,
+        [this] { RestoreBackup(); });
+    SetupAction(
+        pmGrid, Qt::Key_Delete, aDel, QStringLiteral("Удалить"), tbDel, [this] { DeleteBackup(); });
+    aIns->setIcon(ilEnableQor(10));
+    aOpe->setIcon(ilEnableQor(11));
+    aDel->setIcon(ilEnableQor(12));
+    TZZ_ListForm::FormShow();
+    RefreshList();
+}
+
+void TZZ_BackupForm::changeEvent(QEvent* event)
+{
+    TZZ_ListForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_activated)
+        return;
+    m_activated = true;
+    // The command first offers a new backup; the list is for when the user declines.
+    qor::os::queueCall(this, [this] {
+        if (CreateBackup(0))
+            SimKeyPress(Qt::Key_Escape);
+    });
+}
+
+QString TZZ_BackupForm::BackupFile(const QString& name) const
+{
+    return m_dm.BackupDir + QLatin1Char('/') + name;
+}
+
+void TZZ_BackupForm::RefreshList()
+{
+    QStringList names;
+    ListFiles(m_dm.BackupDir + QStringLiteral("/*.fdb"), names);
+    FillList(names);
+}
+
+bool TZZ_BackupForm::CreateBackup(int focus)
+{
+    DisableActions(alGrid, p2);
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("btFocus"), focus);
+    TZZ_BackupBlank* blank = nullptr;
+    const int result = ShowFormAt(blank, 0, g, &prms, m_dm, m_main);
+    RefreshList();
+    EnableActions(alGrid, p2);
+    return focus == 0 && result == mrOk;
+}
+
+QString TZZ_BackupForm::CheckBackup(const TQorDm& dm, const QString& file)
+{
+    qor::db::Database backup;
+    qor::db::ConnectParams params = dm.db.params();
+    params.databaseName = QStringLiteral("127.0.0.1:") + file;
+    backup.setParams(params);
+    try {
+        backup.open();
+    } catch (const std::exception& e) {
+        return ExceptionMessage(e);
+    }
+    try {
+        qor::db::Query q(backup, backup.readTransaction());
+        q.setSql(QStringLiteral("select PROGR, VER from S_OFFIC"));
+        q.open();
+        q.next();
+        if (!q.hasRow() || q.value(0).toString().toLower() != dm.ProgCode)
+            return QStringLiteral("База данных другой программы");
+        if (q.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")) != dm.ProgVer)
+            return QStringLiteral("База данных другой версии программы");
+    } catch (const std::exception&) {
+        return QStringLiteral("База данных другой программы");
+    }
+    return {};
+}
+
+void TZZ_BackupForm::RestoreBackup()
+{
+    const QString name = CurrentName();
+    if (name.isEmpty())
+        return;
+    DisableActions(alGrid, p2);
+    if (AskYesNo(QStringLiteral("Внимание!!!"), QStringLiteral("Текущие данные будут удалены."),
+            QStringLiteral("Восстановить данные из резервной копии"), g, 0, 1)) {
+        m_main.ShowFrame(nullptr, 0);
+        QString error = CheckBackup(m_dm, BackupFile(name));
+        if (error.isEmpty()) {
+            const int others = OtherAttachments(m_dm.db);
+            if (others > 0)
+                error = QStringLiteral("Базой данных пользуются другие рабочие места (%1). "
+                                       "Восстановление невозможно.")
+                            .arg(others);
+        }
+        if (error.isEmpty()) {
+            m_dm.Disconnect();
+            try {
+                TZZ_CopyProgress progress(this, QStringLiteral("Восстановление данных ..."));
+                ReplaceDatabase(
+                    m_dm.db.params(), m_dm.DBPath, BackupFile(name), progress.Callback());
+            } catch (const std::exception& e) {
+                error = ExceptionMessage(e) + QStringLiteral("\nТекущие данные сохранены.");
+            }
+            m_dm.Reconnect();
+        }
+        if (error.isEmpty())
+            ShowInfo(
+                QStringLiteral("База данных восстановлена из резервной копии"), name, QString(), g);
+        else
+            ShowErrorDlg(error);
+    }
+    EnableActions(alGrid, p2);
+}
+
+void TZZ_BackupForm::DeleteBackup()
+{
+    const QString name = CurrentName();
+    if (name.isEmpty())
+        return;
+    DisableActions(alGrid, p2);
+    if (AskYesNo(QString(), QStringLiteral("Удалить резервную копию данных"), QString(), g, 0, 1)) {
+        if (!QFile::remove(BackupFile(name)))
+            ShowInfo(QString(), QStringLiteral("Не удалось удалить"), QString(), g);
+        RefreshList();
+    }
+    EnableActions(alGrid, p2);
+}

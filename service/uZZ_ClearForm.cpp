@@ -1,0 +1,105 @@
+#include "uZZ_ClearForm.h"
+
+#include "core/uDm.h"
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "db/DbError.h"
+#include "db/DisplayFormat.h"
+#include "qorlib/QorErrors.h"
+#include "qorlib/qorForms.h"
+#include "service/ZZ_CopyProgress.h"
+#include "service/qorDbCopy.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMenu>
+#include <QTableWidget>
+#include <array>
+
+namespace {
+
+struct ClearKind
+{
+    const char* row;
+    const char* warning;
+    const char* question;
+    const char* extent;
+    const char* done;
+};
+
+const std::array<ClearKind, 2> kKinds { {
+    { "   Документы", "Все документы будут удалены.", "Удалить документы", "DOC",
+        "Все документы удалены" },
+    { "   Полностью", "Все документы и справочники будут удалены.", "Удалить полностью", "ALL",
+        "Все документы и справочники удалены" },
+} };
+
+} // namespace
+
+TZZ_ClearForm::TZZ_ClearForm(TQorDm& dm, TMainForm& main, QWidget* parent)
+    : TZZ_ListForm(192, 282, parent)
+    , aEnt(alGrid->NewAction(QStringLiteral("aEnt")))
+    , m_dm(dm)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("ZZ_ClearForm"));
+    AddLegend(p2, "lEnt", QStringLiteral("  Ent"));
+    connect(g, &QTableWidget::cellDoubleClicked, this, [this] { gDblClick(); });
+}
+
+void TZZ_ClearForm::FormShow()
+{
+    setWindowTitle(QStringLiteral(" Удаление данных"));
+    pmGrid->clear();
+    SetupAction(pmGrid, Qt::Key_Return, aEnt, QStringLiteral("Выбрать"), nullptr,
+        [this] { aEntExecute(); });
+    aEnt->setShortcuts({ Qt::Key_Return, Qt::Key_Enter });
+    QStringList rows;
+    for (const ClearKind& kind : kKinds)
+        rows << QString::fromUtf8(kind.row);
+    FillList(rows);
+    g->setCurrentCell(0, 0);
+    TZZ_ListForm::FormShow();
+}
+
+void TZZ_ClearForm::gDblClick()
+{
+    if (aEnt->isEnabled())
+        aEntExecute();
+}
+
+void TZZ_ClearForm::aEntExecute()
+{
+    const int row = g->currentRow();
+    if (row < 0 || row >= int(kKinds.size()))
+        return;
+    const ClearKind& kind = kKinds.at(size_t(row));
+    DisableActions(alGrid, p2);
+    if (AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
+            QString::fromUtf8(kind.question), g, 0, 1)) {
+        m_main.ShowFrame(nullptr, 0);
+        QString backupDir = m_dm.BackupDir;
+        const QString file = m_dm.ProgCode
+            + qor::db::formatDateTime(
+                QDateTime::currentDateTime(), QStringLiteral("yyyymmddhhnnss"))
+            + QStringLiteral(".fdb");
+        // Without the backup nothing is deleted: the error ends the command here.
+        if (!ForceDir(backupDir))
+            throw qor::db::Error(QStringLiteral("Данные НЕ удалены"));
+        {
+            TZZ_CopyProgress progress(this, QStringLiteral("Резервное копирование данных ..."));
+            CopyLiveDatabase(
+                m_dm.db, m_dm.DBPath, backupDir + QLatin1Char('/') + file, progress.Callback());
+        }
+        m_dm.sp.close();
+        m_dm.sp.setProcName(QStringLiteral("ZZ_CLEAR"));
+        m_dm.sp.setParam(QStringLiteral("T_"), QString::fromLatin1(kind.extent));
+        m_dm.sp.execute();
+        m_dm.sp.close();
+        if (Dm)
+            Dm->qS_OFFIC.fullRefresh();
+        ShowInfo(QString::fromUtf8(kind.done),
+            QStringLiteral("Резервная копия данных до удаления: ") + file, QString(), g);
+    }
+    EnableActions(alGrid, p2);
+}

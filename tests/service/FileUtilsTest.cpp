@@ -1,0 +1,177 @@
+#include "service/ZZ_CopyProgress.h"
+#include "service/qorFileUtils.h"
+#include "support/GuiApp.h"
+#include "support/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using qor::test::U;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class FileUtils : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetFileErrorReporter([this](const QString& m) { messages << m; });
+    }
+    void TearDown() override { SetFileErrorReporter({}); }
+    QString at(const char* rel) const { return dir.filePath(QString::fromUtf8(rel)); }
+    QTemporaryDir dir;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(FileUtils, CopyDirCopiesTheTreeWithEmptyFoldersAndLeavesHiddenFoldersOut)
+{
+    Write(at("src/a.txt"), "a");
+    Write(at("src/.hidden-file"), "h");
+    Write(at("src/sub/b.txt"), "b");
+    Write(at("src/sub/deeper/c.txt"), "c");
+    QDir().mkpath(at("src/empty/inner"));
+    Write(at("src/.git/config"), "x");
+    Write(at("dst/a.txt"), "old");
+    Write(at("dst/keep.txt"), "k");
+
+    EXPECT_TRUE(CopyDir(at("src/"), at("dst/")));
+    EXPECT_EQ(Read(at("dst/a.txt")), "a") << "an existing file is overwritten";
+    EXPECT_EQ(Read(at("dst/keep.txt")), "k") << "other files of the target stay";
+    EXPECT_EQ(Read(at("dst/.hidden-file")), "h");
+    EXPECT_EQ(Read(at("dst/sub/deeper/c.txt")), "c");
+    EXPECT_TRUE(QFileInfo(at("dst/empty/inner")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(at("dst/.git")));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(CopyDir(at("src/"), QString()));
+}
+
+TEST_F(FileUtils, AFileThatFailsIsReportedAndTheCopyGoesOn)
+{
+    Write(at("src/a.txt"), "a");
+    Write(at("src/z.txt"), "z");
+    // A folder where the copy of a.txt should go: its rename cannot replace it.
+    QDir().mkpath(at("dst/a.txt/x"));
+    EXPECT_FALSE(CopyDir(at("src/"), at("dst")));
+    EXPECT_EQ(messages, QStringList { QStringLiteral("Ошибка при копировании файла a.txt.") });
+    EXPECT_EQ(Read(at("dst/z.txt")), "z");
+    QStringList left;
+    ListFiles(at("dst/"), left);
+    EXPECT_EQ(left, QStringList { QStringLiteral("z.txt") }) << "no temporary file stays behind";
+}
+
+TEST_F(FileUtils, CopyFileToMakesAReadOnlySourcesCopyWritableAndTellsProgress)
+{
+    const QByteArray big(40 << 20, 'x'); // more than one piece of the copy
+    Write(at("ro.bin"), big);
+    QFile::setPermissions(at("ro.bin"), QFile::ReadOwner | QFile::ReadGroup);
+    qint64 last = 0, total = 0;
+    int calls = 0;
+    ASSERT_TRUE(CopyFileTo(at("ro.bin"), at("copy.bin"), [&](qint64 done, qint64 all) {
+        EXPECT_GT(done, last);
+        last = done;
+        total = all;
+        ++calls;
+    }));
+    EXPECT_EQ(Read(at("copy.bin")), big);
+    EXPECT_TRUE(QFileInfo(at("copy.bin")).permissions() & QFile::WriteOwner);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(last, big.size());
+    EXPECT_EQ(total, big.size());
+    EXPECT_FALSE(CopyFileTo(at("missing.bin"), at("copy.bin")));
+    EXPECT_EQ(Read(at("copy.bin")), big) << "a failed copy leaves the old target as it was";
+}
+
+TEST_F(FileUtils, ForceDirMakesParentsAndReportsWhatItCannotMake)
+{
+    QString path = at("one/two/three/");
+    EXPECT_TRUE(ForceDir(path));
+    EXPECT_EQ(path, at("one/two/three"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(ForceDir(path)) << "an existing folder is fine";
+
+    Write(at("file"), "f");
+    QString blocked = at("file/sub");
+    EXPECT_FALSE(ForceDir(blocked));
+    EXPECT_EQ(messages, QStringList { U("Невозможно создать каталог '") + blocked + U("'") });
+}
+
+TEST_F(FileUtils, ListingsSortIgnoreCaseAndLeaveUnfinishedCopiesOut)
+{
+    Write(at("b/river2.fdb"), "");
+    Write(at("b/A.FDB"), "");
+    Write(at("b/note.txt"), "");
+    Write(at("b/half.fdb.part"), "");
+    QDir().mkpath(at("b/dir.fdb"));
+    QDir().mkpath(at("b/Zeta"));
+    QDir().mkpath(at("b/.hidden"));
+    QStringList files { QStringLiteral("stale") };
+    ListFiles(at("b/*.fdb"), files);
+    EXPECT_EQ(files, (QStringList { U("A.FDB"), U("river2.fdb") }));
+    ListFiles(at("b/"), files);
+    EXPECT_EQ(files, (QStringList { U("A.FDB"), U("note.txt"), U("river2.fdb") }));
+
+    QStringList dirs { QStringLiteral("p") };
+    ListSubdirs(at("b/"), dirs, 0);
+    EXPECT_EQ(dirs, (QStringList { U("p"), U("p/Zeta"), U("p/dir.fdb") }));
+}
+
+TEST_F(FileUtils, ClearDirKeepsOrRemovesTheFolders)
+{
+    Write(at("t/a"), "");
+    Write(at("t/s/b"), "");
+    QFile::setPermissions(at("t/s/b"), QFile::ReadOwner);
+    EXPECT_TRUE(ClearDir(at("t"), false));
+    EXPECT_TRUE(QFileInfo(at("t/s")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(at("t/s/b")));
+    EXPECT_FALSE(QFileInfo::exists(at("t/a")));
+
+    Write(at("t/s/c"), "");
+    EXPECT_TRUE(DeleteDir(at("t")));
+    EXPECT_FALSE(QFileInfo::exists(at("t")));
+    EXPECT_FALSE(DeleteDir(at("t"))) << "a missing folder";
+}
+
+TEST(CopyProgress, ALongCopyShowsItsProgressAndTheWindowGoesWithIt)
+{
+    qor::test::guiApp();
+    QWidget over;
+    over.show();
+    QPointer<QProgressDialog> shown;
+    {
+        TZZ_CopyProgress progress(&over, U("Резервное копирование данных ..."));
+        const TCopyProgress callback = progress.Callback();
+        callback(1, 4);
+        EXPECT_EQ(over.findChildren<QProgressDialog*>().size(), 1);
+        shown = over.findChild<QProgressDialog*>();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->isVisible()) << "a short copy shows nothing";
+        QTest::qWait(800);
+        callback(3, 4);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->value(), 750);
+        EXPECT_EQ(shown->labelText(), U("Резервное копирование данных ..."));
+    }
+    EXPECT_FALSE(shown);
+}

@@ -1,0 +1,431 @@
+#include "core/uDm.h"
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "db/Query.h"
+#include "os/IniFile.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/qorForms.h"
+#include "service/qorDbCopy.h"
+#include "service/uZZ_ArchiveBlank.h"
+#include "service/uZZ_ArchiveForm.h"
+#include "service/uZZ_BackupBlank.h"
+#include "service/uZZ_BackupForm.h"
+#include "service/uZZ_ClearForm.h"
+#include "support/DialogWatcher.h"
+#include "support/GuiApp.h"
+#include "support/Keyboard.h"
+#include "support/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A started program on a program folder of its own: river.ini with a backup folder, the
+// data module connected, the data-access module and the main window.
+class ServiceWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        LayProgramFolder(dir.path());
+        QFile ini(dir.filePath(QStringLiteral("river.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("[backup]\r\ndir=\\backup\r\nname=yyyymmddhh\r\n"
+                  "[archive]\r\ndir=\\archive\r\nname=yyyymmdd\r\n");
+        ini.close();
+        for (const char* folder : { "backup", "archive", "reports/sub" })
+            QDir(dir.path()).mkpath(U(folder));
+        // The program file: it tells in which folder it was started.
+        WriteFile(dir.filePath(U("river")), "#!/bin/sh\npwd > started\n");
+        QFile::setPermissions(
+            dir.filePath(U("river")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteFile(dir.filePath(U("reports/sub/p_d.fr3")), "<report/>");
+        dm = std::make_unique<TQorDm>(dir.path());
+        ASSERT_TRUE(dm->Ready) << dm->StartResult.Message.toStdString();
+        data = std::make_unique<TDm>(dm->db);
+        data->qS_OFFIC.open();
+        main = std::make_unique<TMainForm>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        data.reset();
+        dm.reset();
+    }
+
+    QString backup(const char* name) const
+    {
+        return dir.filePath(QStringLiteral("backup/") + U(name));
+    }
+    QStringList backups() const
+    {
+        return QDir(dir.filePath(QStringLiteral("backup"))).entryList(QDir::Files, QDir::Name);
+    }
+
+    void addOrder(db::Database& db)
+    {
+        Exec(db,
+            U("insert into RIVER (NMR, OPER, DATA, SUMMA) values (gen_id(ENTITY_ID, 1), 'd', "
+              "'2011-09-26', 10)"));
+    }
+    int orders()
+    {
+        db::Query q(dm->db, dm->db.readTransaction());
+        q.setSql(U("select count(*) from RIVER"));
+        q.open();
+        q.next();
+        const int n = q.value(0).toInt();
+        q.close();
+        dm->db.readTransaction().commit();
+        return n;
+    }
+
+    int countOrders(const QString& file)
+    {
+        db::Database b;
+        db::ConnectParams p = dm->db.params();
+        p.databaseName = U("127.0.0.1:") + file;
+        b.setParams(p);
+        b.open();
+        db::Query q(b, b.readTransaction());
+        q.setSql(U("select count(*) from RIVER"));
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    template <class Form = TZZ_BackupForm> int runList()
+    {
+        auto* form = new Form(*dm, *main, main.get());
+        const int result = form->exec();
+        delete form;
+        return result;
+    }
+
+    QTemporaryDir dir { QStringLiteral("/tmp/river-service-XXXXXX") };
+    std::unique_ptr<TQorDm> dm;
+    std::unique_ptr<TDm> data;
+    std::unique_ptr<TMainForm> main;
+};
+
+} // namespace
+
+TEST_F(ServiceWindows, TheCommandOffersANewBackupAtOnceAndMakingItClosesTheList)
+{
+    addOrder(dm->db);
+    DialogWatcher watcher(Qt::Key_Return);
+    QString proposed;
+    QString focused;
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank* blank) {
+        proposed = blank->eBackName->text();
+        focused = FocusedName();
+        blank->eBackName->setFocus();
+        Retype(U("first"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    runList();
+    EXPECT_EQ(
+        proposed, U("river") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhh")));
+    EXPECT_EQ(focused, U("bSave"));
+    EXPECT_EQ(backups(), QStringList { U("first.fdb") });
+    ASSERT_EQ(watcher.lines.size(), 1);
+    EXPECT_EQ(watcher.lines.at(0).at(0), U("Резервная копия данных создана"));
+    EXPECT_EQ(watcher.lines.at(0).at(1), U("first.fdb"));
+    EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup("first.fdb")), QString());
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
+TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
+{
+    addOrder(dm->db);
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("one.fdb"));
+    addOrder(dm->db);
+    addOrder(dm->db);
+    ASSERT_EQ(orders(), 3);
+
+    // Esc declines the offered backup; the list shows; Backspace restores, Del deletes.
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
+        Press(Qt::Key_Escape);
+        WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm* list) {
+            EXPECT_EQ(list->CurrentName(), U("one.fdb"));
+            Press(Qt::Key_Backspace);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
+            Press(Qt::Key_Delete);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 3; }, 5000));
+            EXPECT_EQ(list->CurrentName(), QString()) << "one empty row";
+            Press(Qt::Key_Escape);
+        });
+    });
+    runList();
+    ASSERT_EQ(yes.lines.size(), 3);
+    EXPECT_EQ(yes.lines.at(0).at(2), U("Восстановить данные из резервной копии"));
+    EXPECT_EQ(yes.lines.at(1).at(0), U("База данных восстановлена из резервной копии"));
+    EXPECT_EQ(yes.lines.at(2).at(1), U("Удалить резервную копию данных"));
+    EXPECT_EQ(orders(), 1);
+    EXPECT_TRUE(data->qS_OFFIC.isOpen());
+    EXPECT_EQ(backups(), QStringList());
+}
+
+TEST_F(ServiceWindows, RestoreIsRefusedWhileAnotherWorkstationIsAttached)
+{
+    addOrder(dm->db);
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("one.fdb"));
+    addOrder(dm->db);
+    db::Database other;
+    other.setParams(dm->db.params());
+    other.open();
+
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
+        Press(Qt::Key_Escape);
+        WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm*) {
+            Press(Qt::Key_Backspace);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
+            Press(Qt::Key_Escape);
+        });
+    });
+    runList();
+    ASSERT_EQ(yes.messages.size(), 2);
+    EXPECT_TRUE(yes.messages.at(1).contains(U("другие рабочие места")))
+        << yes.messages.at(1).toStdString();
+    EXPECT_EQ(orders(), 2) << "the working database is untouched";
+}
+
+TEST_F(ServiceWindows, ABackupOfAnotherProgramOrVersionIsRefusedBeforeTheDatabaseIsTouched)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("other.fdb"));
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("older.fdb"));
+    const struct
+    {
+        const char* file;
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        { "other.fdb", "update S_OFFIC set PROGR = 'lake'", "База данных другой программы" },
+        { "older.fdb", "update S_OFFIC set VER = '2010-01-01'",
+            "База данных другой версии программы" },
+    };
+    for (const auto& c : cases) {
+        db::Database b;
+        db::ConnectParams p = dm->db.params();
+        p.databaseName = U("127.0.0.1:") + backup(c.file);
+        b.setParams(p);
+        b.open();
+        Exec(b, U(c.sql));
+        b.close();
+        EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup(c.file)), U(c.message)) << c.file;
+    }
+    addOrder(dm->db);
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
+        Press(Qt::Key_Escape);
+        WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm*) {
+            Press(Qt::Key_Backspace);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
+            Press(Qt::Key_Escape);
+        });
+    });
+    runList();
+    ASSERT_EQ(yes.messages.size(), 2);
+    EXPECT_EQ(yes.messages.at(1), U("База данных другой программы"))
+        << "other.fdb, the last row, is current";
+    EXPECT_EQ(orders(), 1);
+}
+
+TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
+{
+    addOrder(dm->db);
+    addOrder(dm->db);
+    DialogWatcher answers({ Qt::Key_Left, Qt::Key_Return });
+    WhenShown<TZZ_ClearForm>([&](TZZ_ClearForm* form) {
+        EXPECT_EQ(form->CurrentName(), U("   Документы"));
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.lines.size() == 2; }, 20000));
+        Press(Qt::Key_Escape);
+    });
+    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    form->exec();
+    delete form;
+    ASSERT_EQ(answers.lines.size(), 2);
+    EXPECT_EQ(answers.lines.at(0),
+        (QStringList {
+            U("Внимание!!!"), U("Все документы будут удалены."), U("Удалить документы") }));
+    EXPECT_EQ(answers.lines.at(1).at(0), U("Все документы удалены"));
+    EXPECT_EQ(orders(), 0);
+    const QStringList taken = backups();
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_TRUE(answers.lines.at(1).at(1).endsWith(taken.at(0)));
+    // The backup holds the orders as they were.
+    db::Database b;
+    db::ConnectParams p = dm->db.params();
+    p.databaseName = U("127.0.0.1:") + backup("") + taken.at(0);
+    b.setParams(p);
+    b.open();
+    db::Query q(b, b.readTransaction());
+    q.setSql(U("select count(*) from RIVER"));
+    q.open();
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST_F(ServiceWindows, ClearingAnsweredNoChangesNothing)
+{
+    addOrder(dm->db);
+    DialogWatcher no(Qt::Key_Return); // the focus is on "Нет"
+    WhenShown<TZZ_ClearForm>([&](TZZ_ClearForm*) {
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return no.lines.size() == 1; }, 5000));
+        Press(Qt::Key_Escape);
+    });
+    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    form->exec();
+    delete form;
+    ASSERT_EQ(no.lines.size(), 1);
+    EXPECT_EQ(no.lines.at(0).at(2), U("Удалить полностью"));
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(backups(), QStringList());
+}
+
+TEST_F(ServiceWindows, AnArchiveCopyIsMadeStartedAndDeletedByKeyboard)
+{
+    addOrder(dm->db);
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    addOrder(dm->db);
+    const QString a1 = dir.filePath(U("archive/a1"));
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    QString focused, proposed;
+    QByteArray startedIn;
+    QStringList seen;
+    WhenShown<TZZ_ArchiveForm>([&](TZZ_ArchiveForm* list) {
+        EXPECT_EQ(list->CurrentName(), QString());
+        WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
+            focused = FocusedName();
+            proposed = blank->eArchDir->text();
+            blank->eArchDir->setFocus();
+            Retype(U("a1"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        Press(Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 1; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentName() == U("a1"); }, 5000));
+        // What the copy holds, before it is deleted below.
+        seen << QString::number(countOrders(a1 + U("/data/river.fdb")))
+             << QDir(a1 + U("/backup")).entryList(QDir::Files)
+             << QString::fromUtf8(ReadFile(a1 + U("/reports/sub/p_d.fr3")));
+        qor::os::IniFile ini(a1 + U("/river.ini"));
+        seen << ini.value(U("db"), U("path")) << ini.value(U("db"), U("server"))
+             << ini.value(U("backup"), U("dir"));
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !(startedIn = ReadFile(a1 + U("/started"))).isEmpty(); }, 10000));
+        Press(Qt::Key_Delete);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 3; }, 5000));
+        Press(Qt::Key_Escape);
+    });
+    runList<TZZ_ArchiveForm>();
+    EXPECT_EQ(focused, U("bCancel"));
+    EXPECT_EQ(proposed, U("river_") + QDate::currentDate().toString(U("yyyyMMdd")));
+    EXPECT_EQ(yes.lines.at(0).at(0), U("Архивная копия программы создана"));
+    EXPECT_EQ(seen,
+        (QStringList { U("2"), U("b1.fdb"), U("<report/>"), U("\\data\\river.fdb"), QString(),
+            U("\\backup") }));
+    EXPECT_EQ(startedIn, QString(a1 + U("\n")).toUtf8()) << "started in its folder";
+    ASSERT_EQ(yes.lines.size(), 3);
+    EXPECT_EQ(yes.lines.at(1).at(1), U("Открыть архивную копию программы"));
+    EXPECT_EQ(yes.lines.at(2).at(1), U("Удалить архивную копию программы"));
+    EXPECT_FALSE(QFileInfo::exists(a1));
+    EXPECT_EQ(backups(), QStringList()) << "the backups moved into the archive";
+}
+
+TEST_F(ServiceWindows, AnArchiveThatFailsLeavesNoFolderAndKeepsTheBackups)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    QFile::remove(dir.filePath(U("river"))); // the program file cannot be copied
+    EXPECT_FALSE(TZZ_ArchiveBlank::MakeArchive(*dm, U("a1")));
+    EXPECT_EQ(QDir(dir.filePath(U("archive")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    EXPECT_EQ(backups(), QStringList { U("b1.fdb") });
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
+TEST_F(ServiceWindows, AnArchiveOfAnExistingNameIsRefusedAndTheFormStays)
+{
+    QDir(dir.path()).mkpath(U("archive/a1"));
+    DialogWatcher watcher;
+    WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
+        blank->eArchDir->setFocus();
+        Retype(U("a1"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.messages.size() == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == blank; }, 3000));
+        EXPECT_TRUE(blank->isVisible());
+        Press(Qt::Key_Escape);
+    });
+    TZZ_ArchiveBlank* blank = nullptr;
+    EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrCancel);
+    EXPECT_EQ(watcher.messages, QStringList { U("Повтор") });
+}
+
+TEST_F(ServiceWindows, ABackupOfAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("first.fdb"));
+    addOrder(dm->db);
+    const struct
+    {
+        QList<Qt::Key> answer;
+        int result;
+        int ordersInBackup;
+    } cases[] = {
+        { { Qt::Key_Return }, mrCancel, 0 }, // "Нет" has the focus: the form stays, Esc leaves it
+        { { Qt::Key_Left, Qt::Key_Return }, mrOk, 1 },
+    };
+    for (const auto& c : cases) {
+        DialogWatcher watcher(c.answer);
+        WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank* blank) {
+            blank->eBackName->setFocus();
+            Retype(U("first"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.lines.isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !blank || !blank->isVisible() || QApplication::activeWindow() == blank;
+                },
+                20000));
+            if (blank && blank->isVisible())
+                Press(Qt::Key_Escape);
+        });
+        TZZ_BackupBlank* blank = nullptr;
+        EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), c.result);
+        EXPECT_EQ(watcher.lines.at(0).at(1), U("Заменить резервную копию данных"));
+        EXPECT_EQ(countOrders(backup("first.fdb")), c.ordersInBackup);
+    }
+}
