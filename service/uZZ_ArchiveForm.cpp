@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 TZZ_ArchiveForm::TZZ_ArchiveForm(TQorDm& dm, TMainForm& main, QWidget* parent)
-    : TZZ_ListForm(378, 455, parent)
+    : TQorListForm(378, 455, parent)
     , tbIns(AddToolButton(tb1, "tbIns"))
     , tbEnt(AddToolButton(tb1, "tbEnt"))
     , tbDel(AddToolButton(tb1, "tbDel"))
@@ -46,7 +46,7 @@ void TZZ_ArchiveForm::FormShow()
     aIns->setIcon(ilEnableQor(10));
     aEnt->setIcon(ilEnableQor(11));
     aDel->setIcon(ilEnableQor(12));
-    TZZ_ListForm::FormShow();
+    TQorListForm::FormShow();
     RefreshList();
 }
 

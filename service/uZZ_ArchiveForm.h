@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ZZ_ListForm.h"
+#include "qorlib/QorListForm.h"
 
 class QToolButton;
 class TMainForm;
@@ -8,7 +8,7 @@ class TQorDm;
 
 /// The archive copies of the program in the archive folder: a new one (Ins), starting the
 /// archived program (Enter, double click), deletion (Del).
-class TZZ_ArchiveForm : public TZZ_ListForm
+class TZZ_ArchiveForm : public TQorListForm
 {
     Q_OBJECT
 public:

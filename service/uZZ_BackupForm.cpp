@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 TZZ_BackupForm::TZZ_BackupForm(TQorDm& dm, TMainForm& main, QWidget* parent)
-    : TZZ_ListForm(376, 453, parent)
+    : TQorListForm(376, 453, parent)
     , tbIns(AddToolButton(tb1, "tbIns"))
     , tbOpe(AddToolButton(tb1, "tbOpe"))
     , tbDel(AddToolButton(tb1, "tbDel"))
@@ -51,13 +51,13 @@ void TZZ_BackupForm::FormShow()
     aIns->setIcon(ilEnableQor(10));
     aOpe->setIcon(ilEnableQor(11));
     aDel->setIcon(ilEnableQor(12));
-    TZZ_ListForm::FormShow();
+    TQorListForm::FormShow();
     RefreshList();
 }
 
 void TZZ_BackupForm::changeEvent(QEvent* event)
 {
-    TZZ_ListForm::changeEvent(event);
+    TQorListForm::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_activated)
         return;
     m_activated = true;

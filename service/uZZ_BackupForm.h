@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ZZ_ListForm.h"
+#include "qorlib/QorListForm.h"
 
 class QToolButton;
 class TMainForm;
@@ -9,7 +9,7 @@ class TQorDm;
 /// The backups of the database in the backup folder: a new one (Ins), a restore over the
 /// working database (Backspace), deletion (Del). Opened from the menu, it first offers a new
 /// backup, and closes at once when one was made.
-class TZZ_BackupForm : public TZZ_ListForm
+class TZZ_BackupForm : public TQorListForm
 {
     Q_OBJECT
 public:

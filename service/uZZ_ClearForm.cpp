@@ -37,7 +37,7 @@ const std::array<ClearKind, 2> kKinds { {
 } // namespace
 
 TZZ_ClearForm::TZZ_ClearForm(TQorDm& dm, TMainForm& main, QWidget* parent)
-    : TZZ_ListForm(192, 282, parent)
+    : TQorListForm(192, 282, parent)
     , aEnt(alGrid->NewAction(QStringLiteral("aEnt")))
     , m_dm(dm)
     , m_main(main)
@@ -59,7 +59,7 @@ void TZZ_ClearForm::FormShow()
         rows << QString::fromUtf8(kind.row);
     FillList(rows);
     g->setCurrentCell(0, 0);
-    TZZ_ListForm::FormShow();
+    TQorListForm::FormShow();
 }
 
 void TZZ_ClearForm::gDblClick()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/ZZ_ListForm.h"
+#include "qorlib/QorListForm.h"
 
 class TMainForm;
 class TQorDm;
@@ -9,7 +9,7 @@ class QLabel;
 /// Clearing the data: "   Документы" (the orders) or "   Полностью" (the orders and the
 /// reference books), each after its question. A backup is taken first, without asking, so
 /// that a mistaken clearing can be undone from the backup list.
-class TZZ_ClearForm : public TZZ_ListForm
+class TZZ_ClearForm : public TQorListForm
 {
     Q_OBJECT
 public:

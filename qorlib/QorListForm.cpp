@@ -1,7 +1,7 @@
-#include "ZZ_ListForm.h"
+#include "QorListForm.h"
 
-#include "qorlib/qorForms.h"
-#include "qorlib/qorFuncsWnd.h"
+#include "qorForms.h"
+#include "qorFuncsWnd.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ constexpr int kRowHeight = 18;
 
 } // namespace
 
-TZZ_ListForm::TZZ_ListForm(int width, int height, QWidget* parent)
+TQorListForm::TQorListForm(int width, int height, QWidget* parent)
     : QDialog(parent)
     , tb1(new QToolBar(this))
     , g(new QTableWidget(this))
@@ -72,7 +72,7 @@ TZZ_ListForm::TZZ_ListForm(int width, int height, QWidget* parent)
     layout->addWidget(p2);
 }
 
-void TZZ_ListForm::showEvent(QShowEvent* event)
+void TQorListForm::showEvent(QShowEvent* event)
 {
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
@@ -81,39 +81,35 @@ void TZZ_ListForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int TZZ_ListForm::exec()
+int TQorListForm::exec()
 {
     const int result = QDialog::exec();
     ReturnKeyboard(parentWidget() ? parentWidget()->window() : nullptr);
     return result;
 }
 
-void TZZ_ListForm::FormShow()
+void TQorListForm::FormShow()
 {
     SetupAction(nullptr, Qt::Key_Escape, aEsc, QString(), nullptr, [this] { aEscExecute(); });
-    // The main window is the root of the chain of windows that opened this one.
-    QWidget* main = parentWidget();
-    while (main && main->window()->parentWidget())
-        main = main->window()->parentWidget();
-    if (main)
-        PlaceAtControl(this, main->window(), 0);
+    if (QWidget* main = MainWindowOf(parentWidget()))
+        PlaceAtControl(this, main, 0);
     else
         CenterOnScreen(this);
     g->setFocus();
 }
 
-void TZZ_ListForm::aEscExecute()
+void TQorListForm::aEscExecute()
 {
     reject();
 }
 
-QString TZZ_ListForm::CurrentName() const
+QString TQorListForm::CurrentName() const
 {
     const QTableWidgetItem* item = g->currentRow() < 0 ? nullptr : g->item(g->currentRow(), 0);
     return item ? item->text() : QString();
 }
 
-void TZZ_ListForm::FillList(const QStringList& names)
+void TQorListForm::FillList(const QStringList& names)
 {
     g->clearContents();
     g->setRowCount(qMax(1, int(names.size())));

@@ -9,15 +9,16 @@ class QToolBar;
 class TActionList;
 class QAction;
 
-/// The shape the service list windows share: a tool bar, a one-column list of texts, a
+/// The shape the program's small list windows share (the choice of an order's kind, the
+/// service lists): a tool bar, a one-column list of texts, a
 /// keyboard legend at the bottom, the window's actions (Esc closes) and the list's pop-up
 /// menu. Centred on the main window; when it closes, the window that opened it gets the
 /// keyboard back. A descendant fills the list and binds its actions in FormShow.
-class TZZ_ListForm : public QDialog
+class TQorListForm : public QDialog
 {
     Q_OBJECT
 public:
-    TZZ_ListForm(int width, int height, QWidget* parent);
+    TQorListForm(int width, int height, QWidget* parent);
 
     QToolBar* tb1;
     QTableWidget* g;
