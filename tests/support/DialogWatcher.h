@@ -26,16 +26,21 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             auto* dlg = qobject_cast<TQorDlgForm*>(QApplication::activeModalWidget());
-            if (!dlg || dlg == m_last)
+            // Keys typed before the dialog has the keyboard are lost on a busy machine: it is
+            // answered once it is the active window, and again while the keys left it open.
+            if (!dlg || QApplication::activeWindow() != dlg)
                 return;
-            m_last = dlg;
-            messages << dlg->lText2->text();
-            captions << dlg->windowTitle();
-            lines << QStringList { dlg->lText1->text(), dlg->lText2->text(), dlg->lText3->text() };
+            if (dlg != m_last) {
+                m_last = dlg;
+                messages << dlg->lText2->text();
+                captions << dlg->windowTitle();
+                lines << QStringList { dlg->lText1->text(), dlg->lText2->text(),
+                    dlg->lText3->text() };
+            }
             const QPointer<TQorDlgForm> alive(dlg);
             // Through the window system, as a real keyboard types, when the dialog has a window.
             for (Qt::Key k : m_keys) {
-                if (!alive)
+                if (!alive || !alive->isVisible())
                     break;
                 if (QWindow* w = alive->windowHandle())
                     QTest::keyClick(w, k);
