@@ -216,3 +216,29 @@ TEST(ArchiveKill, AnArchiveKilledHalfWayIsNotListedAndTheBackupsStay)
     AddOrder(working);
     EXPECT_EQ(Orders(working), 1);
 }
+
+// An installation under Cyrillic folders: the database, its backup folder and the backup's
+// name all Cyrillic. The copy opens on its own, and a restore puts it back in place.
+TEST_F(DbCopy, BackupAndRestoreWorkUnderCyrillicFolders)
+{
+    const QString folder = testDb.folder() + U("/Касса ООО «Ёлка»/данные");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(testDb.folder() + U("/Касса ООО «Ёлка»/резерв")));
+    const QString file = folder + U("/касса.fdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), file));
+    QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::WriteOwner
+        | QFileDevice::WriteGroup | QFileDevice::ReadGroup);
+    const QString backup = testDb.folder() + U("/Касса ООО «Ёлка»/резерв/копия от 13 декабря.fdb");
+    {
+        auto db = Attach(testDb, file);
+        AddOrder(*db);
+        CopyLiveDatabase(*db, file, backup);
+        AddOrder(*db);
+        EXPECT_EQ(Orders(*db), 2);
+        auto copy = Attach(testDb, backup);
+        EXPECT_EQ(Orders(*copy), 1);
+    }
+    ReplaceDatabase(testDb.params(), file, backup);
+    auto again = Attach(testDb, file);
+    EXPECT_EQ(Orders(*again), 1);
+}
