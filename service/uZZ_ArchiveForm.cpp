@@ -87,9 +87,9 @@ void TZZ_ArchiveForm::OpenArchive()
     if (AskYesNo(
             QString(), QStringLiteral("Открыть архивную копию программы"), QString(), g, 0, 1)) {
         const QString folder = ArchiveFolder(name);
-        if (!QProcess::startDetached(folder + QLatin1Char('/') + m_dm.ProgCode, {}, folder))
-            ShowErrorDlg(QStringLiteral("Не удалось запустить программу ") + folder
-                + QLatin1Char('/') + m_dm.ProgCode);
+        const QString program = folder + QLatin1Char('/') + m_dm.ProgCode;
+        if (!QProcess::startDetached(program, {}, folder))
+            ShowErrorDlg(QStringLiteral("Не удалось запустить программу ") + program);
     }
     EnableActions(alGrid, p2);
 }

@@ -128,6 +128,21 @@ protected:
         return result;
     }
 
+    /// Declines the offered backup, then restores the list's current backup with Backspace;
+    /// `yes` answers the question, and the list is left once the outcome is told.
+    void restoreCurrentBackup(DialogWatcher& yes)
+    {
+        WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
+            Press(Qt::Key_Escape);
+            WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm*) {
+                Press(Qt::Key_Backspace);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
+                Press(Qt::Key_Escape);
+            });
+        });
+        runList();
+    }
+
     QTemporaryDir dir { QStringLiteral("/tmp/river-service-XXXXXX") };
     std::unique_ptr<TQorDm> dm;
     std::unique_ptr<TDm> data;
@@ -203,15 +218,7 @@ TEST_F(ServiceWindows, RestoreIsRefusedWhileAnotherWorkstationIsAttached)
     other.open();
 
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
-    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
-        Press(Qt::Key_Escape);
-        WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm*) {
-            Press(Qt::Key_Backspace);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
-            Press(Qt::Key_Escape);
-        });
-    });
-    runList();
+    restoreCurrentBackup(yes);
     ASSERT_EQ(yes.messages.size(), 2);
     EXPECT_TRUE(yes.messages.at(1).contains(U("другие рабочие места")))
         << yes.messages.at(1).toStdString();
@@ -244,15 +251,7 @@ TEST_F(ServiceWindows, ABackupOfAnotherProgramOrVersionIsRefusedBeforeTheDatabas
     }
     addOrder(dm->db);
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
-    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
-        Press(Qt::Key_Escape);
-        WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm*) {
-            Press(Qt::Key_Backspace);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
-            Press(Qt::Key_Escape);
-        });
-    });
-    runList();
+    restoreCurrentBackup(yes);
     ASSERT_EQ(yes.messages.size(), 2);
     EXPECT_EQ(yes.messages.at(1), U("База данных другой программы"))
         << "other.fdb, the last row, is current";
