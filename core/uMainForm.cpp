@@ -89,11 +89,16 @@ void TMainForm::QueueMenuHome()
     });
 }
 
-void TMainForm::FormCreate()
+QFont TMainForm::WindowFont()
 {
     QFont f(QStringLiteral("Verdana"));
     f.setPixelSize(11);
-    setFont(f);
+    return f;
+}
+
+void TMainForm::FormCreate()
+{
+    setFont(WindowFont());
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* layout = new QVBoxLayout(Panel1);

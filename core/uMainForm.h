@@ -57,6 +57,9 @@ public:
     /// The key strokes ReselectMenu types, as (key, count) pairs; zero counts left out.
     static QList<QPair<Qt::Key, int>> ReselectKeys(int group, int code);
 
+    /// The window's font, which its controls inherit.
+    static QFont WindowFont();
+
     /// The report code of a report command's menu code (10 → "pr_kniga_1"); empty if none.
     static QString ReportCode(int code);
 

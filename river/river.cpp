@@ -19,10 +19,12 @@
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
 
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // A menu command that shows an entry form centred on the main window's panel; the form is
 // made with `args` (what it works with) in front of its parent.
@@ -48,7 +50,11 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
+    // The first use of a font fills the font database, which takes as long as the attach;
+    // it is done meanwhile, so that the main window finds the database filled.
+    std::thread fonts([] { QFontMetrics(TMainForm::WindowFont()).height(); });
     auto dm = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath());
+    fonts.join();
     // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
     // ours they end the program through its normal teardown, which closes the connection.
     qor::os::ExitOnStopSignals();
