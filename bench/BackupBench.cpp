@@ -14,30 +14,61 @@ namespace {
 
 qor::bench::FreshDatabase* g_db = nullptr;
 
+// Every copy goes to a new file, as a backup does: the old copy is removed untimed, so that
+// freeing its blocks is not counted against either side.
+void FreshTarget(benchmark::State& state, const QString& target)
+{
+    state.PauseTiming();
+    QFile::remove(target);
+    state.ResumeTiming();
+}
+
 void BM_Backup(benchmark::State& state)
 {
     const QString target = g_db->dir.filePath(QStringLiteral("backup.fdb"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        FreshTarget(state, target);
         CopyLiveDatabase(g_db->db, g_db->path, target);
+    }
+    QFile::remove(target);
+}
+
+bool Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// cp of the database file; with `durable`, followed by sync of the copy (its fsync), as the
+// backup flushes its copy before it names it.
+void CpRun(benchmark::State& state, bool durable)
+{
+    const QString target = g_db->dir.filePath(QStringLiteral("cp.fdb"));
+    for (auto _ : state) {
+        FreshTarget(state, target);
+        if (!Run(QStringLiteral("cp"), { g_db->path, target })
+            || (durable && !Run(QStringLiteral("sync"), { target })))
+            state.SkipWithError("cp failed");
+    }
     QFile::remove(target);
 }
 
 void BM_Cp(benchmark::State& state)
 {
-    const QString target = g_db->dir.filePath(QStringLiteral("cp.fdb"));
-    for (auto _ : state) {
-        QProcess cp;
-        cp.start(QStringLiteral("cp"), { g_db->path, target });
-        if (!cp.waitForFinished(-1) || cp.exitCode() != 0)
-            state.SkipWithError("cp failed");
-    }
-    QFile::remove(target);
+    CpRun(state, false);
+}
+
+void BM_CpSync(benchmark::State& state)
+{
+    CpRun(state, true);
 }
 
 } // namespace
 
 BENCHMARK(BM_Backup)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CpSync)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -61,6 +92,9 @@ int main(int argc, char** argv)
     std::printf("database: %lld MB\n", QFileInfo(fresh.path).size() >> 20);
     qor::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The backup's copy is on disk when it is named; cp leaves it in the page cache.
+    qor::bench::PrintRatio(
+        "backup against cp and sync", reporter.time("BM_Backup"), reporter.time("BM_CpSync"));
     qor::bench::PrintRatio("backup", reporter.time("BM_Backup"), reporter.time("BM_Cp"));
     return 0;
 }
