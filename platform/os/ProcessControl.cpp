@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qor::os {
 
@@ -39,6 +40,22 @@ void leaveEventLoops()
         QCoreApplication::exit(code);
 }
 
+// The ready descriptor is taken over when the program starts, before it opens any of its
+// own: a number that was not open then would later name one of the program's descriptors
+// (a pipe, a socket), and the notice would write into it and close it.
+int TakeReadyFd()
+{
+    bool ok = false;
+    const int fd = qEnvironmentVariableIntValue("QOR_READY_FD", &ok);
+    // What the program starts later (a PDF viewer) does not get the descriptor.
+    qunsetenv("QOR_READY_FD");
+    if (!ok || fd < 0 || ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        return -1;
+    return fd;
+}
+
+int readyFd = TakeReadyFd();
+
 } // namespace
 
 void ExitOnStopSignals()
@@ -63,13 +80,9 @@ void ExitOnStopSignals()
 
 void NotifyReadyWhen(std::function<bool()> ready)
 {
-    bool ok = false;
-    const int fd = qEnvironmentVariableIntValue("QOR_READY_FD", &ok);
-    if (!ok || fd < 0)
+    const int fd = std::exchange(readyFd, -1);
+    if (fd < 0)
         return;
-    // What the program starts later (a PDF viewer) does not get the descriptor.
-    qunsetenv("QOR_READY_FD");
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     auto* check = new QTimer(qApp);
     check->setInterval(0);
     QObject::connect(check, &QTimer::timeout, check, [check, fd, ready = std::move(ready)] {

@@ -21,7 +21,8 @@ void ExitOnStopSignals();
 /// Tells whoever started the program that it is ready for input, for a script or a
 /// benchmark that would otherwise have to guess: the first time `ready()` holds on a turn of
 /// the event loop, one byte goes to the file descriptor named by the environment variable
-/// QOR_READY_FD, which is then closed. Without the variable nothing is checked at all.
+/// QOR_READY_FD, which is then closed. Without the variable, or when it named no open
+/// descriptor as the program started, nothing is checked at all.
 void NotifyReadyWhen(std::function<bool()> ready);
 
 } // namespace qor::os

@@ -7,6 +7,7 @@
 #include "support/TestDb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -21,11 +22,12 @@ using namespace qor::test;
 namespace {
 
 /// The program file copied into a laid program folder (the program looks for river.ini
-/// beside itself), started with the offscreen platform and a pipe for its ready notice.
+/// beside itself), started with the offscreen platform and a pipe for its ready notice, or
+/// with QOR_READY_FD naming a descriptor that is not open (`brokenReadyFd`).
 class RunningProgram
 {
 public:
-    RunningProgram()
+    explicit RunningProgram(bool brokenReadyFd = false)
     {
         LayProgramFolder(dir.path());
         program = dir.filePath(QStringLiteral("river"));
@@ -37,8 +39,11 @@ public:
         ::fcntl(ready[1], F_SETFD, 0); // the program inherits the writing end
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QOR_READY_FD"), QString::number(ready[1]));
+        env.insert(
+            QStringLiteral("QOR_READY_FD"), QString::number(brokenReadyFd ? kClosedFd : ready[1]));
         process.setProcessEnvironment(env);
+        if (brokenReadyFd)
+            process.setChildProcessModifier([] { ::close(kClosedFd); });
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program, {});
         ::close(ready[1]);
@@ -82,6 +87,19 @@ public:
         return n;
     }
 
+    /// Waits until the program is attached to its database.
+    bool waitAttached(int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (attachments() == 1)
+                return true;
+            ::usleep(100 * 1000);
+        }
+        return false;
+    }
+
+    // The lowest number the program's own descriptors take once it is closed at the start.
+    static constexpr int kClosedFd = 3;
     QTemporaryDir dir { QStringLiteral("/tmp/river-program-XXXXXX") };
     QString program;
     QProcess process;
@@ -111,4 +129,23 @@ TEST(Program, StopsOnTermAndIntThroughItsOwnTeardown)
         EXPECT_EQ(river.process.exitCode(), c.exitCode);
         EXPECT_EQ(river.attachments(), 0);
     }
+}
+
+// A ready descriptor that was not open at the start names, later on, one of the program's
+// own (its event loop's, or the pipe of its stop signals): the notice must leave it open,
+// and TERM still ends the program.
+TEST(Program, IgnoresAReadyDescriptorThatWasNotOpen)
+{
+    RunningProgram river(true);
+    ASSERT_TRUE(river.process.waitForStarted(10000));
+    ASSERT_TRUE(river.waitAttached(60000)) << "the program never attached";
+    ::usleep(1000 * 1000); // the main window is up and its ready check has run
+    const QString fd = QStringLiteral("/proc/%1/fd/%2")
+                           .arg(river.process.processId())
+                           .arg(RunningProgram::kClosedFd);
+    EXPECT_TRUE(QFileInfo::exists(fd)) << "the program's descriptor was closed";
+    ::kill(pid_t(river.process.processId()), SIGTERM);
+    ASSERT_TRUE(river.process.waitForFinished(10000)) << "TERM did not end the program";
+    EXPECT_EQ(river.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(river.process.exitCode(), 0);
 }
