@@ -74,6 +74,15 @@ void Rename(const QString& from, const QString& to)
         throw qor::db::Error(QStringLiteral("Не удалось переименовать файл ") + from);
 }
 
+// `dbFile` on the server that `params` reaches ("host[/port]:path"), its port too; the
+// server on this machine when they name none.
+QString OnServerOf(const qor::db::ConnectParams& params, const QString& dbFile)
+{
+    const qsizetype colon = params.databaseName.indexOf(QLatin1Char(':'));
+    const QString host = colon > 0 ? params.databaseName.left(colon) : QStringLiteral("127.0.0.1");
+    return host + QLatin1Char(':') + dbFile;
+}
+
 } // namespace
 
 void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QString& target,
@@ -132,7 +141,7 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
         throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + source);
     }
     ShareLike(temp, dbFile);
-    const QString server = QStringLiteral("127.0.0.1:") + dbFile;
+    const QString server = OnServerOf(params, dbFile);
     // "-attach 0": the shutdown is cancelled, not forced, when anybody is still attached.
     try {
         RunTool(QStringLiteral("gfix"),
