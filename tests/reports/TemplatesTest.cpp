@@ -105,13 +105,16 @@ protected:
         const QString folder = dir.filePath(code);
         QDir().mkpath(folder);
         pdf = report.exportTo(QStringLiteral("pdf"), folder);
-        // A folder named by RIVER_KEEP_PRINTS keeps the PDFs, to look at the sheets.
+        // A folder named by RIVER_KEEP_PRINTS keeps the PDF and HTML exports, to look at them.
         const QString keep = qEnvironmentVariable("RIVER_KEEP_PRINTS");
         if (!keep.isEmpty()) {
             QDir().mkpath(keep);
             const QString copy = QDir(keep).filePath(code + QStringLiteral("-%1.pdf").arg(++kept));
             QFile::remove(copy);
             QFile::copy(pdf, copy);
+            const QString htm = report.exportTo(QStringLiteral("html"), folder);
+            QFile::remove(QString(copy).replace(QStringLiteral(".pdf"), QStringLiteral(".htm")));
+            QFile::copy(htm, QString(copy).replace(QStringLiteral(".pdf"), QStringLiteral(".htm")));
         }
         return RunTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
