@@ -156,6 +156,7 @@ public:
             m_store = true;
             pass(out);
             out.setFonts(m_qfonts);
+            out.setTitle(m_t.caption.isEmpty() ? m_t.name : m_t.caption);
             restoreDatasets(false);
         } catch (ReportError& e) {
             e.setContext(m_t.name, m_object, m_line);
@@ -544,7 +545,7 @@ private:
         {
             size_t item;
             const ObjectDef* def;
-            const FontSlot* font;
+            int font; // an index: fitting a text may add fonts
         };
         std::vector<TextLayoutState> texts;
         // Lines and rectangles that follow the band's bottom.
@@ -573,25 +574,21 @@ private:
                     continue;
                 it.kind = PreparedItem::Kind::Text;
                 it.rect = o.rect.translated(left, 0);
-                const int font = m_objectFont[&o];
-                const FontSlot& fs = m_fonts[size_t(font)];
-                it.font = font;
                 it.color = o.color;
                 it.align = o.align;
                 it.frame = o.frame;
                 it.format = o.format;
                 it.text = text(o, it);
-                const double avail = o.rect.width() - 2 * o.gapX;
-                it.lines = breakLines(it.text, avail, o.wrap, *fs.metrics);
-                if (it.lines.size() == 1 && it.lines.front().isEmpty())
-                    it.lines.clear();
+                const int font = fitFont(o, it);
+                const FontSlot& fs = m_fonts[size_t(font)];
+                it.font = font;
                 it.lineHeight = fs.metrics->lineHeight();
                 if (o.stretch != Stretch::None) {
                     const double needed = double(it.lines.size()) * it.lineHeight + 2 * o.gapY;
                     it.rect.setHeight(std::max(o.rect.height(), needed));
                     r.height = std::max(r.height, o.rect.top() + it.rect.height());
                 }
-                texts.push_back(TextLayoutState { r.items.size(), &o, &fs });
+                texts.push_back(TextLayoutState { r.items.size(), &o, font });
                 break;
             }
             }
@@ -617,9 +614,75 @@ private:
             PreparedItem& it = r.items[t.item];
             if (t.def->stretch == Stretch::Band)
                 it.rect.setBottom(std::max(it.rect.bottom(), r.height));
-            placeLines(it, *t.def, *t.font->metrics);
+            placeLines(it, *t.def, *m_fonts[size_t(t.font)].metrics);
         }
         return r;
+    }
+
+    static void layLines(PreparedItem& it, const ObjectDef& o, const FontMetrics& m)
+    {
+        it.lines = breakLines(it.text, o.rect.width() - 2 * o.gapX, o.wrap, m);
+        if (it.lines.size() == 1 && it.lines.front().isEmpty())
+            it.lines.clear();
+    }
+
+    // Whether the lines laid out with these metrics show the text whole: no line wider than
+    // the box, no word broken between its characters, and, in a box that does not grow, no
+    // more lines than its height holds.
+    static bool fits(const PreparedItem& it, const ObjectDef& o, const FontMetrics& m)
+    {
+        const double avail = o.rect.width() - 2 * o.gapX;
+        const double content = o.rect.height() - 2 * o.gapY;
+        if (o.stretch == Stretch::None
+            && double(it.lines.size()) * m.lineHeight() > content + kEpsilon)
+            return false;
+        auto wider = [&](QStringView s) {
+            return m.widthBound(s.size()) > avail && m.width(s) > avail + kEpsilon;
+        };
+        for (const QString& line : it.lines) {
+            if (!wider(line))
+                continue;
+            if (!o.wrap)
+                return false;
+            for (QStringView word : QStringView(line).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (wider(word))
+                    return false;
+        }
+        // A word broken over lines: each piece fits, the word does not.
+        if (o.wrap && it.lines.size() > 1)
+            for (QStringView word :
+                QStringView(it.text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                for (QStringView piece : word.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    if (wider(piece))
+                        return false;
+        return true;
+    }
+
+    // Breaks the text into lines with the object's font, or with a smaller one down to its
+    // `shrink` size when the text does not fit the box as designed; the font's index.
+    int fitFont(const ObjectDef& o, PreparedItem& it)
+    {
+        int font = m_objectFont[&o];
+        layLines(it, o, *m_fonts[size_t(font)].metrics);
+        if (o.shrink <= 0 || it.lines.isEmpty())
+            return font;
+        constexpr double kStep = 0.5; // points
+        FontDef def = o.font;
+        const int designed = font;
+        bool fit = fits(it, o, *m_fonts[size_t(font)].metrics);
+        while (!fit && def.size > o.shrink) {
+            def.size = std::max(o.shrink, def.size - kStep);
+            font = fontFor(def);
+            layLines(it, o, *m_fonts[size_t(font)].metrics);
+            fit = fits(it, o, *m_fonts[size_t(font)].metrics);
+        }
+        // A box that may grow, and must because even the smallest size does not fit, grows
+        // with the text at its designed size.
+        if (!fit && o.stretch != Stretch::None && font != designed) {
+            font = designed;
+            layLines(it, o, *m_fonts[size_t(font)].metrics);
+        }
+        return font;
     }
 
     QString text(const ObjectDef& o, PreparedItem& it)
@@ -643,8 +706,26 @@ private:
             }
             if (o.pieces.size() == 1 && (isNumber(v) || isDateLike(v)))
                 it.value = v;
+            else if (o.pieces.size() == 1 && o.format.isEmpty())
+                numberBehind(root, it);
         }
         return s;
+    }
+
+    // A text that is a number shown by FormatFloat (also as the branch an IIF takes) keeps
+    // that number and its pattern, so that exports write a number with its format.
+    void numberBehind(const Node& n, PreparedItem& it)
+    {
+        if (n.kind == Node::Kind::Iif) {
+            numberBehind(*n.args[valueBool(evaluate(*n.args[0], *this)) ? 1 : 2], it);
+        } else if (n.kind == Node::Kind::Call && n.args.size() == 2
+            && n.name.compare(QLatin1String("FormatFloat"), Qt::CaseInsensitive) == 0) {
+            const QVariant number = evaluate(*n.args[1], *this);
+            if (isNumber(number)) {
+                it.value = number;
+                it.format = valueText(evaluate(*n.args[0], *this));
+            }
+        }
     }
 
     static void placeLines(PreparedItem& it, const ObjectDef& o, const FontMetrics& m)

@@ -44,14 +44,26 @@ void HtmlExporter::write(const PreparedReport& report, QIODevice& device) const
 {
     QString h;
     h += QStringLiteral(
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title></title>\n");
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n")
+             .arg(report.title().toHtmlEscaped());
+    // Printed, each page is one sheet of its own size: the page's own margins are part of
+    // the drawing, so the printer's are none, and the screen's grey border goes.
+    const QSizeF first = report.isEmpty() ? QSizeF(210, 297) : report.page(0).size;
     h += QStringLiteral(
         "<style>\n"
-        "body{background:#808080;margin:0;padding:4mm}\n"
-        ".page{position:relative;background:#fff;margin:0 0 4mm 0;overflow:hidden}\n"
+        "@page{size:%1 %2;margin:0}\n"
+        "html,body{margin:0;padding:0}\n"
+        "body{background:#808080;padding:4mm}\n"
+        ".page{position:relative;background:#fff;margin:0 auto 4mm auto;overflow:hidden}\n"
         ".page svg{position:absolute;left:0;top:0}\n"
         ".t{position:absolute;box-sizing:border-box;overflow:hidden;white-space:pre;margin:0}\n"
-        "</style>\n</head>\n<body>\n");
+        "@media print{\n"
+        "body{background:none;padding:0}\n"
+        ".page{margin:0;break-after:page;page-break-after:always}\n"
+        ".page:last-child{break-after:auto;page-break-after:auto}\n"
+        "}\n"
+        "</style>\n</head>\n<body>\n")
+             .arg(mm(first.width()), mm(first.height()));
     for (const PreparedPage& page : report.pages()) {
         h += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
                  .arg(mm(page.size.width()), mm(page.size.height()));

@@ -27,6 +27,7 @@ void PreparedReport::clear()
 {
     m_pages.clear();
     m_fonts.clear();
+    m_title.clear();
 }
 
 PreparedPage& PreparedReport::addPage(const QSizeF& size)

@@ -62,6 +62,8 @@ public:
     const std::vector<PreparedPage>& pages() const { return m_pages; }
     const std::vector<QFont>& fonts() const { return m_fonts; }
     bool isEmpty() const { return m_pages.empty(); }
+    /// The report's caption: the template's title, or its name when it has none.
+    const QString& title() const { return m_title; }
 
     /// Draws page `index` with its top-left corner at the painter's origin, at the paint
     /// device's resolution (a millimetre is logicalDpiX() / 25.4 units across). The
@@ -79,10 +81,12 @@ public:
     void clear();
     PreparedPage& addPage(const QSizeF& size);
     void setFonts(std::vector<QFont> fonts) { m_fonts = std::move(fonts); }
+    void setTitle(const QString& title) { m_title = title; }
 
 private:
     std::vector<PreparedPage> m_pages;
     std::vector<QFont> m_fonts;
+    QString m_title;
 };
 
 } // namespace qor::report

@@ -176,6 +176,10 @@ void RtfExporter::write(const PreparedReport& report, QIODevice& device) const
             }
             body += par + lines + "\\par}\n";
         }
+        // An ordinary paragraph closes the sheet. Without it the section holds only frame
+        // paragraphs, and Writer anchors them to the next section's first paragraph: the
+        // first sheet comes out blank and its frames are drawn over the second.
+        body += "\\pard\\plain\\fs2\\par\n";
     }
 
     QByteArray doc = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl";

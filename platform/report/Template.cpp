@@ -209,7 +209,8 @@ private:
 
     void readReport()
     {
-        checkAttributes({ "version", "name", "font", "fontSize" });
+        checkAttributes({ "version", "name", "title", "font", "fontSize" });
+        m_t.caption = text("title").trimmed();
         m_t.version = int(number("version", kTemplateVersion, 1, 1000000));
         if (m_t.version > kTemplateVersion)
             fail(QStringLiteral("версия шаблона %1 новее, чем понимает программа (%2)")
@@ -369,7 +370,7 @@ private:
             o.kind = ObjectDef::Kind::Text;
             checkAttributes({ "name", "left", "top", "width", "height", "visible", "stretch",
                 "font", "size", "bold", "italic", "underline", "color", "fill", "align", "valign",
-                "frame", "frameWidth", "frameColor", "wrap", "format", "gapX", "gapY" });
+                "frame", "frameWidth", "frameColor", "wrap", "shrink", "format", "gapX", "gapY" });
         } else if (element == QLatin1String("line")) {
             o.kind = ObjectDef::Kind::Line;
             checkAttributes(
@@ -430,6 +431,12 @@ private:
         o.penWidth = number("frameWidth", 0.2, 0, 50);
         o.penColor = color("frameColor", Qt::black);
         o.wrap = boolean("wrap", true);
+        o.shrink = number("shrink", 0, 0, 200);
+        if (o.shrink > o.font.size)
+            fail(QStringLiteral("атрибут «shrink»: %1 больше размера шрифта %2")
+                     .arg(o.shrink)
+                     .arg(o.font.size),
+                o.line, o.name);
         o.format = text("format");
         o.gapX = number("gapX", 0.5, 0, 100);
         o.gapY = number("gapY", 0.25, 0, 100);

@@ -70,6 +70,9 @@ struct ObjectDef
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     int frame = 0; ///< FrameSide bits
     bool wrap = true;
+    /// Above 0: the smallest font size (points) the text may shrink to so that it fits its
+    /// box; 0: the text keeps its size.
+    double shrink = 0;
     QString format; ///< display format of the values of the expressions
     double gapX = 0.5; ///< between the frame and the text, left and right
     double gapY = 0.25; ///< top and bottom
@@ -120,6 +123,7 @@ struct SectionDef
 struct ReportTemplate
 {
     QString name;
+    QString caption; ///< the report's caption (the title of an HTML export); empty: the name
     int version = 1;
     PageSettings page;
     /// Variables the template declares: name and expression, in the file's order.

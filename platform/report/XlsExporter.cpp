@@ -70,6 +70,17 @@ QString styleKey(const PreparedItem& it, const QString& numberFormat)
         + numberFormat + QLatin1Char('|') + QString::number(it.lines.size() > 1);
 }
 
+// Excel's number of a paper size (9 A4, 8 A3, 11 A5), whichever way the sheet lies.
+int paperSizeIndex(const QSizeF& size)
+{
+    const double shorter = std::min(size.width(), size.height());
+    if (std::abs(shorter - 297) < 1)
+        return 8;
+    if (std::abs(shorter - 148) < 1)
+        return 11;
+    return 9;
+}
+
 } // namespace
 
 QString XlsExporter::excelFormat(const QString& displayFormat, bool date)
@@ -308,18 +319,29 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
     }
     x.writeEndElement(); // Table
 
-    x.writeStartElement(QStringLiteral("urn:schemas-microsoft-com:office:excel"),
-        QStringLiteral("WorksheetOptions"));
-    x.writeStartElement(
-        QStringLiteral("urn:schemas-microsoft-com:office:excel"), QStringLiteral("PageSetup"));
-    if (!report.isEmpty() && report.page(0).size.width() > report.page(0).size.height()) {
-        x.writeEmptyElement(
-            QStringLiteral("urn:schemas-microsoft-com:office:excel"), QStringLiteral("Layout"));
-        x.writeAttribute(QStringLiteral("urn:schemas-microsoft-com:office:excel"),
-            QStringLiteral("Orientation"), QStringLiteral("Landscape"));
-    }
-    x.writeEndElement();
-    x.writeEndElement();
+    // Printing: the sheet's size and orientation, no margins (the report's own are part of
+    // the grid), each report sheet fitted to one printed page.
+    const QString xl = QStringLiteral("urn:schemas-microsoft-com:office:excel");
+    const QSizeF sheet = report.isEmpty() ? QSizeF(210, 297) : report.page(0).size;
+    x.writeStartElement(xl, QStringLiteral("WorksheetOptions"));
+    x.writeStartElement(xl, QStringLiteral("PageSetup"));
+    x.writeEmptyElement(xl, QStringLiteral("Layout"));
+    x.writeAttribute(xl, QStringLiteral("Orientation"),
+        sheet.width() > sheet.height() ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+    x.writeEmptyElement(xl, QStringLiteral("PageMargins"));
+    for (const char* side : { "Bottom", "Left", "Right", "Top" })
+        x.writeAttribute(xl, QLatin1String(side), QStringLiteral("0"));
+    x.writeEndElement(); // PageSetup
+    x.writeEmptyElement(xl, QStringLiteral("FitToPage"));
+    x.writeStartElement(xl, QStringLiteral("Print"));
+    x.writeTextElement(xl, QStringLiteral("FitWidth"), QStringLiteral("1"));
+    x.writeTextElement(
+        xl, QStringLiteral("FitHeight"), QString::number(std::max(1, report.pageCount())));
+    x.writeEmptyElement(xl, QStringLiteral("ValidPrinterInfo"));
+    x.writeTextElement(
+        xl, QStringLiteral("PaperSizeIndex"), QString::number(paperSizeIndex(sheet)));
+    x.writeEndElement(); // Print
+    x.writeEndElement(); // WorksheetOptions
     if (pageTops.size() > 1) {
         x.writeStartElement(
             QStringLiteral("urn:schemas-microsoft-com:office:excel"), QStringLiteral("PageBreaks"));

@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,6 +33,8 @@ protected:
     void SetUp() override
     {
         guiApp();
+        if (qEnvironmentVariableIsSet("RIVER_KEEP_PRINTS"))
+            dir.setAutoRemove(false);
         LayProgramFolder(dir.path());
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready);
@@ -58,6 +62,12 @@ protected:
     }
 
     void exec(const QString& sql) { Exec(qorDm->db, sql); }
+
+    void setRequisitesLine(bool fill)
+    {
+        exec(fill ? QStringLiteral("update S_OFFIC set L_POLUC = 'a'")
+                  : QStringLiteral("update S_OFFIC set L_POLUC = ''"));
+    }
 
     void setRequisites(const QString& lPoluc)
     {
@@ -95,6 +105,17 @@ protected:
         const QString folder = dir.filePath(code);
         QDir().mkpath(folder);
         pdf = report.exportTo(QStringLiteral("pdf"), folder);
+        // A folder named by RIVER_KEEP_PRINTS keeps the PDF and HTML exports, to look at them.
+        const QString keep = qEnvironmentVariable("RIVER_KEEP_PRINTS");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            const QString copy = QDir(keep).filePath(code + QStringLiteral("-%1.pdf").arg(++kept));
+            QFile::remove(copy);
+            QFile::copy(pdf, copy);
+            const QString htm = report.exportTo(QStringLiteral("html"), folder);
+            QFile::remove(QString(copy).replace(QStringLiteral(".pdf"), QStringLiteral(".htm")));
+            QFile::copy(htm, QString(copy).replace(QStringLiteral(".pdf"), QStringLiteral(".htm")));
+        }
         return RunTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     }
@@ -120,6 +141,7 @@ protected:
     std::vector<std::pair<QString, QString>> variables;
     int pages = 0;
     QString pdf;
+    int kept = 0;
 };
 
 TEST_F(Templates, ReceiptOrderIsTheFormWithItsStub)
@@ -210,6 +232,219 @@ TEST_F(Templates, JournalListsTheSelectionWithItsFilterAndTotals)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(U("Итого ордеров: 3\\s+1 334,50\\s+560,07"))))
         << text.toStdString();
+}
+
+// ---- The longest values the database allows ---------------------------------------------
+
+/// Words cut to exactly `length` characters: a text as long as its column allows.
+QString longText(int length, const char* words)
+{
+    QString text;
+    const QString source = U(words);
+    while (text.size() < length)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + source;
+    text.truncate(length);
+    return text.trimmed().size() == length ? text : text.left(length - 1) + QChar(0x0416); // Ж
+}
+
+struct LongValues
+{
+    // The requisites (S_OFFIC) and the order (RIVER) at their columns' lengths.
+    QString org
+        = longText(90, "Широкомасштабное Жилищно-Эксплуатационное Объединение Шахтёрского Посёлка");
+    QString podra = longText(45, "Шестнадцатый Хозяйственно-Расчётный Участок");
+    QString okpo = QStringLiteral("00123456789");
+    QString headPost = longText(20, "Генеральный директор");
+    QString head = longText(20, "Шереметьева Ж. Щ.");
+    QString chief = longText(20, "Шахмухаммедова Ж. Ш.");
+    QString cashier = longText(20, "Мухаммадшарипова Ш. Ж.");
+    QString client = longText(20, "ШАХМУХАММЕДОВ ЖШ 0012");
+    QString payer = longText(90,
+        "Шахмухаммедов Жамшид Шарифжанович Индивидуальный Предприниматель Широкоформатной Печати");
+    QString basis = longText(90,
+        "Возмещение Неизрасходованного Подотчётного Аванса Шестнадцатого Хозяйственного Участка");
+    QString vat = longText(20, "НДС Шестнадцать Рублей");
+    QString appendix = longText(90,
+        "Авансовый Отчёт Шахмухаммедова Ж. Ш. Товарные Накладные Кассовые Чеки Железнодорожные "
+        "Билеты");
+    QString passport = longText(90,
+        "Паспорт Гражданина Российской Федерации 45 03 123456 Выдан Отделом Внутренних Дел "
+        "Шаховского Района");
+};
+
+struct LongCase
+{
+    const char* code;
+    double amount;
+    bool recipientLine; // L_POLUC "a": the disbursement's "Получил" holds the amount in words
+};
+
+// Every text of the order at its column's length and amounts up to 9 999 999,99: each value
+// comes out whole (the lines of a wrapped text one after another in the PDF), and no box of
+// the prepared sheets cuts its text.
+TEST_F(Templates, LongestValuesArePrintedWhole)
+{
+    const LongValues v;
+    const LongCase cases[] = {
+        { "p_d", 9999999.99, false },
+        { "p_d", 2345678.90, false },
+        { "p_d", 77777777.77, false },
+        { "p_k", 9999999.99, true },
+        { "p_k", 2345678.90, false },
+        { "p_river", 9999999.99, false },
+    };
+    exec(U("execute procedure S_OFFIC_UPD('50.01', '%1', '%2', '0012', '%3', '%4', '%5', '%6', "
+           "'', '%7', 0, 0, 'a', '', 'river', '27.09.2011')")
+             .arg(v.org, v.podra, v.okpo, v.headPost, v.head, v.chief, v.cashier));
+    exec(
+        U("execute procedure S_KLIEN_INS(5, '%1', 'Шахмухаммедов', '', '', '', '')").arg(v.client));
+    exec(U("execute procedure S_SCHET_INS(6, '76.99', 'Расчёты', '')"));
+    exec(U("delete from RIVER"));
+    for (const LongCase& c : cases) {
+        const bool receipt = c.code != std::string("p_k");
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.amount));
+        setRequisitesLine(c.recipientLine);
+        exec(U("delete from RIVER"));
+        // The journal gets enough orders for two sheets.
+        const int orders = c.code == std::string("p_river") ? 24 : 1;
+        for (int n = 1; n <= orders; ++n)
+            exec(U("execute procedure RIVER_INS(%1, '%2', '%3', '76.99', '31.12.2011', '%4', %5, "
+                   "'%6', '%7', '%8', '%9', '%10', '', 0)")
+                     .arg(n)
+                     .arg(receipt && n % 2 ? QStringLiteral("d") : QStringLiteral("k"))
+                     .arg(v.client, QStringLiteral("%1").arg(12345670 + n))
+                     .arg(QString::number(c.amount, 'f', 2))
+                     .arg(v.payer, v.basis, v.vat, v.appendix, v.passport));
+        variables = { { QStringLiteral("DF_"), QStringLiteral("'01.12.2011'") },
+            { QStringLiteral("DT_"), QStringLiteral("'31.12.2011'") },
+            { QStringLiteral("FLT_"), U("'/ %1 /'").arg(v.client) } };
+        print(QString::fromLatin1(c.code), 1);
+        const QString text = RunTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") })
+                                 .simplified();
+        const QString inWords = words(c.amount);
+        QList<std::pair<QString, int>> expected;
+        if (c.code == std::string("p_d"))
+            expected = { { v.org, 2 }, { v.podra, 1 }, { v.okpo, 1 }, { v.client, 1 },
+                { v.payer, 2 }, { v.basis, 2 }, { inWords, 2 }, { v.vat, 2 }, { v.appendix, 1 },
+                { v.chief, 2 }, { v.cashier, 2 }, { QStringLiteral("12345671"), 2 } };
+        else if (c.code == std::string("p_k"))
+            expected = { { v.org, 1 }, { v.podra, 1 }, { v.okpo, 1 }, { v.client, 1 },
+                { v.payer, 1 }, { v.basis, 1 }, { inWords, c.recipientLine ? 2 : 1 },
+                { v.appendix, 1 }, { v.headPost, 1 }, { v.head, 1 }, { v.chief, 1 },
+                { v.cashier, 1 }, { v.passport, 1 } };
+        else
+            expected = { { v.org, 1 }, { v.payer + QStringLiteral(" / ") + v.basis, orders },
+                { v.client, orders }, { U("Лист 1 из 2"), 1 }, { U("Лист 2 из 2"), 1 } };
+        for (const auto& [value, count] : expected)
+            EXPECT_GE(text.count(value.simplified()), count)
+                << "«" << value.toStdString() << "» whole " << count << " times in\n"
+                << text.toStdString();
+        for (const auto& page : qorDm->frxReport.prepared().pages())
+            for (const auto& item : page.items)
+                EXPECT_FALSE(item.clip)
+                    << item.name.toStdString() << " cuts «" << item.text.toStdString() << "»";
+    }
+}
+
+/// Runs LibreOffice headless on `files`, converting them to `format` in `outDir`; false
+/// (a test failure) when it fails. LibreOffice takes its time: a few seconds per start.
+bool Convert(
+    const QString& soffice, const QString& format, const QStringList& files, const QString& outDir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice,
+        QStringList {
+            QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
+            QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+            QStringLiteral("--outdir"), outDir }
+            + files);
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "soffice failed: " << p.readAll().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// The journal over two sheets exported to report.doc and report.xls, opened by LibreOffice:
+// Writer prints each sheet on its own page, all of it; in Calc the amounts are numbers and
+// the codes texts with their leading zeros.
+TEST_F(Templates, JournalExportsOpenInLibreOffice)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/bootstrap installs "
+                        "libreoffice-writer-nogui and libreoffice-calc-nogui";
+    const LongValues v;
+    exec(U("execute procedure S_KLIEN_INS(5, '0012', 'Шахмухаммедов', '', '', '', '')"));
+    exec(U("execute procedure S_SCHET_INS(6, '76.99', 'Расчёты', '')"));
+    exec(U("delete from RIVER"));
+    const int orders = 20;
+    for (int n = 1; n <= orders; ++n)
+        exec(U("execute procedure RIVER_INS(%1, '%2', '0012', '76.99', '31.12.2011', '%3', "
+               "%4, '%5', '%6', '', '', '', '', 0)")
+                 .arg(n)
+                 .arg(n % 2 ? QStringLiteral("d") : QStringLiteral("k"))
+                 .arg(n)
+                 .arg(15000 + n)
+                 .arg(v.payer, v.basis));
+    variables = { { QStringLiteral("DF_"), QStringLiteral("'01.12.2011'") },
+        { QStringLiteral("DT_"), QStringLiteral("'31.12.2011'") },
+        { QStringLiteral("FLT_"), QStringLiteral("''") } };
+    print(QStringLiteral("p_river"));
+    ASSERT_EQ(pages, 2);
+    const QString out = dir.filePath(QStringLiteral("office"));
+    QDir().mkpath(out);
+    auto& report = qorDm->frxReport;
+    const QString folder = dir.filePath(QStringLiteral("p_river"));
+    const QString doc = QDir(out).filePath(QStringLiteral("journal-rtf.doc"));
+    const QString xls = QDir(out).filePath(QStringLiteral("journal-xml.xls"));
+    ASSERT_TRUE(QFile::copy(report.exportTo(QStringLiteral("rtf"), folder), doc));
+    ASSERT_TRUE(QFile::copy(report.exportTo(QStringLiteral("xls"), folder), xls));
+
+    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), { doc }, out));
+    const QString file = QDir(out).filePath(QStringLiteral("journal-rtf.pdf"));
+    const auto pageText = [&](int page) {
+        return RunTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), QStringLiteral("-layout"), file, QStringLiteral("-") });
+    };
+    const QString info = RunTool(QStringLiteral("pdfinfo"), { file });
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << info.toStdString();
+    const QString first = pageText(1);
+    const QString second = pageText(2);
+    EXPECT_TRUE(first.contains(U("Журнал кассовых ордеров"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(U("Лист 1 из 2"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(U("Итого ордеров"))) << first.toStdString();
+    EXPECT_TRUE(second.contains(U("Лист 2 из 2"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(U("Итого ордеров: 20"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(U("Журнал кассовых ордеров"))) << second.toStdString();
+    // Every line of every wrapped box is there.
+    EXPECT_EQ(QString(first + second).simplified().count(U("Хозяйственного Участка")), orders)
+        << first.toStdString() << second.toStdString();
+
+    // The cells' own values, not as shown: numbers plain, texts as they are.
+    ASSERT_TRUE(Convert(soffice,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,false,false,false"),
+        { xls }, out));
+    QFile csvFile(QDir(out).filePath(QStringLiteral("journal-xml.csv")));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(csvFile.readAll());
+    EXPECT_TRUE(csv.contains(QRegularExpression(
+        QStringLiteral("(^|,)\"?15001\"?(,|$)"), QRegularExpression::MultilineOption)))
+        << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QRegularExpression(
+        QStringLiteral("(^|,)\"?15020\"?(,|$)"), QRegularExpression::MultilineOption)))
+        << csv.toStdString();
+    EXPECT_FALSE(csv.contains(QStringLiteral("15 001,00"))) << csv.toStdString();
+    // The totals: 10 receipts of 15001, 15003, … and 10 disbursements of 15002, 15004, ….
+    EXPECT_TRUE(csv.contains(QStringLiteral("150100"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("150110"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QRegularExpression(
+        QStringLiteral("(^|,)\"?0012\"?(,|$)"), QRegularExpression::MultilineOption)))
+        << csv.toStdString();
 }
 
 } // namespace
