@@ -12,10 +12,13 @@
 
 #include "qorscript.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <langinfo.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +49,10 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // The Firebird client turns UTF-8 file names into the locale's character set: without a
+    // UTF-8 locale a folder with Cyrillic letters could not be named at all.
+    if (!std::setlocale(LC_ALL, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     bool create = false;
     std::string pageSize = "16384", charset = "WIN1251", lcCtype = "UTF8";
     std::vector<std::string> rest;
