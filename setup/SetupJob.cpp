@@ -143,6 +143,16 @@ void TSetupJob::Line(const QString& text) const
         OnLine(text);
 }
 
+void TSetupJob::ClearProgress() const
+{
+    if (OnClear)
+        OnClear();
+    if (!ServerNote.isEmpty()) {
+        Line(kDot + ServerNote);
+        Line(QString());
+    }
+}
+
 void TSetupJob::Stage(const QString& text) const
 {
     Line(QString());
@@ -199,10 +209,9 @@ QString TSetupJob::DistProgramDir() const
 
 bool TSetupJob::InstallFirebird()
 {
-    QString note;
-    const qor::os::ServerSetupResult r = qor::os::EnsureFirebirdServer(Machine, note);
-    if (!note.isEmpty())
-        Stage(note);
+    const qor::os::ServerSetupResult r = qor::os::EnsureFirebirdServer(Machine, ServerNote);
+    if (!ServerNote.isEmpty())
+        Stage(ServerNote);
     // The server's UDF library has no counterpart here: the cash database calls no UDF.
     return r == qor::os::ServerSetupResult::Running || r == qor::os::ServerSetupResult::Started
         || r == qor::os::ServerSetupResult::Installed;
@@ -346,8 +355,7 @@ QString TSetupJob::CreateDesktopLink()
 
 bool TSetupJob::InstallProgram()
 {
-    if (OnClear)
-        OnClear();
+    ClearProgress();
     Line(kDot + QStringLiteral("Установка программы ..."));
     if (!QDir().mkpath(InstallDir)) {
         Stage(QStringLiteral("Невозможно создать каталог ") + InstallDir);
@@ -434,8 +442,7 @@ bool TSetupJob::WriteUpdatedConfig(const QString& u)
 
 bool TSetupJob::UpdateProgram()
 {
-    if (OnClear)
-        OnClear();
+    ClearProgress();
     const QDir inst(InstallDir);
     for (const char* sub : { "archive", "backup", "buffer" })
         inst.mkdir(QString::fromLatin1(sub));

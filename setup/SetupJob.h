@@ -36,6 +36,9 @@ public:
     QString ConfigName; ///< base name of the installed configuration file: ProgName or "config"
     QStringList Scripts; ///< sorted names of the update scripts
     QString DetectText; ///< what DetectInstallation found, for the user
+    /// What InstallFirebird had to tell (what to install, what failed); empty when the server
+    /// runs. It opens the progress list again after the list is emptied for an operation.
+    QString ServerNote;
 
     /// Folders of the shortcuts; empty: the user's desktop and applications menu.
     QString DesktopDir;
@@ -92,6 +95,7 @@ public:
 
 private:
     void Line(const QString& text) const;
+    void ClearProgress() const; ///< empties the list; the server's note stays at its top
     void Stage(const QString& text) const; ///< an empty line, then " · " + text
     void Attached() const;
     bool WriteUpdatedConfig(const QString& archiveDir);

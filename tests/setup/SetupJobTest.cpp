@@ -172,6 +172,12 @@ TEST_F(SetupInstall, DatabaseServer)
         lines[1].startsWith(QStringLiteral(" · Сервер баз данных Firebird 3 не установлен.")));
     EXPECT_TRUE(
         lines[1].contains(QStringLiteral("apt-get install firebird3.0-server firebird3.0-utils")));
+    // The note heads the progress of the installation that follows, which empties the list.
+    const QString note = lines[1];
+    job.CheckFolder(base + QStringLiteral("/without-server"));
+    ASSERT_TRUE(job.InstallProgram());
+    EXPECT_EQ(lines[0], note);
+    EXPECT_EQ(lines[2], QStringLiteral(" · Установка программы ..."));
 
     lines.clear();
     admin = true;
