@@ -81,16 +81,14 @@ std::string message(const FbException& e)
     return buf;
 }
 
-void release(ITransaction*& t, bool commit)
+/// Rolls back what was not committed; a transaction lost with its connection is only released.
+void rollback(ITransaction*& t)
 {
     if (!t)
         return;
     ThrowStatusWrapper st(master()->getStatus());
     try {
-        if (commit)
-            t->commit(&st);
-        else
-            t->rollback(&st);
+        t->rollback(&st);
         t = nullptr;
     } catch (const FbException&) {
         // The transaction is gone with its connection; only the handle is left.
@@ -102,7 +100,7 @@ void release(ITransaction*& t, bool commit)
 
 void detach()
 {
-    release(g_session.tra, false);
+    rollback(g_session.tra);
     if (g_session.att) {
         ThrowStatusWrapper st(master()->getStatus());
         try {
@@ -182,8 +180,11 @@ void execute(ThrowStatusWrapper& st, const std::string& sql)
     } else {
         stmt->execute(&st, tra, nullptr, nullptr, nullptr, nullptr);
     }
-    if (type == isc_info_sql_stmt_ddl)
-        release(g_session.tra, true);
+    if (type == isc_info_sql_stmt_ddl) {
+        // A failed commit is the statement's error; the transaction is then rolled back.
+        tra->commit(&st);
+        g_session.tra = nullptr;
+    }
 }
 
 } // namespace
