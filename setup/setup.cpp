@@ -19,5 +19,6 @@ int main(int argc, char** argv)
     SetSetupMainWindow(&form);
     qor::os::ExitOnStopSignals();
     form.show();
+    qor::os::NotifyReadyWhen([&form] { return form.isVisible(); });
     return app.exec();
 }
