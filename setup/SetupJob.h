@@ -1,0 +1,110 @@
+#pragma once
+
+#include "os/ServerSetup.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+/// The work of the setup program without its window: reads the distribution's setup.ini,
+/// makes sure the database server runs, tells what a target folder holds, lays down a new
+/// installation and updates an older one (archive copy, update scripts, program files,
+/// configuration, shortcut). Progress goes out line by line through OnLine; file errors go
+/// to the file routines' reporter (the setup's error dialog).
+class TSetupJob
+{
+public:
+    /// The SYSDBA password when setup.ini names none.
+    static constexpr const char* kDefaultPassword = "quorvinel";
+
+    // The keys of setup.ini, section [Qor].
+    QString Project;
+    QString Version; ///< dd.mm.yyyy, the version of the delivered program and data
+    QString Root;
+    QString ProgName; ///< lower case
+    QString LinkName;
+    QString LinkDesc;
+    QString FirebirdDir;
+    /// The SYSDBA password of the local server: never shown, logged or written to a line.
+    QString Password = QString::fromLatin1(kDefaultPassword);
+
+    QString SetupDir; ///< the distribution folder, where setup.ini lies
+    QString InstallDir; ///< the chosen folder without a trailing "/"
+    bool CanInstall = false;
+    bool CanUpdate = false;
+    QString DataVersion; ///< dd.mm.yyyy of the installed data
+    QString ConfigName; ///< base name of the installed configuration file: ProgName or "config"
+    QStringList Scripts; ///< sorted names of the update scripts
+    QString DetectText; ///< what DetectInstallation found, for the user
+    /// What InstallFirebird had to tell (what to install, what failed); empty when the server
+    /// runs. It opens the progress list again after the list is emptied for an operation.
+    QString ServerNote;
+
+    /// Folders of the shortcuts; empty: the user's desktop and applications menu.
+    QString DesktopDir;
+    QString MenuDir;
+    /// The base name of the script library; it is looked for in SetupDir first.
+    QString ScriptLibrary = QStringLiteral("qorscript");
+    /// The machine the database server is made sure of (tests put their own).
+    qor::os::ServerMachine Machine = qor::os::RealMachine();
+
+    /// Receives each progress line as it happens ("" for the empty line before a stage).
+    std::function<void(const QString&)> OnLine;
+    /// The progress list is to be emptied.
+    std::function<void()> OnClear;
+    /// Called after each attach to a database: the Firebird client takes SIGTERM and SIGINT
+    /// at its first attach, and the program wants them back.
+    std::function<void()> AfterAttach;
+
+    /// Reads section [Qor] of SetupDir/setup.ini; false when the file cannot be read.
+    bool ReadSetupIni();
+    /// "River" for "river": the first letter in upper case, then the last four in lower case.
+    static QString InitialCap(const QString& name);
+    /// The folder proposed at start: Root + "/" + InitialCap(ProgName).
+    QString DefaultFolder() const;
+
+    /// Makes sure the database server runs; a line tells the user what to install when we may
+    /// not. No UDF library is placed: the cash database needs none. False when it does not run.
+    bool InstallFirebird();
+    /// True when `folder` does not exist or holds no entry at all.
+    static bool IsDirEmpty(const QString& folder);
+    /// Checks the folder typed by the user (InstallDir is taken from it) and sets CanInstall,
+    /// CanUpdate, ConfigName, DataVersion and DetectText.
+    void CheckFolder(const QString& typed);
+    void DetectInstallation();
+    /// A new installation into InstallDir; true when complete.
+    bool InstallProgram();
+    /// The update of the installation in InstallDir; true when complete.
+    bool UpdateProgram();
+    /// Runs the update scripts newer than `fromDate` (yyyymmdd) on the database file.
+    bool ApplyScripts(const QString& dbFile, const QString& fromDate);
+    /// Runs one script text through the script library; true when connected and no
+    /// statement failed.
+    bool RunScript(const QString& dbFile, const QString& script);
+    /// The desktop shortcut of InstallDir's program (an existing one or a new one, named by
+    /// LinkName) and its entry in the applications menu; the shortcut's file name.
+    QString CreateDesktopLink();
+
+    QString ProgramFile() const; ///< InstallDir/ProgName
+    QString DistProgramDir() const; ///< SetupDir/ProgName
+
+    // Counters of the script library's callbacks, for the last RunScript.
+    int StatementErrors = 0;
+    int StatementsDone = 0;
+    bool ConnectFailed = false;
+
+private:
+    void Line(const QString& text) const;
+    void ClearProgress() const; ///< empties the list; the server's note stays at its top
+    void Stage(const QString& text) const; ///< an empty line, then " · " + text
+    void Attached() const;
+    bool WriteUpdatedConfig(const QString& archiveDir);
+};
+
+/// The text of an INI value with its %NAME% parts replaced by the environment variables they
+/// name (a name that is not set stays as written).
+QString ExpandVariables(const QString& value);
+
+/// The runtime files copied beside the program: none on Linux, where the database client is a
+/// system package.
+QStringList RuntimeFiles();

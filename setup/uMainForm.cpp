@@ -1,0 +1,196 @@
+#include "uMainForm.h"
+
+#include "qorlib/QorCtrls.h"
+#include "qorlib/uQorSetupDlgForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+namespace setup {
+
+TMainForm::TMainForm(const QString& setupDir, const std::function<void(TSetupJob&)>& prepare)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setFixedSize(436, 223);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    pcWizard = new QStackedWidget(this);
+    pcWizard->setGeometry(0, 0, 436, 184);
+    tsStart = new QWidget;
+    tsFinishUpd = new QWidget;
+    pcWizard->addWidget(tsStart);
+    pcWizard->addWidget(tsFinishUpd);
+
+    Label2 = new QLabel(QStringLiteral("Каталог установки Программы"), tsStart);
+    Label2->setGeometry(16, 12, 404, 16);
+    ePath = new TQorEditEh(tsStart);
+    ePath->setObjectName(QStringLiteral("ePath"));
+    ePath->setGeometry(16, 32, 404, 21);
+    Label2->setBuddy(ePath);
+    qor::dbaware::EditButton* browse = ePath->addEditButton(qor::dbaware::EditButton::Ellipsis);
+    browse->setShortcut(QKeySequence(Qt::Key_Insert));
+    connect(browse, &qor::dbaware::EditButton::clicked, this, &TMainForm::ePathEditButtons0Click);
+    connect(ePath, &QLineEdit::textChanged, this, &TMainForm::ePathChange);
+    lExistingDBVersion = new QLabel(tsStart);
+    lExistingDBVersion->setObjectName(QStringLiteral("lExistingDBVersion"));
+    lExistingDBVersion->setGeometry(16, 60, 404, 44);
+    lExistingDBVersion->setAlignment(Qt::AlignCenter);
+    lExistingDBVersion->setWordWrap(true);
+    lLicence = new QLabel(tsStart);
+    lLicence->setGeometry(16, 110, 404, 16);
+    cLicense = new QCheckBox(QStringLiteral("Принимаю условия использования Программы"), tsStart);
+    cLicense->setObjectName(QStringLiteral("cLicense"));
+    cLicense->setGeometry(16, 132, 404, 20);
+    lLicense = new QLabel(tsStart);
+    lLicense->setGeometry(16, 156, 404, 16);
+    connect(cLicense, &QCheckBox::toggled, this, &TMainForm::cLicenseClick);
+
+    mProgress = new QPlainTextEdit(tsFinishUpd);
+    mProgress->setObjectName(QStringLiteral("mProgress"));
+    mProgress->setGeometry(8, 8, 420, 172);
+    mProgress->setReadOnly(true);
+    mProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    bNext = new QPushButton(QStringLiteral("Установить"), this);
+    bNext->setObjectName(QStringLiteral("bNext"));
+    bNext->setGeometry(264, 190, 75, 25);
+    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bCancel->setGeometry(347, 190, 75, 25);
+    for (QPushButton* b : { bNext, bCancel }) {
+        b->setAutoDefault(true);
+        b->installEventFilter(this);
+    }
+    connect(bNext, &QPushButton::clicked, this, &TMainForm::bNextClick);
+    connect(bCancel, &QPushButton::clicked, this, &TMainForm::bCancelClick);
+    setTabOrder(ePath, cLicense);
+    setTabOrder(cLicense, bNext);
+    setTabOrder(bNext, bCancel);
+
+    Job.SetupDir = setupDir;
+    Job.OnLine = [this](const QString& line) { AddLine(line); };
+    Job.OnClear = [this] { mProgress->clear(); };
+    if (prepare)
+        prepare(Job);
+    FormCreate();
+}
+
+void TMainForm::FormCreate()
+{
+    Loading = true;
+    pcWizard->setCurrentWidget(tsStart);
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    Job.ReadSetupIni();
+    const QString caption
+        = QStringLiteral("  ") + Job.Project + QStringLiteral(" от ") + Job.Version;
+    setWindowTitle(caption);
+    QApplication::setApplicationDisplayName(caption);
+    ePath->setValue(Job.DefaultFolder());
+    lExistingDBVersion->clear();
+    bNext->setEnabled(false);
+    Job.InstallFirebird();
+    Loading = false;
+    ePathChange();
+}
+
+void TMainForm::AddLine(const QString& line)
+{
+    mProgress->appendPlainText(line);
+    mProgress->verticalScrollBar()->setValue(mProgress->verticalScrollBar()->maximum());
+    // Long work runs here in the window's thread: the window keeps painting meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::ePathChange()
+{
+    if (Loading)
+        return;
+    Job.CheckFolder(ePath->text());
+    lExistingDBVersion->setText(Job.DetectText);
+    if (Job.CanInstall || Job.CanUpdate) {
+        cLicense->setEnabled(true);
+    } else {
+        cLicense->setChecked(false);
+        cLicense->setEnabled(false);
+    }
+    cLicenseClick();
+}
+
+void TMainForm::ePathEditButtons0Click()
+{
+    const QString dir = QFileDialog::getExistingDirectory(this, QString(), ePath->text());
+    if (!dir.isEmpty())
+        ePath->setValue(dir);
+}
+
+void TMainForm::cLicenseClick()
+{
+    bNext->setEnabled(cLicense->isChecked());
+}
+
+void TMainForm::bCancelClick()
+{
+    close();
+}
+
+void TMainForm::bNextClick()
+{
+    if (bNext->text() == QStringLiteral("Готово")) {
+        close();
+        return;
+    }
+    const bool install = Job.CanInstall;
+    if (!install && !Job.CanUpdate)
+        return;
+    if (!AskYesNoDialog(install ? QStringLiteral("Продолжить установку")
+                                : QStringLiteral("Продолжить обновление"),
+            QString(), TQorSetupDlgForm::fbNo, 0))
+        return;
+    bNext->setEnabled(false);
+    bCancel->setEnabled(false);
+    pcWizard->setCurrentWidget(tsFinishUpd);
+    const bool ok = install ? Job.InstallProgram() : Job.UpdateProgram();
+    if (!ok) {
+        AddLine(QString());
+        AddLine(install ? QStringLiteral(" · Не установлено") : QStringLiteral(" · Не обновлено"));
+    }
+    bNext->setEnabled(true);
+    bNext->setFocus();
+    bNext->setText(QStringLiteral("Готово"));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == bNext || watched == bCancel) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right
+            || key == Qt::Key_Down) {
+            focusNextPrevChild(key == Qt::Key_Right || key == Qt::Key_Down);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // "Отмена" is the window's cancel button: Esc presses it while it is enabled.
+    if (event->key() == Qt::Key_Escape && bCancel->isEnabled()) {
+        bCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace setup

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "db/Query.h"
+#include "os/IniFile.h"
+#include "setup/SetupJob.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qor::test {
+
+/// The delivered data version of the distributions the tests lay out.
+inline const QString kDelivered = QStringLiteral("27.09.2011");
+
+/// Writes `text` (UTF-8) to `path`, making its folder.
+inline void WriteFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// A distribution in a Cyrillic folder of its own (setup.ini, the program, its fresh
+/// database, reports, the update scripts of database/update and the script library), a
+/// desktop and a menu folder, and a setup job over them whose progress lines are kept.
+class SetupFixture : public testing::Test
+{
+protected:
+    SetupFixture()
+        : m_tmp(QStringLiteral("/tmp/setup-test-XXXXXX"))
+    {
+        base = m_tmp.path() + QStringLiteral("/Дистрибутив кассы");
+        dist = base + QStringLiteral("/dist");
+        WriteFile(dist + QStringLiteral("/setup.ini"),
+            (QStringLiteral("[Qor]\r\nproject=Касса\r\nversion=") + kDelivered
+                + QStringLiteral(
+                    "\r\nroot=/opt/Программы\r\nname=River\r\nlink=Касса\r\ndesc=Кассовая книга\r\n"
+                    "firebird=Firebird\r\npassword=")
+                + serverPassword() + QStringLiteral("\r\n"))
+                .toUtf8());
+        WriteFile(dist + QStringLiteral("/river/river"), "the new program\n");
+        QDir().mkpath(dist + QStringLiteral("/river/data"));
+        QFile::copy(
+            QStringLiteral(RIVER_TEMPLATE_DB), dist + QStringLiteral("/river/data/river.fdb"));
+        WriteFile(dist + QStringLiteral("/river/reports/p_d.fr3"), "<report version=\"2\"/>\n");
+        QDir().mkpath(dist + QStringLiteral("/river/update"));
+        for (const QString& s :
+            QDir(QStringLiteral(RIVER_UPDATE_DIR)).entryList({ QStringLiteral("*.sql") }))
+            QFile::copy(QStringLiteral(RIVER_UPDATE_DIR "/") + s,
+                dist + QStringLiteral("/river/update/") + s);
+        QFile::copy(QStringLiteral(QORSCRIPT_LIBRARY), dist + QStringLiteral("/libqorscript.so"));
+
+        job.SetupDir = dist;
+        job.ReadSetupIni();
+        job.DesktopDir = base + QStringLiteral("/Рабочий стол");
+        job.MenuDir = base + QStringLiteral("/menu");
+        job.Machine.isRunning = [] { return true; };
+        job.OnLine = [this](const QString& line) { lines << line; };
+        job.OnClear = [this] { lines.clear(); };
+    }
+
+    /// Lays an installation of an older version into `folder`: the program file, the
+    /// configuration in the current ("river.ini") or older ("config.ini") form, a backup,
+    /// and a database made older: without what the update scripts add since `version`
+    /// (dd.mm.yyyy), with that VER, and with a client row of its own.
+    void LayOlderInstallation(const QString& folder, bool olderForm, const QString& version)
+    {
+        WriteFile(folder + QStringLiteral("/river"), "the old program\n");
+        WriteFile(folder + QStringLiteral("/backup/2010010112.fdb"), "a backup\n");
+        const QString db = folder + QStringLiteral("/data/river.fdb");
+        QDir().mkpath(folder + QStringLiteral("/data"));
+        QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), db);
+        QFile::setPermissions(
+            db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        if (olderForm)
+            WriteFile(folder + QStringLiteral("/config.ini"),
+                "[DB]\r\nServer=\r\nPath=\\data\\river.fdb\r\n[Backup]\r\nDir=\r\n[Archive]\r\nDir="
+                "\\archive\r\n");
+        else
+            WriteFile(folder + QStringLiteral("/river.ini"),
+                "[db]\r\nserver=localhost\r\npath=\\data\\river.fdb\r\n[backup]\r\ndir="
+                "\\backup\r\nname=\r\n"
+                "[archive]\r\ndir=\\archive\r\n[own]\r\nkey=kept\r\n");
+        auto c = Connect(db);
+        const QDate ver = QDate::fromString(version, QStringLiteral("dd.MM.yyyy"));
+        Exec(*c, QStringLiteral("DROP TRIGGER S_OFFIC_ONE_ROW"));
+        Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
+        if (ver < QDate(2010, 1, 1))
+            Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
+        Exec(*c,
+            QStringLiteral("UPDATE S_OFFIC SET VER = DATE '") + ver.toString(Qt::ISODate)
+                + QStringLiteral("'"));
+        Exec(*c,
+            QStringLiteral("INSERT INTO S_KLIEN (NMR, KLIEN, STS) VALUES (GEN_ID(ENTITY_ID, 1), "
+                           "'Иванов', '')"));
+    }
+
+    static std::unique_ptr<db::Database> Connect(const QString& file)
+    {
+        auto c = std::make_unique<db::Database>();
+        db::ConnectParams p;
+        p.databaseName = QStringLiteral("127.0.0.1:") + file;
+        p.password = serverPassword();
+        c->setParams(p);
+        c->open();
+        return c;
+    }
+
+    /// What tells two states of a cash database apart for these tests: its tables, indexes,
+    /// triggers, exceptions, the version row and the clients.
+    static QString Fingerprint(const QString& file)
+    {
+        auto c = Connect(file);
+        QString out;
+        for (const char* sql : { "select cast(list(trim(rdb$relation_name), ',') as varchar(8000)) "
+                                 "from (select rdb$relation_name from rdb$relations "
+                                 "where rdb$system_flag = 0 order by 1)",
+                 "select cast(list(trim(rdb$index_name), ',') as varchar(8000)) from (select "
+                 "rdb$index_name from rdb$indices "
+                 "where rdb$system_flag = 0 order by 1)",
+                 "select cast(list(trim(rdb$trigger_name), ',') as varchar(8000)) from (select "
+                 "rdb$trigger_name from rdb$triggers "
+                 "where rdb$system_flag = 0 order by 1)",
+                 "select cast(list(trim(rdb$exception_name), ',') as varchar(8000)) from (select "
+                 "rdb$exception_name from rdb$exceptions order by 1)",
+                 "select PROGR || ' ' || VER from S_OFFIC",
+                 "select cast(list(KLIEN, ',') as varchar(8000)) from (select KLIEN from S_KLIEN "
+                 "order by 1)" }) {
+            db::Query q(*c, c->readTransaction());
+            q.setSql(QString::fromLatin1(sql));
+            q.open();
+            out += (q.next() ? q.value(0).toString() : QStringLiteral("-")) + QLatin1Char('\n');
+        }
+        return out;
+    }
+
+    static QString ServerValue(const QString& file, const QString& sql)
+    {
+        auto c = Connect(file);
+        db::Query q(*c, c->readTransaction());
+        q.setSql(sql);
+        q.open();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    QString Progress() const { return lines.join(QLatin1Char('\n')); }
+
+    QTemporaryDir m_tmp;
+    QString base; ///< a Cyrillic folder holding everything of the test
+    QString dist;
+    TSetupJob job;
+    QStringList lines;
+};
+
+} // namespace qor::test

@@ -1,0 +1,188 @@
+#include "SetupFixture.h"
+#include "os/DesktopLink.h"
+#include "os/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qor::test {
+namespace {
+
+class SetupUpdate : public SetupFixture
+{
+protected:
+    /// Lays the older installation and checks that it is offered for update.
+    void Prepare(bool olderForm, const QString& version)
+    {
+        inst = base + QStringLiteral("/Установка");
+        LayOlderInstallation(inst, olderForm, version);
+        dbFile = inst + QStringLiteral("/data/river.fdb");
+        before = Fingerprint(dbFile);
+        job.CheckFolder(inst);
+        ASSERT_TRUE(job.CanUpdate) << job.DetectText.toStdString();
+    }
+    /// The archive copy the update made.
+    QString ArchiveCopy() const
+    {
+        const QStringList copies = QDir(inst + QStringLiteral("/archive"))
+                                       .entryList({ QStringLiteral("river_*_upd") }, QDir::Dirs);
+        return copies.size() == 1 ? inst + QStringLiteral("/archive/") + copies[0] : QString();
+    }
+    void ExpectPasswordNowhere() const
+    {
+        // A password too short could be part of any text.
+        EXPECT_FALSE(job.Password.size() > 3 && Progress().contains(job.Password));
+    }
+
+    QString inst;
+    QString dbFile;
+    QString before;
+};
+
+// Data of 01.01.2010: only the script dated after it runs. The one dated 01.01.2010 would
+// fail (its index is there already), so the update's success shows that it was left out.
+TEST_F(SetupUpdate, CurrentFormRunsOnlyTheNewerScripts)
+{
+    Prepare(false, QStringLiteral("01.01.2010"));
+    ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
+    ExpectPasswordNowhere();
+    EXPECT_EQ(job.Scripts,
+        (QStringList {
+            QStringLiteral("20100101_river.sql"), QStringLiteral("20110927_river.sql") }));
+    // The database is the delivered one now, with the installation's own data.
+    const QString delivered = Fingerprint(dist + QStringLiteral("/river/data/river.fdb"));
+    const QString updated = Fingerprint(dbFile);
+    EXPECT_EQ(updated.section(QLatin1Char('\n'), 0, 4), delivered.section(QLatin1Char('\n'), 0, 4));
+    EXPECT_EQ(updated.section(QLatin1Char('\n'), 5, 5), QStringLiteral("Иванов"));
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the new program\n"));
+    EXPECT_TRUE(QFileInfo::exists(inst + QStringLiteral("/reports/p_d.fr3")));
+
+    // The archive copy: the old program, the moved backups, the data as they were, and a
+    // configuration that refers to the copy itself; the backups left the installation.
+    const QString u = ArchiveCopy();
+    ASSERT_FALSE(u.isEmpty());
+    EXPECT_EQ(ReadFile(u + QStringLiteral("/river")), QByteArray("the old program\n"));
+    EXPECT_TRUE(QFileInfo::exists(u + QStringLiteral("/backup/2010010112.fdb")));
+    EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/backup/2010010112.fdb")));
+    EXPECT_TRUE(QFileInfo::exists(u + QStringLiteral("/data/admin.pwd")));
+    EXPECT_TRUE(QFileInfo::exists(inst + QStringLiteral("/data/admin.pwd")));
+    EXPECT_EQ(Fingerprint(u + QStringLiteral("/data/river.fdb")), before);
+    os::IniFile archived(u + QStringLiteral("/river.ini"));
+    EXPECT_EQ(archived.value(QStringLiteral("db"), QStringLiteral("path")),
+        QStringLiteral("\\data\\river.fdb"));
+    EXPECT_EQ(archived.value(QStringLiteral("backup"), QStringLiteral("name")),
+        QStringLiteral("yyyymmddhh"));
+    EXPECT_EQ(archived.value(QStringLiteral("e-otch"), QStringLiteral("dir")),
+        QStringLiteral("\\e-otch"));
+    EXPECT_EQ(archived.value(QStringLiteral("own"), QStringLiteral("key")), QStringLiteral("kept"));
+
+    // The installation's configuration: empty keys get their defaults, the others are kept.
+    os::IniFile cfg(inst + QStringLiteral("/river.ini"));
+    EXPECT_EQ(
+        cfg.value(QStringLiteral("db"), QStringLiteral("server")), QStringLiteral("localhost"));
+    EXPECT_EQ(
+        cfg.value(QStringLiteral("backup"), QStringLiteral("name")), QStringLiteral("yyyymmddhh"));
+    EXPECT_EQ(cfg.value(QStringLiteral("sprav"), QStringLiteral("dir")), QStringLiteral("\\sprav"));
+    EXPECT_EQ(lines.last(), QStringLiteral(" · Касса.desktop"));
+    EXPECT_EQ(os::GetLinkTarget(job.DesktopDir + QStringLiteral("/Касса.desktop")),
+        inst + QStringLiteral("/river"));
+
+    job.CheckFolder(inst);
+    EXPECT_EQ(job.DetectText,
+        QStringLiteral("содержит программу версии от 27.09.2011. Обновление не требуется."));
+}
+
+// An older installation with "config.ini": every script after 01.04.2009 runs, and the
+// configuration takes the current name.
+TEST_F(SetupUpdate, OlderFormRunsEveryScriptAndRenamesTheConfiguration)
+{
+    Prepare(true, QStringLiteral("01.03.2009"));
+    EXPECT_EQ(job.DataVersion, QStringLiteral("01.04.2009"));
+    ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
+    EXPECT_EQ(ServerValue(dbFile,
+                  QStringLiteral(
+                      "select count(*) from rdb$indices where rdb$index_name = 'RIVER_OPER_DATA'")),
+        QStringLiteral("1"));
+    EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
+        QStringLiteral("2011-09-27"));
+    EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/config.ini")));
+    os::IniFile cfg(inst + QStringLiteral("/river.ini"));
+    EXPECT_EQ(cfg.value(QStringLiteral("db"), QStringLiteral("path")),
+        QStringLiteral("\\data\\river.fdb"));
+    EXPECT_EQ(
+        cfg.value(QStringLiteral("backup"), QStringLiteral("dir")), QStringLiteral("\\backup"));
+    EXPECT_EQ(
+        cfg.value(QStringLiteral("archive"), QStringLiteral("dir")), QStringLiteral("\\archive"));
+
+    const QString u = ArchiveCopy();
+    os::IniFile archived(u + QStringLiteral("/config.ini"));
+    EXPECT_EQ(archived.value(QStringLiteral("db"), QStringLiteral("path")),
+        u + QStringLiteral("/data/river.fdb"));
+    EXPECT_EQ(archived.value(QStringLiteral("backup"), QStringLiteral("dir")),
+        u + QStringLiteral("/backup"));
+    EXPECT_EQ(Fingerprint(u + QStringLiteral("/data/river.fdb")), before);
+}
+
+// A script that fails half-way: the database is as before the update, also what an earlier
+// script had committed, and the program files are untouched.
+TEST_F(SetupUpdate, FailingScriptLeavesTheDatabaseAsBefore)
+{
+    WriteFile(dist + QStringLiteral("/river/update/20110927_river.sql"),
+        "CREATE TABLE T_HALF (A INTEGER);\nINSERT INTO T_HALF VALUES (1);\nCOMMIT;\n"
+        "UPDATE S_OFFIC SET VER = DATE '2011-09-27';\nINSERT INTO T_MISSING VALUES (2);\n");
+    Prepare(false, QStringLiteral("01.12.2009"));
+    EXPECT_FALSE(job.UpdateProgram());
+    ExpectPasswordNowhere();
+    const QString progress = Progress();
+    EXPECT_TRUE(progress.contains(QStringLiteral("INSERT INTO T_MISSING VALUES (2)")))
+        << progress.toStdString();
+    EXPECT_TRUE(progress.contains(QStringLiteral("T_MISSING"))) << progress.toStdString();
+    EXPECT_EQ(Fingerprint(dbFile), before);
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the old program\n"));
+    EXPECT_FALSE(QFileInfo::exists(dbFile + QStringLiteral(".part")));
+    // The restored database is in use again.
+    EXPECT_EQ(
+        ServerValue(dbFile, QStringLiteral("select count(*) from S_KLIEN")), QStringLiteral("1"));
+}
+
+// Without the script library, or with a library that lacks its functions, the update fails
+// with a line that says so, and the database is as before.
+TEST_F(SetupUpdate, MissingScriptLibrary)
+{
+    Prepare(false, QStringLiteral("01.12.2009"));
+    QFile::remove(dist + QStringLiteral("/libqorscript.so"));
+    job.ScriptLibrary = QStringLiteral("qorscript-missing");
+    EXPECT_FALSE(job.UpdateProgram());
+    EXPECT_TRUE(lines.last().startsWith(
+        QStringLiteral(" · Не найдена библиотека выполнения скриптов qorscript-missing")))
+        << Progress().toStdString();
+    EXPECT_EQ(Fingerprint(dbFile), before);
+
+    // A library of that name without the two functions.
+    job.ScriptLibrary = QStringLiteral("qorscript");
+    QFile::copy(QStringLiteral(QORSCRIPT_LIBRARY), dist + QStringLiteral("/libqorscript.so.real"));
+    QFile libm(QStringLiteral("/lib/x86_64-linux-gnu/libm.so.6"));
+    if (!libm.exists())
+        GTEST_SKIP() << "no libm to stand in for a wrong library";
+    libm.copy(dist + QStringLiteral("/libqorscript.so"));
+    EXPECT_FALSE(job.UpdateProgram());
+    EXPECT_TRUE(
+        lines.last().contains(QStringLiteral("не содержит функций Connect и ExecScriptText")))
+        << Progress().toStdString();
+    EXPECT_EQ(Fingerprint(dbFile), before);
+}
+
+// Data newer than every script: nothing to run, the update fails and says so.
+TEST_F(SetupUpdate, NoScriptNewerThanTheData)
+{
+    Prepare(false, QStringLiteral("01.01.2010"));
+    job.Version = QStringLiteral("01.01.2012");
+    job.DataVersion = QStringLiteral("27.09.2011");
+    EXPECT_FALSE(job.UpdateProgram());
+    EXPECT_EQ(
+        lines.last(), QStringLiteral(" · Нет скриптов обновления новее данных от 27.09.2011."));
+    EXPECT_EQ(Fingerprint(dbFile), before);
+}
+
+} // namespace
+} // namespace qor::test

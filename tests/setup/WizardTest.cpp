@@ -1,0 +1,222 @@
+#include "SetupFixture.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/uQorSetupDlgForm.h"
+#include "setup/uMainForm.h"
+#include "support/GuiApp.h"
+#include "support/Keyboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace qor::test {
+namespace {
+
+/// Answers each setup dialog that comes up with the next list of keys, and keeps its text.
+class SetupDialogWatcher : public QObject
+{
+public:
+    explicit SetupDialogWatcher(QList<QList<Qt::Key>> answers)
+        : m_answers(std::move(answers))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* dlg = qobject_cast<TQorSetupDlgForm*>(QApplication::activeModalWidget());
+            if (!dlg || dlg == m_last || QApplication::activeWindow() != dlg || m_answers.isEmpty())
+                return;
+            m_last = dlg;
+            texts << dlg->lDlgOk->text();
+            focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                    : QString());
+            const QPointer<TQorSetupDlgForm> alive(dlg);
+            for (Qt::Key k : m_answers.takeFirst())
+                if (alive)
+                    QTest::keyClick(alive->windowHandle(), k);
+        });
+        m_timer.start(10);
+    }
+    QStringList texts;
+    QStringList focused;
+
+private:
+    QList<QList<Qt::Key>> m_answers;
+    QTimer m_timer;
+    QPointer<TQorSetupDlgForm> m_last;
+};
+
+class SetupWizard : public SetupFixture
+{
+protected:
+    void Open()
+    {
+        guiApp();
+        form = std::make_unique<setup::TMainForm>(dist, [this](TSetupJob& j) {
+            j.DesktopDir = job.DesktopDir;
+            j.MenuDir = job.MenuDir;
+            j.Machine = job.Machine;
+        });
+        SetSetupMainWindow(form.get());
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { SetSetupMainWindow(nullptr); }
+    /// Types into the window that has the keyboard, as a user would.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { Press(key, mods); }
+    void TypeFolder(const QString& folder)
+    {
+        form->ePath->setFocus();
+        Retype(folder);
+    }
+    QStringList ProgressLines() const
+    {
+        return form->mProgress->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    std::unique_ptr<setup::TMainForm> form;
+};
+
+TEST_F(SetupWizard, InstallsByTheKeyboard)
+{
+    Open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Касса от 27.09.2011"));
+    EXPECT_EQ(form->ePath->text(), QStringLiteral("/opt/Программы/River"));
+    EXPECT_FALSE(form->bNext->isEnabled());
+
+    const QString folder = base + QStringLiteral("/Программы/Касса");
+    TypeFolder(folder);
+    EXPECT_EQ(form->lExistingDBVersion->text(), QString());
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->cLicense);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(form->bNext->isEnabled());
+    Key(Qt::Key_Space); // unchecked again: nothing can be started
+    EXPECT_FALSE(form->bNext->isEnabled());
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->bNext);
+    {
+        // No (the focused answer) first: the start page stays as it was.
+        SetupDialogWatcher watcher(QList<QList<Qt::Key>> { { Qt::Key_Return } });
+        Key(Qt::Key_Return);
+        EXPECT_EQ(watcher.texts, QStringList { QStringLiteral("Продолжить установку") });
+        EXPECT_EQ(watcher.focused, QStringList { QStringLiteral("bNo") });
+    }
+    EXPECT_EQ(form->pcWizard->currentWidget(), form->tsStart);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    form->activateWindow(); // no window manager hands the keyboard back offscreen
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    {
+        SetupDialogWatcher watcher(QList<QList<Qt::Key>> { { Qt::Key_Backtab, Qt::Key_Return } });
+        form->bNext->setFocus();
+        Key(Qt::Key_Return);
+        EXPECT_EQ(watcher.texts.size(), 1);
+    }
+    EXPECT_EQ(form->pcWizard->currentWidget(), form->tsFinishUpd);
+    EXPECT_EQ(ProgressLines().last(), QStringLiteral(" · Касса.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/river.ini")));
+    EXPECT_EQ(form->bNext->text(), QStringLiteral("Готово"));
+    EXPECT_FALSE(form->bCancel->isEnabled());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->bNext);
+    // "Готово" ends the program without a question.
+    SetupDialogWatcher none(QList<QList<Qt::Key>> {});
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(none.texts.isEmpty());
+}
+
+TEST_F(SetupWizard, RefusesANetworkPath)
+{
+    Open();
+    TypeFolder(QStringLiteral("\\\\server\\River"));
+    EXPECT_EQ(form->lExistingDBVersion->text(), QStringLiteral("Укажите корректный путь."));
+    EXPECT_FALSE(form->cLicense->isEnabled());
+    EXPECT_FALSE(form->bNext->isEnabled());
+    // Esc presses "Отмена", which closes the window.
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(SetupWizard, AFailedUpdateSaysSo)
+{
+    WriteFile(dist + QStringLiteral("/river/update/20110927_river.sql"),
+        "INSERT INTO T_MISSING VALUES (1);\n");
+    const QString inst = base + QStringLiteral("/Установка");
+    LayOlderInstallation(inst, false, QStringLiteral("01.01.2010"));
+    const QString before = Fingerprint(inst + QStringLiteral("/data/river.fdb"));
+    Open();
+    TypeFolder(inst);
+    EXPECT_EQ(form->lExistingDBVersion->text(),
+        QStringLiteral("содержит программу версии от 01.01.2010 для обновления."));
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Tab);
+    // Right and Left move between the two buttons.
+    Key(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), form->bCancel);
+    Key(Qt::Key_Left);
+    ASSERT_EQ(QApplication::focusWidget(), form->bNext);
+    {
+        SetupDialogWatcher watcher(QList<QList<Qt::Key>> { { Qt::Key_Backtab, Qt::Key_Return } });
+        Key(Qt::Key_Return);
+        EXPECT_EQ(watcher.texts, QStringList { QStringLiteral("Продолжить обновление") });
+    }
+    const QStringList lines = ProgressLines();
+    EXPECT_EQ(lines.last(), QStringLiteral(" · Не обновлено"));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" · line 2: INSERT INTO T_MISSING VALUES (1)")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Fingerprint(inst + QStringLiteral("/data/river.fdb")), before);
+}
+
+TEST(SetupDialogs, SizeByTextAndKind)
+{
+    guiApp();
+    EXPECT_EQ(TQorSetupDlgForm::SizeFor(30, TQorSetupDlgForm::kOk), QSize(210, 120));
+    EXPECT_EQ(TQorSetupDlgForm::SizeFor(30, TQorSetupDlgForm::kYesNo), QSize(400, 120));
+    EXPECT_EQ(TQorSetupDlgForm::SizeFor(10, TQorSetupDlgForm::kOk), QSize(150, 120));
+    EXPECT_EQ(TQorSetupDlgForm::SizeFor(10, TQorSetupDlgForm::kOkCancel), QSize(225, 120));
+    EXPECT_EQ(TQorSetupDlgForm::SizeFor(10, TQorSetupDlgForm::kYesNoCancel), QSize(300, 120));
+    EXPECT_EQ(TQorSetupDlgForm::SizeFor(80, TQorSetupDlgForm::kOk), QSize(400, 140));
+}
+
+TEST(SetupDialogs, TextAfterMarker)
+{
+    const QString m = QStringLiteral("Exception 1.");
+    EXPECT_EQ(TextAfterMarker(m, QStringLiteral("Error: Exception 1. Нет файла Exception 1. x")),
+        QStringLiteral(" Нет файла Exception 1. x"));
+    EXPECT_EQ(TextAfterMarker(m, QStringLiteral("Нет файла")), QStringLiteral("Нет файла"));
+}
+
+TEST_F(SetupWizard, OkDialogCentresOnTheWindowAndAnswers)
+{
+    Open();
+    const QString text = QStringLiteral("Ошибка при копировании файла river.");
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+        QTimer* t = new QTimer;
+        QObject::connect(t, &QTimer::timeout, [&, t] {
+            auto* dlg = qobject_cast<TQorSetupDlgForm*>(QApplication::activeModalWidget());
+            if (!dlg || QApplication::activeWindow() != dlg)
+                return;
+            shown = dlg->frameGeometry();
+            t->deleteLater();
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_Return);
+        });
+        t->start(10);
+    });
+    EXPECT_TRUE(ShowErrorDialog(QStringLiteral("Exception 1.") + text));
+    EXPECT_EQ(shown.size(), QSize(7 * static_cast<int>(text.size()), 120));
+    const QRect main = form->frameGeometry();
+    EXPECT_EQ(shown.x(), main.left() + (main.width() - shown.width()) / 2);
+    EXPECT_EQ(shown.y(), main.top() + 93 + (form->height() - 82 - shown.height()) / 2);
+}
+
+} // namespace
+} // namespace qor::test
