@@ -71,7 +71,7 @@ def merged(cols, values):
     return [c for c, _ in cells], ["" if v is None else v for _, v in cells]
 
 
-def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None):
+def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None, stretch=True):
     if any(v is None for v in values):
         cols, values = merged(cols, values)
     out, x = [], 0.0
@@ -83,7 +83,7 @@ def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None):
             attrs["frame"] = "all"
         if v is not None and v is not c.head and c.grow:
             attrs["stretch"] = "grow"
-        elif frame:
+        elif frame and stretch:
             attrs["stretch"] = "band"
         attrs["align"] = c.align if v is not c.head else "center"
         if v is c.head:
@@ -169,7 +169,8 @@ def template(s):
     if s.get("count_col") is not None:
         total[s["count_col"]] = "[COUNT(Rows)]"
     y = 0.5
-    summ = columns_xml(cols, y, 5.5, total, bold=True)
+    # Not stretched to the band: the summary holds more lines under the totals.
+    summ = columns_xml(cols, y, 5.5, total, bold=True, stretch=False)
     y += 6.5
     if s.get("saldo"):
         summ.append(text(0, y, 140, 5, "Остаток на конец периода", name="saldoTLabel",
