@@ -224,25 +224,26 @@ TEST_F(ReportForms, CoverOffersTheYearsAndStaysOpenAfterPrinting)
 {
     const int thisYear = QDate::currentDate().year();
     QStringList covers;
-    command<TPreviewBlankOblozh>("pr_kniga_o", [&covers, this, thisYear](TPreviewBlankOblozh* form) {
-        EXPECT_EQ(form->windowTitle(), U(" Кассовая книга [обложка]"));
-        EXPECT_EQ(form->bSave->text(), U("Применить"));
-        // Latest first, the first one chosen.
-        EXPECT_EQ(form->cbGOD->items(),
-            QStringList({ QString::number(thisYear), QStringLiteral("2011"),
-                QStringLiteral("2010") }));
-        EXPECT_EQ(form->cbGOD->text(), QString::number(thisYear));
-        for (const char* year : { "2011", "2010" }) {
-            form->cbGOD->setFocus();
-            Retype(QString::fromLatin1(year));
-            QString texts;
-            closePreviewReading(texts);
-            Press(Qt::Key_Return, Qt::ControlModifier);
-            covers << texts;
-            EXPECT_TRUE(form->isVisible());
-        }
-        Press(Qt::Key_Escape);
-    });
+    command<TPreviewBlankOblozh>(
+        "pr_kniga_o", [&covers, this, thisYear](TPreviewBlankOblozh* form) {
+            EXPECT_EQ(form->windowTitle(), U(" Кассовая книга [обложка]"));
+            EXPECT_EQ(form->bSave->text(), U("Применить"));
+            // Latest first, the first one chosen.
+            EXPECT_EQ(form->cbGOD->items(),
+                QStringList(
+                    { QString::number(thisYear), QStringLiteral("2011"), QStringLiteral("2010") }));
+            EXPECT_EQ(form->cbGOD->text(), QString::number(thisYear));
+            for (const char* year : { "2011", "2010" }) {
+                form->cbGOD->setFocus();
+                Retype(QString::fromLatin1(year));
+                QString texts;
+                closePreviewReading(texts);
+                Press(Qt::Key_Return, Qt::ControlModifier);
+                covers << texts;
+                EXPECT_TRUE(form->isVisible());
+            }
+            Press(Qt::Key_Escape);
+        });
     ASSERT_EQ(covers.size(), 2);
     EXPECT_TRUE(covers[0].contains(U("на 2011 г."))) << covers[0].toStdString();
     EXPECT_TRUE(covers[0].contains(U("КАССОВАЯ КНИГА"))) << covers[0].toStdString();
