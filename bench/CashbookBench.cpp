@@ -36,7 +36,8 @@ struct Program
     Program()
     {
         QDir(dir.path()).mkpath(QStringLiteral("data"));
-        if (!QFile::copy(QStringLiteral(RIVER_TEMPLATE_DB), dir.filePath(QStringLiteral("data/river.fdb"))))
+        if (!QFile::copy(
+                QStringLiteral(RIVER_TEMPLATE_DB), dir.filePath(QStringLiteral("data/river.fdb"))))
             throw std::runtime_error("cannot copy the template database");
         const QByteArray env = qgetenv("QOR_DB_PASSWORD");
         QFile ini(dir.filePath(QStringLiteral("river.ini")));
@@ -192,7 +193,8 @@ void BM_BareFetchAndDraw(benchmark::State& state)
                 ++pages;
                 sheet = integer(list);
                 unsigned yy, mo, dd;
-                util->decodeDate(*reinterpret_cast<ISC_DATE*>(row.data() + data.first), &yy, &mo, &dd);
+                util->decodeDate(
+                    *reinterpret_cast<ISC_DATE*>(row.data() + data.first), &yy, &mo, &dd);
                 p.drawText(QPointF(20 * mm, 15 * mm),
                     QStringLiteral("КАССА за «%1» %2").arg(dd, 2, 10, QLatin1Char('0')).arg(yy));
                 p.drawText(QPointF(170 * mm, 15 * mm), QStringLiteral("Лист %1").arg(sheet));
