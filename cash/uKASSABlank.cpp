@@ -1,11 +1,11 @@
 #include "uKASSABlank.h"
 
-#include "ListPicker.h"
 #include "RiverProcs.h"
 #include "core/uDm.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
+#include "refs/ListPicker.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
 #include "refs/uS_SHABLForm.h"

@@ -1,8 +1,8 @@
 #include "uKASSAFilter.h"
 
-#include "ListPicker.h"
 #include "core/uDm.h"
 #include "qorlib/QorCtrls.h"
+#include "refs/ListPicker.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
 

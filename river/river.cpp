@@ -11,6 +11,7 @@
 #include "qorlib/qorForms.h"
 #include "refs/RefersCommand.h"
 #include "refs/uS_OFFICBlank.h"
+#include "reporting/ReportCommand.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_AboutBlank.h"
 #include "service/uZZ_ArchiveForm.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
     // Owned by the main window's panel from here on.
     mainForm.SetJournalFrame(new TKASSAFrame(data, mainForm, [&dm] { return dm->BufferDir; }));
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
+    mainForm.OnReportCommand = [&data, &dm, &mainForm](TPrms& prms, int /*code*/) {
+        ShowReportForm(data, *dm, mainForm, prms);
+    };
     mainForm.OnOffic = EntryForm<TS_OFFICBlank>(mainForm, data);
     mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm);
     mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm, data);

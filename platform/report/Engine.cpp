@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 namespace qor::report {
@@ -230,6 +231,8 @@ private:
                 bindNode(b.visible->root(), &b, true);
             if (b.condition)
                 bindNode(b.condition->root(), &b, false);
+            if (b.sort)
+                bindNode(b.sort->root(), &b, false);
             for (const ObjectDef& o : b.objects) {
                 at(o.name, o.line);
                 if (o.visible)
@@ -317,8 +320,24 @@ private:
                 section = &s;
         }
         const BandDef* data = nullptr;
+        // A page band may name a group header: the group's rows placed so far, also across
+        // sheets (a carry-over, "Перенос", at the foot of one sheet and the head of the next).
+        const BandDef* named = n.field.isEmpty() ? nullptr : m_t.findBand(n.field);
+        const bool pageBand = band.type == BandType::PageHeader || band.type == BandType::PageFooter
+            || band.type == BandType::ColumnHeader;
+        if (named && named->type == BandType::GroupHeader && pageBand) {
+            for (const SectionDef& s : m_t.sections)
+                for (const GroupDef& g : s.groups)
+                    if (g.header == named) {
+                        n.binding = int(m_aggregates.size());
+                        m_aggregates.push_back(AggregateSlot { &n, m_object, m_line, Sum(), 0 });
+                        m_bands[s.master].pageAggregates.push_back(n.binding);
+                        m_bands[named].resets.push_back(n.binding);
+                        return;
+                    }
+        }
         if (!n.field.isEmpty()) {
-            data = m_t.findBand(n.field);
+            data = named;
             if (!data || (data->type != BandType::MasterData && data->type != BandType::DetailData))
                 throw ReportError(QStringLiteral("%1: «%2» не бэнд данных").arg(n.name, n.field));
         } else if (band.type == BandType::MasterData || band.type == BandType::DetailData) {
@@ -877,9 +896,22 @@ private:
         const int rows = ds->isOpen() ? ds->recordCount() : 0;
         const size_t groups = s.groups.size();
         std::vector<QVariant> values(groups);
+        // The order the rows are printed in: as the dataset holds them, or by the band's sort.
+        std::vector<int> order(size_t(std::max(rows, 0)));
+        std::iota(order.begin(), order.end(), 0);
+        if (s.master->sort && rows > 1) {
+            std::vector<QVariant> keys(order.size());
+            at(s.master->name, s.master->line);
+            for (int row = 0; row < rows; ++row) {
+                ds->setRecNo(row);
+                keys[size_t(row)] = evaluate(s.master->sort->root(), *this);
+            }
+            std::stable_sort(order.begin(), order.end(),
+                [&](int a, int b) { return compareValues(keys[size_t(a)], keys[size_t(b)]) < 0; });
+        }
         size_t start = 0;
         for (int row = 0; row < rows; ++row) {
-            ds->setRecNo(row);
+            ds->setRecNo(order[size_t(row)]);
             for (size_t g = start; g < groups; ++g) {
                 const BandDef& h = *s.groups[g].header;
                 at(h.name, h.line);
@@ -897,7 +929,7 @@ private:
                 end = 0;
             } else {
                 m_peek = rt.data;
-                m_peekRow = row + 1;
+                m_peekRow = order[size_t(row) + 1];
                 try {
                     for (size_t g = 0; g < groups && end == groups; ++g) {
                         const BandDef& h = *s.groups[g].header;

@@ -304,7 +304,7 @@ private:
         BandDef& b = *band;
         b.line = m_elementLine;
         checkAttributes({ "type", "name", "height", "visible", "dataset", "condition", "newPage",
-            "onFirstPage", "onLastPage" });
+            "onFirstPage", "onLastPage", "sort" });
         const QString type = text("type");
         bool known = false;
         for (const BandKind& k : kBandKinds) {
@@ -330,6 +330,17 @@ private:
                 fail(QStringLiteral("у бэнда данных нужен атрибут «dataset»"), b.line, b.name);
         } else if (has("dataset")) {
             fail(QStringLiteral("атрибут «dataset» бывает только у бэндов данных"), b.line, b.name);
+        }
+        if (b.type == BandType::MasterData) {
+            b.sort = expression("sort", b.name);
+            if (b.sort)
+                forEachNode(b.sort->root(), [&](const Node& n) {
+                    if (n.kind == Node::Kind::Aggregate)
+                        fail(QStringLiteral("в порядке строк не бывает итогов"), b.line, b.name);
+                });
+        } else if (has("sort")) {
+            fail(QStringLiteral("атрибут «sort» бывает только у главного бэнда данных"), b.line,
+                b.name);
         }
         if (b.type == BandType::GroupHeader) {
             b.condition = expression("condition", b.name);

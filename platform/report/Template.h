@@ -87,6 +87,7 @@ struct BandDef
     std::unique_ptr<Expression> visible; ///< null: always shown
     QString dataset; ///< data bands: the report dataset's name
     std::unique_ptr<Expression> condition; ///< group header: a new group starts when it changes
+    std::unique_ptr<Expression> sort; ///< master data: the rows in ascending order of its value
     bool newPage = false; ///< starts on a new page unless the page has nothing on it yet
     bool onFirstPage = true; ///< page header and footer
     bool onLastPage = true; ///< page footer

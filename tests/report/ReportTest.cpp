@@ -123,6 +123,65 @@ TEST_F(ReportTest, GroupsPrintHeadersFootersAndTheirTotals)
             "Дата 05.03.2024", "6. Альфа", "05.03: 1 на 1000.00", "Всего 6 на 1361.5" }));
 }
 
+// Rows gathered by a value the dataset is not ordered by: the band's sort orders them, rows of
+// equal value keep the dataset's order, and the dataset is left where it was.
+TEST_F(ReportTest, SortGathersTheRowsOfAGroup)
+{
+    load(QStringLiteral(R"(
+<band type="groupHeader" name="ClientHead" height="6" condition="frxSALES.CLIENT">
+  <text name="T" width="80" height="6">[frxSALES."CLIENT"]</text>
+</band>
+<band type="masterData" name="Rows" dataset="frxSALES" height="5" sort="frxSALES.CLIENT">
+  <text name="T" width="80" height="5">[Line]. [frxSALES."ID"]</text>
+</band>
+<band type="groupFooter" height="6">
+  <text name="T" width="80" height="6">[COUNT()] на [FormatFloat('0.00', SUM(frxSALES."AMOUNT"))]</text>
+</band>)"));
+    sales->setRecNo(3);
+    report.prepare();
+    EXPECT_EQ(pageTexts(prepared(), 0),
+        strings({ "Альфа", "1. 1", "2. 3", "3. 6", "3 на 1150.75", "Бета", "4. 2", "5. 5",
+            "2 на 200.75", "Гамма", "6. 4", "1 на 10.00" }));
+    EXPECT_EQ(sales->recNo(), 3);
+    // Only a master data band has an order of its own.
+    EXPECT_THROW(load(QStringLiteral(
+                     "<band type=\"groupHeader\" height=\"5\" condition=\"1\" sort=\"1\"/>")),
+        report::ReportError);
+}
+
+// A group that runs over a sheet: a sum that names the group's header, standing in a page
+// band, is the group's running total at the foot of one sheet and the head of the next; it
+// starts again with the next group.
+TEST_F(ReportTest, PageBandsCarryTheSumsOfTheGroupUnderWay)
+{
+    nums->close();
+    nums->setParam(QStringLiteral("MAXN"), 24);
+    nums->open();
+    load(QStringLiteral(R"(
+<band type="pageHeader" height="5" visible="COUNT(Tens) &gt; 0">
+  <text name="Head" width="80" height="5">из [COUNT(Tens)] на [SUM(frxNUMS.N, Tens)]</text>
+</band>
+<band type="groupHeader" name="Tens" height="5" condition="frxNUMS.N div 10" newPage="true">
+  <text name="Group" width="80" height="5">[frxNUMS.N div 10]</text>
+</band>
+<band type="masterData" name="Rows" dataset="frxNUMS" height="5">
+  <text name="N" width="20" height="5">[frxNUMS.N]</text>
+</band>
+<band type="pageFooter" height="5" visible="COUNT(Tens) &gt; 0">
+  <text name="Foot" width="80" height="5">до [COUNT(Tens)] на [SUM(frxNUMS.N, Tens)]</text>
+</band>)"),
+        QStringLiteral("paper=\"custom\" width=\"100\" height=\"60\" top=\"10\" bottom=\"10\""));
+    report.prepare();
+    // 35 mm a sheet above the footer. Sheet 1: header, 1..6; sheet 2: the carry, 7..9; the
+    // next group starts a sheet, where nothing is carried: sheet 3: header, 10..15; sheet 4:
+    // the carry, 16..19; sheet 5: header, 20..24 and (the last sheet) their sum.
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("Foot")),
+        strings({ "до 6 на 21", "до 6 на 75", "до 5 на 110" }));
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("Head")), strings({ "из 6 на 21", "из 6 на 75" }));
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("Head"), 1), strings({ "из 6 на 21" }));
+    EXPECT_EQ(textsOf(prepared(), QStringLiteral("N"), 1), strings({ "7", "8", "9" }));
+}
+
 TEST_F(ReportTest, InnerGroupsStartAgainWhenAnOuterGroupChanges)
 {
     db::Dataset byClient(*database);

@@ -1,0 +1,258 @@
+// The parameter forms of the report menu driven from the keyboard: which editors each report
+// code shows, what "Применить" stores and hands to the preview, the cash book's settings in the
+// requisites, and the years of the covers.
+
+#include "core/uDm.h"
+#include "core/uMainForm.h"
+#include "core/uQorDm.h"
+#include "qorlib/QorCtrls.h"
+#include "qorlib/qorForms.h"
+#include "qorlib/qorParams.h"
+#include "reporting/ReportCommand.h"
+#include "reporting/uPreviewBlank.h"
+#include "reporting/uPreviewBlankKniga.h"
+#include "reporting/uPreviewBlankKnigaNastr.h"
+#include "reporting/uPreviewBlankOblozh.h"
+#include "reporting/uPreviewForm.h"
+#include "support/DialogWatcher.h"
+#include "support/GuiApp.h"
+#include "support/Keyboard.h"
+#include "support/ProgramFolder.h"
+#include "support/TestDb.h"
+#include "support/Text.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qor::test;
+
+namespace {
+
+class ReportForms : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        LayProgramFolder(dir.path());
+        // The program's own templates, as an installation lays them beside the program.
+        QDir(dir.path()).mkpath(QStringLiteral("reports"));
+        for (const QString& name : QDir(QStringLiteral(RIVER_REPORTS_DIR))
+                                       .entryList({ QStringLiteral("*.fr3") }, QDir::Files))
+            QFile::copy(QStringLiteral(RIVER_REPORTS_DIR "/") + name,
+                QDir(dir.path()).filePath(QStringLiteral("reports/") + name));
+        qorDm = std::make_unique<TQorDm>(dir.path());
+        ASSERT_TRUE(qorDm->Ready);
+        dm = std::make_unique<TDm>(qorDm->db);
+        exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал»', '', '07', "
+               "'12345678', '', '', '', '', 'Кассирова К. К.', 0, 3, '', '-', 'river', "
+               "'27.09.2011')"));
+        exec(U("execute procedure S_SCHET_INS(1, '71.01', 'Подотчет', '')"));
+        exec(U("execute procedure S_SCHET_INS(2, '70', 'Оплата труда', '')"));
+        exec(U("execute procedure RIVER_INS(101, 'd', null, '71.01', '01.03.2011', '1', 100, "
+               "'Петров П. П.', 'Возврат', '', '', '', '', 0)"));
+        exec(U("execute procedure RIVER_INS(102, 'k', null, '70', '20.03.2011', '1', 40, "
+               "'Сидорова А. И.', 'Зарплата', '', '', '', '', 0)"));
+        exec(U("execute procedure RIVER_INS(103, 'd', null, '71.01', '05.05.2010', '1', 7, "
+               "'Иванов И. И.', '', '', '', '', '', 0)"));
+        dm->qS_OFFIC.open();
+        main = std::make_unique<TMainForm>();
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        dm.reset();
+        qorDm.reset();
+    }
+
+    void exec(const QString& sql) { Exec(qorDm->db, sql); }
+
+    /// Runs the report menu's command for `code`: `drive` works the form that opens.
+    template <class Form> void command(const char* code, std::function<void(Form*)> drive)
+    {
+        WhenShown<Form>(std::move(drive));
+        TPrms prms;
+        prms.SetPrm(QStringLiteral("REP_"), QString::fromLatin1(code));
+        ShowReportForm(*dm, *qorDm, *main, prms);
+    }
+
+    /// Once the preview is up: the texts of its first sheet joined, then Esc.
+    void closePreviewReading(QString& texts)
+    {
+        WhenShown<TPreviewForm>([&texts](TPreviewForm*) {
+            const auto& report = QorDm->frxReport.prepared();
+            for (const auto& item : report.page(0).items)
+                texts += item.text + QLatin1Char('|');
+            Press(Qt::Key_Escape);
+        });
+    }
+
+    QTemporaryDir dir { QStringLiteral("/tmp/river-forms-XXXXXX") };
+    std::unique_ptr<TQorDm> qorDm;
+    std::unique_ptr<TDm> dm;
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(ReportForms, StatementFormShowsTheEditorsOfItsCode)
+{
+    struct Row
+    {
+        const char* code;
+        const char* caption;
+        bool filter;
+        bool sts;
+    };
+    const Row rows[] = {
+        { "pr_opera", " Ведомость операций", false, false },
+        { "pr_oboro", " Оборотная ведомость", false, true },
+        { "pr_dat_k", " Ведомость по дням [Кт]", true, false },
+        { "pr_klien_d_sv", " Сводная ведомость по клиентам [Дт]", true, false },
+        { "pr_osnov_k", " Ведомость по основаниям [Кт]", true, false },
+        { "pr_schet_sv", " Сводная ведомость по к/сч", true, false },
+        { "pr_regis", " Журнал регистрации", false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        command<TPreviewBlank>(r.code, [&r](TPreviewBlank* form) {
+            EXPECT_EQ(form->windowTitle(), U(r.caption));
+            EXPECT_TRUE(form->dDT1->isVisible());
+            EXPECT_TRUE(form->dDT2->isVisible());
+            EXPECT_EQ(form->eKLIEN->isVisible(), r.filter);
+            EXPECT_EQ(form->eSCHET->isVisible(), r.filter);
+            EXPECT_EQ(form->cSTS->isVisible(), r.sts);
+            if (r.sts) {
+                EXPECT_TRUE(form->cSTS->isChecked());
+            }
+            EXPECT_EQ(form->bSave->text(), U("Применить"));
+            EXPECT_FALSE(form->bCancel->isVisible());
+            // Until a report form stored a period: the latest order's date and no end.
+            EXPECT_EQ(form->dDT1->value().toDate(), QDate(2011, 3, 20));
+            EXPECT_TRUE(form->dDT2->value().isNull());
+            Press(Qt::Key_Escape);
+        });
+    }
+    EXPECT_FALSE(main->PeriodFromSet);
+}
+
+TEST_F(ReportForms, ApplyStoresThePeriodAndPrintsItsStatement)
+{
+    QString texts;
+    command<TPreviewBlank>("pr_oboro", [this, &texts](TPreviewBlank* form) {
+        form->dDT1->setFocus();
+        Retype(QStringLiteral("01.03.2011"));
+        Press(Qt::Key_Tab);
+        Retype(QStringLiteral("31.03.2011"));
+        closePreviewReading(texts);
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(main->GetPeriodFrom().toDate(), QDate(2011, 3, 1));
+    EXPECT_EQ(main->PeriodTo.toDate(), QDate(2011, 3, 31));
+    EXPECT_EQ(dm->qPR_OBORO.param(QStringLiteral("STS_")), QVariant(true));
+    EXPECT_TRUE(texts.contains(U("за период с 01.03.2011 по 31.03.2011"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(U("|100,00|40,00|"))) << texts.toStdString();
+
+    // The next form opens on the stored period.
+    command<TPreviewBlank>("pr_dat_d", [](TPreviewBlank* form) {
+        EXPECT_EQ(form->dDT1->value().toDate(), QDate(2011, 3, 1));
+        EXPECT_EQ(form->dDT2->value().toDate(), QDate(2011, 3, 31));
+        Press(Qt::Key_Escape);
+    });
+}
+
+TEST_F(ReportForms, CashBookFormStoresItsFirstSheetAndPassesItsSettings)
+{
+    QString texts;
+    command<TPreviewBlankKniga>("pr_kniga_2", [this, &texts](TPreviewBlankKniga* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Отчет кассира"));
+        EXPECT_TRUE(form->bNastr->isVisible());
+        EXPECT_EQ(form->bSave->text(), U("Применить"));
+        EXPECT_EQ(form->eLIST->value().toInt(), 3);
+        EXPECT_EQ(form->cLAST->text(), U("обычный"));
+        form->dDT1->setFocus();
+        Retype(QStringLiteral("01.03.2011"));
+        Press(Qt::Key_Tab);
+        Retype(QStringLiteral("31.03.2011"));
+        Press(Qt::Key_Tab);
+        Retype(QStringLiteral("7"));
+        form->cLAST->setItemIndex(1); // "за месяц"
+        // The settings: print the basis.
+        WhenShown<TPreviewBlankKnigaNastr>([](TPreviewBlankKnigaNastr* nastr) {
+            EXPECT_EQ(nastr->windowTitle(), U(" Настройки"));
+            nastr->cOSNOV->setItemIndex(1); // "выводить"
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        Press(Qt::Key_N, Qt::ControlModifier);
+        closePreviewReading(texts);
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    QorDm->q.close();
+    QorDm->q.setSelectSql(QStringLiteral("select LIST, L_OSNOV from S_OFFIC"));
+    QorDm->q.open();
+    EXPECT_EQ(QorDm->q.field(QStringLiteral("LIST")).value().toInt(), 7);
+    EXPECT_EQ(QorDm->q.field(QStringLiteral("L_OSNOV")).value().toString(), QStringLiteral("+"));
+    QorDm->q.close();
+    EXPECT_EQ(dm->qPR_KNIGA.param(QStringLiteral("L_LAST_")).toString(), QStringLiteral("m"));
+    EXPECT_EQ(dm->qPR_KNIGA.param(QStringLiteral("L_OSNOV_")).toString(), QStringLiteral("+"));
+    EXPECT_EQ(main->PeriodTo.toDate(), QDate(2011, 3, 31));
+    EXPECT_TRUE(texts.contains(U("Отчет кассира"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(U("Лист 7"))) << texts.toStdString();
+    EXPECT_TRUE(texts.contains(U("Петров П. П. / Возврат"))) << texts.toStdString();
+}
+
+TEST_F(ReportForms, CashBookFormLeftWithEscKeepsTheStoredFirstSheet)
+{
+    command<TPreviewBlankKniga>("pr_kniga_1", [](TPreviewBlankKniga* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Вкладной лист"));
+        form->eLIST->setFocus();
+        Retype(QStringLiteral("9"));
+        Press(Qt::Key_Escape);
+    });
+    dm->qS_OFFIC.fullRefresh();
+    EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("LIST")).value().toInt(), 3);
+    EXPECT_FALSE(main->PeriodFromSet);
+}
+
+TEST_F(ReportForms, CoverOffersTheYearsAndStaysOpenAfterPrinting)
+{
+    const int thisYear = QDate::currentDate().year();
+    QStringList covers;
+    command<TPreviewBlankOblozh>(
+        "pr_kniga_o", [&covers, this, thisYear](TPreviewBlankOblozh* form) {
+            EXPECT_EQ(form->windowTitle(), U(" Кассовая книга [обложка]"));
+            EXPECT_EQ(form->bSave->text(), U("Применить"));
+            // Latest first, the first one chosen.
+            EXPECT_EQ(form->cbGOD->items(),
+                QStringList(
+                    { QString::number(thisYear), QStringLiteral("2011"), QStringLiteral("2010") }));
+            EXPECT_EQ(form->cbGOD->text(), QString::number(thisYear));
+            for (const char* year : { "2011", "2010" }) {
+                form->cbGOD->setFocus();
+                Retype(QString::fromLatin1(year));
+                QString texts;
+                closePreviewReading(texts);
+                Press(Qt::Key_Return, Qt::ControlModifier);
+                covers << texts;
+                EXPECT_TRUE(form->isVisible());
+            }
+            Press(Qt::Key_Escape);
+        });
+    ASSERT_EQ(covers.size(), 2);
+    EXPECT_TRUE(covers[0].contains(U("на 2011 г."))) << covers[0].toStdString();
+    EXPECT_TRUE(covers[0].contains(U("КАССОВАЯ КНИГА"))) << covers[0].toStdString();
+    EXPECT_TRUE(covers[1].contains(U("на 2010 г."))) << covers[1].toStdString();
+
+    command<TPreviewBlankOblozh>("pr_regis_o", [](TPreviewBlankOblozh* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Журнал регистрации [обложка]"));
+        Press(Qt::Key_Escape);
+    });
+}
+
+} // namespace

@@ -1,0 +1,437 @@
+// The statements, the cash book and the register, prepared from a small journal the way their
+// parameter forms and the preview window prepare them, and read back from their PDF export:
+// the key texts and the totals of each report code.
+
+#include "core/uDm.h"
+#include "core/uQorDm.h"
+#include "qorlib/qorParams.h"
+#include "reporting/ReportVariables.h"
+#include "reporting/uPreviewBlank.h"
+#include "support/GuiApp.h"
+#include "support/ProgramFolder.h"
+#include "support/TestDb.h"
+#include "support/Text.h"
+#include "support/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qor;
+using namespace qor::test;
+
+namespace {
+
+// The longest values the database allows: a client's name and a basis of 90 characters.
+const char* const kLongName = "Общество с ограниченной ответственностью «Северо-Западная "
+                              "торгово-промышленная компания 1»";
+const char* const kLongBasis = "Возврат неизрасходованного остатка подотчётной суммы по "
+                               "авансовому отчёту № 12 от 28.02.11";
+
+/// A started program with the requisites filled in (opening balance 5 000,00, the book
+/// starting at sheet 12) and a journal of five orders on two days of March 2011:
+///   01.03 receipt 1 Петров 1 234,50, disbursement 1 Сидорова 560,07, receipt 2 (long name) 100,00;
+///   03.03 receipt 3 Петров 10,10, disbursement 2 Петров 2 000,00.
+/// Receipts 1 344,60, disbursements 2 560,07, closing balance 3 784,53.
+class Statements : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        LayProgramFolder(dir.path());
+        qorDm = std::make_unique<TQorDm>(dir.path());
+        ASSERT_TRUE(qorDm->Ready);
+        dm = std::make_unique<TDm>(qorDm->db);
+        exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал»', "
+               "'Касса главного офиса', '07', '12345678', 'Директор', 'Орлов О. О.', "
+               "'Белова Б. Б.', 'Котова К. К.', 'Кассирова К. К.', 5000, 12, '', '-', 'river', "
+               "'27.09.2011')"));
+        exec(U("execute procedure S_KLIEN_INS(1, 'ПЕТ', 'Петров Пётр Петрович', '', '', '', '')"));
+        exec(
+            U("execute procedure S_KLIEN_INS(2, 'СИД', 'Сидорова Анна Ивановна', '', '', '', '')"));
+        exec(
+            U("execute procedure S_KLIEN_INS(3, 'СЗТПК', '%1', '', '', '', '')").arg(U(kLongName)));
+        exec(U("execute procedure S_SCHET_INS(4, '71.01', 'Расчеты с подотчетными лицами', '')"));
+        exec(U(
+            "execute procedure S_SCHET_INS(5, '70', 'Расчеты с персоналом по оплате труда', '')"));
+        exec(U("execute procedure S_SCHET_INS(6, '62.01', 'Расчеты с покупателями', '')"));
+        order(101, 'd', "ПЕТ", "71.01", "01.03.2011", "1", "1234.50", "Петров Пётр Петрович",
+            kLongBasis);
+        order(102, 'k', "СИД", "70", "01.03.2011", "1", "560.07", "Сидоровой Анне Ивановне",
+            "Заработная плата за февраль");
+        order(103, 'd', "СЗТПК", "62.01", "01.03.2011", "2", "100", kLongName, "Оплата по счету 5");
+        order(104, 'd', "ПЕТ", "71.01", "03.03.2011", "3", "10.10", "Петров Пётр Петрович",
+            kLongBasis);
+        order(105, 'k', "ПЕТ", "71.01", "03.03.2011", "2", "2000", "Петрову Петру Петровичу",
+            "Выдача под отчет");
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        qorDm.reset();
+    }
+
+    void exec(const QString& sql) { Exec(qorDm->db, sql); }
+    void order(int nmr, char oper, const char* klien, const char* schet, const char* data,
+        const char* doku, const char* summa, const char* namep, const char* osnov)
+    {
+        exec(U("execute procedure RIVER_INS(%1, '%2', '%3', '%4', '%5', '%6', %7, '%8', '%9', "
+               "'', '', '', 'примечание %1', 0)")
+                 .arg(nmr)
+                 .arg(QLatin1Char(oper))
+                 .arg(U(klien), U(schet), U(data), U(doku), U(summa), U(namep), U(osnov)));
+    }
+
+public:
+    /// What a parameter form hands on for one report: the period, the filter, the kind of last
+    /// sheet, the cash book's basis setting and, for a cover, the year.
+    struct Request
+    {
+        QString code;
+        QVariant df, dt, klien, schet;
+        QString last;
+        QString osnov = QStringLiteral("-");
+        QString god;
+    };
+
+protected:
+    /// Does what the code's parameter form does on apply, then what the preview window does,
+    /// exports the report to PDF and returns its text laid out as on the sheet.
+    QString print(const Request& r)
+    {
+        dm->qS_OFFIC.close();
+        dm->qS_OFFIC.open();
+        TReportParams p;
+        p.DF_ = r.df;
+        p.DT_ = r.dt;
+        p.KLIEN_ = r.klien;
+        p.SCHET_ = r.schet;
+        const QString& c = r.code;
+        if (c.startsWith(QLatin1String("pr_kniga_")) && c != QLatin1String("pr_kniga_o")) {
+            p.L_OSNOV_ = r.osnov;
+            p.L_LAST_ = r.last;
+            ApplyReportParams(dm->qPR_KNIGA, p);
+        } else if (c == QLatin1String("pr_opera") || c == QLatin1String("pr_oboro")) {
+            if (c == QLatin1String("pr_oboro"))
+                p.STS_ = true;
+            ApplyReportParams(dm->qPR_SALDO, p);
+            ApplyReportParams(c == QLatin1String("pr_opera") ? dm->qPR_OPERA : dm->qPR_OBORO, p);
+        } else if (c.startsWith(QLatin1String("pr_schet"))) {
+            ApplyReportParams(dm->qPR_SCHET, p);
+            ApplyReportParams(dm->qPR_SCHET_DET, p);
+        } else if (c == QLatin1String("pr_regis")) {
+            ApplyReportParams(dm->qPR_REGIS, p);
+        } else if (c != QLatin1String("pr_regis_o") && c != QLatin1String("pr_kniga_o")) {
+            const bool debit
+                = c.endsWith(QLatin1String("_d")) || c.endsWith(QLatin1String("_d_sv"));
+            dm->qPR_RASH.setParam(
+                QStringLiteral("OPER_"), debit ? QStringLiteral("d") : QStringLiteral("k"));
+            ApplyReportParams(dm->qPR_RASH, p);
+        }
+        dm->qCurrentTime.close();
+        dm->qCurrentTime.open();
+
+        TPrms prms;
+        prms.SetPrm(QStringLiteral("GOD_"), r.god);
+        auto& report = qorDm->frxReport;
+        EXPECT_TRUE(report.loadFromFile(
+            QStringLiteral(RIVER_REPORTS_DIR "/") + c + QStringLiteral(".fr3")));
+        for (auto it = dm->ReportDatasets().cbegin(); it != dm->ReportDatasets().cend(); ++it)
+            report.setDataset(it.key(), it.value());
+        report.clearVariables();
+        for (const auto& [name, value] : ReportCodeVariables(c, *dm, &prms))
+            report.setVariable(name, value);
+        report.prepare();
+        pages = report.pageCount();
+        const QString folder = dir.filePath(c + QString::number(++printed));
+        QDir().mkpath(folder);
+        pdf = report.exportTo(QStringLiteral("pdf"), folder);
+        // To look at the sheets: QOR_KEEP_REPORTS names a folder that gets a copy of each PDF.
+        const QString keep = qEnvironmentVariable("QOR_KEEP_REPORTS");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            const QString copy = QDir(keep).filePath(
+                QString::fromStdString(
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                    .section(QLatin1Char('/'), -1)
+                + QStringLiteral(".pdf"));
+            QFile::remove(copy);
+            QFile::copy(pdf, copy);
+        }
+        return RunTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    }
+
+    QTemporaryDir dir { QStringLiteral("/tmp/river-stmt-XXXXXX") };
+    std::unique_ptr<TQorDm> qorDm;
+    std::unique_ptr<TDm> dm;
+    int pages = 0;
+    int printed = 0;
+    QString pdf;
+};
+
+const QDate kFrom(2011, 3, 1);
+const QDate kTo(2011, 3, 31);
+
+/// One report code prepared for a request: texts that must be on the sheets (each a regular
+/// expression over the text as pdftotext lays it out), texts that must not, and the sheets.
+struct Case
+{
+    const char* name;
+    Statements::Request request;
+    QStringList present;
+    QStringList absent;
+    int pages;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Whitespace as pdftotext lays out a table row.
+QString row(std::initializer_list<const char*> cells)
+{
+    QStringList parts;
+    for (const char* c : cells)
+        parts << QRegularExpression::escape(U(c));
+    return parts.join(QStringLiteral("\\s+"));
+}
+
+Statements::Request req(const char* code, QVariant df = kFrom, QVariant dt = kTo)
+{
+    Statements::Request r;
+    r.code = QString::fromLatin1(code);
+    r.df = df;
+    r.dt = dt;
+    return r;
+}
+
+Statements::Request withLast(Statements::Request r, const char* last, const char* osnov = "-")
+{
+    r.last = QString::fromLatin1(last);
+    r.osnov = QString::fromLatin1(osnov);
+    return r;
+}
+Statements::Request withFilter(Statements::Request r, const char* klien, const char* schet)
+{
+    r.klien = klien ? QVariant(U(klien)) : QVariant();
+    r.schet = schet ? QVariant(U(schet)) : QVariant();
+    return r;
+}
+Statements::Request withYear(Statements::Request r, const char* god)
+{
+    r.god = QString::fromLatin1(god);
+    return r;
+}
+
+const QString kPeriod = U("за период с 01\\.03\\.2011 по 31\\.03\\.2011");
+
+std::vector<Case> Cases()
+{
+    return {
+        { "InsertSheet", withLast(req("pr_kniga_1"), "m"),
+            { U("Вкладной лист кассовой книги"), U("КАССА за «01» марта 2011 г\\."), U("Лист 12"),
+                U("КАССА за «03» марта 2011 г\\."), U("Лист 13"), U("документа"),
+                U("От кого получено или кому выдано"), U("корреспондирующего"),
+                U("Приход, руб\\. коп\\."), U("Расход, руб\\. коп\\."),
+                row({ "Остаток на начало дня", "5 000,00", "Х" }),
+                row({ "1", "Петров Пётр Петрович", "71.01", "1 234,50" }),
+                row({ "1", "Сидоровой Анне Ивановне", "70", "560,07" }),
+                row({ "Итого за день", "1 334,50", "560,07" }),
+                row({ "Остаток на конец дня", "5 774,43", "Х" }),
+                row({ "Остаток на начало дня", "5 774,43", "Х" }),
+                row({ "Итого за день", "10,10", "2 000,00" }),
+                row({ "Остаток на конец дня", "3 784,53", "Х" }), U("Кассир"),
+                U("Кассирова К\\. К\\."), U("Бухгалтер"), U("Котова К\\. К\\."),
+                U("Записи в кассовой книге проверил и документы в количестве"),
+                U("два приходных и один расходных\\s+получил"),
+                U("один приходных и один расходных\\s+получил"), U("\\(прописью\\)"),
+                // The long name of the third order whole, over two lines.
+                U("Общество с ограниченной ответственностью"), U("торгово-промышленная"),
+                U("компания 1»"),
+                // The month's note once, on the last sheet.
+                U("В кассовой книге за март месяц 2011 г\\. всего 2 листа") },
+            { U("Перенос"), U("Отчет кассира"), U("Возврат неизрасходованного"),
+                U("всего 1 лист") },
+            2 },
+        { "CashierReportWithBases", withLast(req("pr_kniga_2"), "", "+"),
+            { U("Отчет кассира"), U("Лист 12"), U("Лист 13"), U("Петров Пётр Петрович / Возврат"),
+                U("неизрасходованного остатка"), row({ "Остаток на конец дня", "3 784,53", "Х" }) },
+            { U("Вкладной лист"), U("Перенос") }, 2 },
+        { "InsertSheetOfAnEmptyPeriod", req("pr_kniga_1", QDate(2011, 4, 1), QDate(2011, 4, 30)),
+            { U("кассовых ордеров нет") }, { U("КАССА за") }, 1 },
+        { "BookCover", withYear(req("pr_kniga_o"), "2011"),
+            { U("Унифицированная форма № КО-4"), U("0310004"), U("12345678"),
+                U("ООО «Речной причал»"), U("Касса главного офиса"), U("\\(организация\\)"),
+                U("КАССОВАЯ КНИГА"), U("на 2011 г\\.") },
+            {}, 1 },
+        { "RegisterCover", withYear(req("pr_regis_o"), "2010"),
+            { U("Унифицированная форма № КО-3"), U("0310003"), U("ЖУРНАЛ РЕГИСТРАЦИИ"),
+                U("КАССОВЫХ ДОКУМЕНТОВ"), U("на 2010 г\\.") },
+            {}, 1 },
+        { "Register", req("pr_regis"),
+            { U("ЖУРНАЛ РЕГИСТРАЦИИ ПРИХОДНЫХ И РАСХОДНЫХ КАССОВЫХ ДОКУМЕНТОВ"), kPeriod,
+                U("Приходный документ"), U("Расходный документ"),
+                row({ "01.03.2011", "1", "1 234,50", "примечание 101", "01.03.2011", "1", "560,07",
+                    "примечание 102" }),
+                row({ "01.03.2011", "2", "100,00", "примечание 103", "03.03.2011", "2", "2 000,00",
+                    "примечание 105" }),
+                row({ "03.03.2011", "3", "10,10", "примечание 104" }) + U("\\s*\\n"),
+                row({ "Итого", "1 344,60", "ордеров: 3", "Итого", "2 560,07", "ордеров: 2" }) },
+            {}, 1 },
+        { "Operations", req("pr_opera"),
+            { U("Ведомость операций по кассе"), kPeriod,
+                row({ "Остаток на начало периода", "5 000,00" }),
+                row({ "Итого за день (ордеров: 3)", "1 334,50", "560,07" }),
+                row({ "Итого за день (ордеров: 2)", "10,10", "2 000,00" }),
+                row({ "Итого", "1 344,60", "2 560,07" }),
+                row({ "Остаток на конец периода", "3 784,53" }) },
+            {}, 1 },
+        { "Turnover", req("pr_oboro"),
+            { U("Оборотная ведомость по кассе"),
+                row({ "62.01", "Расчеты с покупателями", "100,00", "0,00" }),
+                row({ "70", "Расчеты с персоналом по оплате труда", "0,00", "560,07" }),
+                row({ "71.01", "Расчеты с подотчетными лицами", "1 244,60", "2 000,00" }),
+                row({ "Итого", "1 344,60", "2 560,07" }),
+                row({ "Остаток на конец периода", "3 784,53" }) },
+            {}, 1 },
+        { "ReceiptsByDay", req("pr_dat_d"),
+            { U("Ведомость поступлений по дням по дебету кассы \\[Дт\\]"), kPeriod,
+                row({ "Итого за день (ордеров: 2)", "1 334,50" }),
+                row({ "Итого за день (ордеров: 1)", "10,10" }), row({ "Итого", "1 344,60" }),
+                U("торгово-промышленная") },
+            { U("Сидоровой"), U("Отбор") }, 1 },
+        { "DisbursementsByDay", req("pr_dat_k"),
+            { U("Ведомость выдач по дням по кредиту кассы \\[Кт\\]"),
+                row({ "Итого за день (ордеров: 1)", "560,07" }),
+                row({ "Итого за день (ордеров: 1)", "2 000,00" }), row({ "Итого", "2 560,07" }) },
+            { U("Возврат") }, 1 },
+        { "ReceiptsOfOneClient", withFilter(req("pr_klien_d"), "ПЕТ", nullptr),
+            { U("Ведомость поступлений по клиентам"), U("Отбор \\(клиент, к/сч\\): / ПЕТ, /"),
+                U("Петров Пётр Петрович"), row({ "Итого (ордеров: 2)", "1 244,60" }),
+                row({ "Итого", "1 244,60" }) },
+            { U("Общество") }, 1 },
+        { "ReceiptsByClient", req("pr_klien_d"),
+            { row({ "Итого (ордеров: 1)", "100,00" }), row({ "Итого (ордеров: 2)", "1 244,60" }),
+                row({ "Итого", "1 344,60" }) },
+            {}, 1 },
+        { "ReceiptsByClientSummary", req("pr_klien_d_sv"),
+            { U("Сводная ведомость поступлений по клиентам"),
+                U("Общество с ограниченной ответственностью") + U("[^\\n]*\\s+1\\s+100,00"),
+                row({ "Петров Пётр Петрович", "2", "1 244,60" }),
+                row({ "Итого", "3", "1 344,60" }) },
+            { U("Итого \\(ордеров") }, 1 },
+        { "DisbursementsByClient", req("pr_klien_k"),
+            { row({ "Итого (ордеров: 1)", "2 000,00" }), row({ "Итого (ордеров: 1)", "560,07" }),
+                row({ "Итого", "2 560,07" }) },
+            {}, 1 },
+        { "DisbursementsByClientSummary", req("pr_klien_k_sv"),
+            { row({ "Петров Пётр Петрович", "1", "2 000,00" }),
+                row({ "Сидорова Анна Ивановна", "1", "560,07" }),
+                row({ "Итого", "2", "2 560,07" }) },
+            {}, 1 },
+        { "ReceiptsByBasis", req("pr_osnov_d"),
+            { U("Ведомость поступлений по основаниям"), row({ "Итого (ордеров: 2)", "1 244,60" }),
+                row({ "Итого (ордеров: 1)", "100,00" }), row({ "Итого", "1 344,60" }) },
+            {}, 1 },
+        { "ReceiptsByBasisSummary", withFilter(req("pr_osnov_d_sv"), nullptr, "71.01"),
+            { U("Отбор \\(клиент, к/сч\\): / ,71.01 /"), U("Возврат неизрасходованного"),
+                U("\\s+2\\s+1 244,60"), row({ "Итого", "2", "1 244,60" }) },
+            { U("Оплата по счету") }, 1 },
+        { "DisbursementsByBasis", req("pr_osnov_k"),
+            { row({ "Итого (ордеров: 1)", "2 000,00" }), row({ "Итого", "2 560,07" }) }, {}, 1 },
+        { "DisbursementsByBasisSummary", req("pr_osnov_k_sv"),
+            { row({ "Выдача под отчет", "1", "2 000,00" }),
+                row({ "Заработная плата за февраль", "1", "560,07" }),
+                row({ "Итого", "2", "2 560,07" }) },
+            {}, 1 },
+        { "ByAccount", req("pr_schet"),
+            { U("Ведомость по корреспондирующим счетам"), U("Счет 62.01"),
+                U("ПКО № 1 от 01\\.03\\.2011\\s+1 234,50"),
+                U("РКО № 2 от 03\\.03\\.2011\\s+2 000,00"),
+                row({ "Итого по счету 71.01", "0,00", "0,00", "1 244,60", "2 000,00", "0,00",
+                    "755,40" }),
+                row({ "Итого", "0,00", "0,00", "1 344,60", "2 560,07", "100,00", "1 315,47" }) },
+            {}, 1 },
+        { "ByAccountSummary", req("pr_schet_sv"),
+            { U("Сводная ведомость по корреспондирующим счетам"),
+                row({ "70", "СИД Сидорова Анна Ивановна", "0,00", "0,00", "0,00", "560,07", "0,00",
+                    "560,07" }),
+                row({ "Итого", "0,00", "0,00", "1 344,60", "2 560,07", "100,00", "1 315,47" }) },
+            { U("ПКО № 1") }, 1 },
+        // Faults the Parts leave: an empty statement and a period the wrong way round.
+        { "EmptyStatement", req("pr_dat_d", QDate(2011, 4, 1), QDate(2011, 4, 30)),
+            { U("за период с 01\\.04\\.2011 по 30\\.04\\.2011"), row({ "Итого", "0,00" }) },
+            { U("Итого за день") }, 1 },
+        { "ReversedPeriod", req("pr_opera", kTo, kFrom),
+            { U("период задан неверно: начало 31\\.03\\.2011 позже конца 01\\.03\\.2011"),
+                row({ "Итого", "0,00", "0,00" }) },
+            { U("за период с") }, 1 },
+        { "WholeJournal", req("pr_oboro", QVariant(), QVariant()),
+            { U("за все время"), row({ "Итого", "1 344,60", "2 560,07" }) }, {}, 1 },
+    };
+}
+
+class StatementCases : public Statements, public ::testing::WithParamInterface<Case>
+{
+};
+
+TEST_P(StatementCases, PrintsItsTextsAndTotals)
+{
+    const Case& c = GetParam();
+    const QString text = print(c.request);
+    EXPECT_EQ(pages, c.pages) << text.toStdString();
+    for (const QString& piece : c.present)
+        EXPECT_TRUE(text.contains(QRegularExpression(piece)))
+            << "missing «" << piece.toStdString() << "» in\n"
+            << text.toStdString();
+    for (const QString& piece : c.absent)
+        EXPECT_FALSE(text.contains(QRegularExpression(piece)))
+            << "unexpected «" << piece.toStdString() << "» in\n"
+            << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StatementCases, ::testing::ValuesIn(Cases()),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A day that runs over a sheet: its sums so far are carried ("Перенос") from the foot of one
+// sheet to the head of the next, and the day's totals are those of all its orders.
+TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
+{
+    for (int i = 0; i < 60; ++i)
+        order(200 + i, i % 3 ? 'd' : 'k', "ПЕТ", "71.01", "05.03.2011",
+            QByteArray::number(10 + i).constData(), "10", "Петров Пётр Петрович", "Аванс");
+    Request r = req("pr_kniga_1", QDate(2011, 3, 5), QDate(2011, 3, 5));
+    const QString text = print(r);
+    ASSERT_EQ(pages, 2) << text.toStdString();
+    const QStringList sheets = text.split(QLatin1Char('\f'));
+    // The carry at the foot of the first sheet is the one at the head of the second.
+    const QRegularExpression carry(U("Перенос\\s+([0-9 ]+,\\d\\d)\\s+([0-9 ]+,\\d\\d)"));
+    const auto foot = carry.match(sheets.value(0));
+    const auto head = carry.match(sheets.value(1));
+    ASSERT_TRUE(foot.hasMatch()) << text.toStdString();
+    ASSERT_TRUE(head.hasMatch()) << text.toStdString();
+    EXPECT_EQ(foot.captured(1), head.captured(1));
+    EXPECT_EQ(foot.captured(2), head.captured(2));
+    // The rows of the first sheet add up to the carry.
+    const int rowsOnFirst
+        = int(sheets.value(0).count(QRegularExpression(U("Петров Пётр Петрович"))));
+    int receipts = 0;
+    for (int i = 0; i < rowsOnFirst; ++i)
+        receipts += i % 3 ? 10 : 0;
+    EXPECT_EQ(foot.captured(1), QString::number(receipts) + QStringLiteral(",00"));
+    EXPECT_EQ(
+        foot.captured(2), QString::number(rowsOnFirst * 10 - receipts) + QStringLiteral(",00"));
+    EXPECT_TRUE(sheets.value(1).contains(QRegularExpression(U("Лист 12 \\(продолжение\\)"))));
+    EXPECT_TRUE(
+        sheets.value(1).contains(QRegularExpression(row({ "Итого за день", "400,00", "200,00" }))))
+        << text.toStdString();
+    EXPECT_FALSE(sheets.value(1).contains(U("Перенос\n"))) << text.toStdString();
+    EXPECT_EQ(text.count(U("Перенос")), 2) << text.toStdString();
+}
+
+} // namespace
