@@ -45,9 +45,12 @@ protected:
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready);
         dm = std::make_unique<TDm>(qorDm->db);
-        exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал»', "
-               "'Касса главного офиса', '07', '12345678', 'Директор', 'Орлов О. О.', "
-               "'Белова Б. Б.', 'Котова К. К.', 'Кассирова К. К.', 5000, 12, '', '-', 'river', "
+        // The requisites at their columns' full length too (90, 45, 11 and 20 characters).
+        exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал» — речные "
+               "перевозки, погрузка, хранение и экспедирование грузов, Тверь', "
+               "'Касса главного офиса на Набережной, подъезд 3', '07', '12345678901', "
+               "'Директор по финансам', 'Орлов Олег Олегович', 'Белова Белла Борисов', "
+               "'Котова К. К. (гл.б.)', 'Кассирова К. К. (ст)', 5000, 12, '', '-', 'river', "
                "'27.09.2011')"));
         exec(U("execute procedure S_KLIEN_INS(1, 'ПЕТ', 'Петров Пётр Петрович', '', '', '', '')"));
         exec(
@@ -393,6 +396,11 @@ TEST_P(StatementCases, PrintsItsTextsAndTotals)
         EXPECT_FALSE(text.contains(QRegularExpression(piece)))
             << "unexpected «" << piece.toStdString() << "» in\n"
             << text.toStdString();
+    // Names and bases are at their columns' full length: no box may cut its text.
+    for (const auto& page : qorDm->frxReport.prepared().pages())
+        for (const auto& item : page.items)
+            EXPECT_FALSE(item.clip)
+                << item.name.toStdString() << " cuts «" << item.text.toStdString() << "»";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, StatementCases, ::testing::ValuesIn(Cases()),
