@@ -70,6 +70,15 @@ protected:
         job.OnClear = [this] { lines.clear(); };
     }
 
+    /// Puts the real program file into the distribution, in place of its stand-in text.
+    void DeliverRealProgram()
+    {
+        const QString file = dist + QStringLiteral("/river/river");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_PROGRAM), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     /// Lays an installation of an older version into `folder`: the program file, the
     /// configuration in the current ("river.ini") or older ("config.ini") form, a backup,
     /// and a database made older: without what the update scripts add since `version`
