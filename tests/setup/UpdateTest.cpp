@@ -146,14 +146,18 @@ TEST_F(SetupUpdate, FailingScriptLeavesTheDatabaseAsBefore)
     EXPECT_FALSE(job.UpdateProgram());
     const QByteArray bytesAfter = ReadFile(dbFile); // before anybody attaches again
     ExpectPasswordNowhere();
-    // The restored file is the archive copy, not the file as it was: the copy was taken under
-    // the server's backup lock after the update had attached, so it holds what the server
-    // wrote up to the lock. That is the header page (the transaction and attachment counters,
-    // the backup's generation and its identifier), the transaction inventory (the update's
-    // own transactions committed), and the server's record of the backup in RDB$FILES (a new
-    // data page, its place in the relation's pointer page and in the page inventory). Every
-    // other page, all data, indexes and metadata of the cash database, is as it was, byte for
-    // byte.
+    // The restored file is the archive copy, and that cannot equal the file before the
+    // update byte for byte: it was taken under the server's backup lock after the update had
+    // attached, and holds what the server wrote up to the lock.
+    // - The header page: the attachment id and the oldest, oldest active, oldest snapshot and
+    //   next transaction numbers moved on; the page's generation and backup SCN; and the
+    //   backup's identifier (a 16-byte GUID entry that lengthens the variable part). The copy's
+    //   backup state was set back to normal by the fix-up, so the flags are as they were.
+    // - The transaction inventory: the update's own transactions before the lock.
+    // - RDB$FILES: the record version that the lock's own transaction wrote, on a new data
+    //   page (and in the relation's pointer page and the page inventory). That transaction
+    //   committed after the lock, so in the copy the version is dead and nobody reads it.
+    // Every other page, all data, indexes and metadata of the cash database, is as it was.
     ASSERT_EQ(bytesAfter.size(), bytesBefore.size());
     const int pageSize = PageSize(bytesBefore);
     ASSERT_GE(pageSize, 4096);
