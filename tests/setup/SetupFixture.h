@@ -97,10 +97,15 @@ protected:
                 "[DB]\r\nServer=\r\nPath=\\data\\river.fdb\r\n[Backup]\r\nDir=\r\n[Archive]\r\nDir="
                 "\\archive\r\n");
         else
+            // The program connects with the usual password unless its configuration names one.
             WriteFile(folder + QStringLiteral("/river.ini"),
-                "[db]\r\nserver=localhost\r\npath=\\data\\river.fdb\r\n[backup]\r\ndir="
-                "\\backup\r\nname=\r\n"
-                "[archive]\r\ndir=\\archive\r\n[own]\r\nkey=kept\r\n");
+                "[db]\r\nserver=localhost\r\npath=\\data\\river.fdb\r\n"
+                    + (serverPassword() == QLatin1String(TSetupJob::kDefaultPassword)
+                            ? QByteArray()
+                            : "password=" + serverPassword().toUtf8() + "\r\n")
+                    + "[backup]\r\ndir="
+                      "\\backup\r\nname=\r\n"
+                      "[archive]\r\ndir=\\archive\r\n[own]\r\nkey=kept\r\n");
         auto c = Connect(db);
         const QDate ver = QDate::fromString(version, QStringLiteral("dd.MM.yyyy"));
         Exec(*c, QStringLiteral("DROP TRIGGER S_OFFIC_ONE_ROW"));

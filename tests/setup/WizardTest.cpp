@@ -221,7 +221,9 @@ TEST_F(SetupWizard, InstallsAndTheInstalledProgramRuns)
 {
     MoveHome();
     DeliverRealProgram();
+    // The first folder exists and is empty; the second is made by the installation.
     const QString first = base + QStringLiteral("/Программы/Касса");
+    ASSERT_TRUE(QDir().mkpath(first));
     QStringList progress = RunWizard(first, QStringLiteral("Продолжить установку"));
     EXPECT_EQ(progress.last(), QStringLiteral(" · Касса.desktop"));
     const QString desktop = job.DesktopDir + QStringLiteral("/Касса.desktop");
