@@ -1,19 +1,15 @@
 // The river program as its users start and stop it: a process of its own on a program
 // folder, told to stop by a signal.
 
-#include "db/Database.h"
-#include "db/Query.h"
 #include "support/ProgramFolder.h"
+#include "support/ReadyProcess.h"
 #include "support/TestDb.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 using namespace qor;
@@ -22,69 +18,23 @@ using namespace qor::test;
 namespace {
 
 /// The program file copied into a laid program folder (the program looks for river.ini
-/// beside itself), started with the offscreen platform and a pipe for its ready notice, or
-/// with QOR_READY_FD naming a descriptor that is not open (`brokenReadyFd`).
+/// beside itself) and started there, or with QOR_READY_FD naming a descriptor that is not
+/// open (`brokenReadyFd`).
 class RunningProgram
 {
 public:
     explicit RunningProgram(bool brokenReadyFd = false)
-    {
-        LayProgramFolder(dir.path());
-        program = dir.filePath(QStringLiteral("river"));
-        if (!QFile::copy(QStringLiteral(RIVER_PROGRAM), program))
-            throw std::runtime_error("cannot copy the program file");
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (::pipe2(ready, O_CLOEXEC) != 0)
-            throw std::runtime_error("no pipe");
-        ::fcntl(ready[1], F_SETFD, 0); // the program inherits the writing end
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(
-            QStringLiteral("QOR_READY_FD"), QString::number(brokenReadyFd ? kClosedFd : ready[1]));
-        process.setProcessEnvironment(env);
-        if (brokenReadyFd)
-            process.setChildProcessModifier([] { ::close(kClosedFd); });
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(program, {});
-        ::close(ready[1]);
-    }
+        : program(Lay(dir.path()))
+        , run(program, {}, brokenReadyFd ? kClosedFd : -1,
+              brokenReadyFd ? std::function<void()>([] { ::close(kClosedFd); })
+                            : std::function<void()>())
+        , process(run.process)
+    { }
 
-    ~RunningProgram()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-        ::close(ready[0]);
-    }
-
-    /// Waits for the byte the program writes once its main window takes keys.
-    bool waitReady(int ms)
-    {
-        pollfd p { ready[0], POLLIN, 0 };
-        char byte = 0;
-        return ::poll(&p, 1, ms) == 1 && ::read(ready[0], &byte, 1) == 1;
-    }
-
-    /// The program's attachments to its database, as the server's monitoring tables list
-    /// them to a connection of their own.
+    bool waitReady(int ms) { return run.waitReady(ms); }
     int attachments() const
     {
-        db::Database db;
-        db::ConnectParams p;
-        p.databaseName
-            = QStringLiteral("127.0.0.1:") + dir.filePath(QStringLiteral("data/river.fdb"));
-        p.password = serverPassword();
-        db.setParams(p);
-        db.open();
-        db::Query q(db, db.readTransaction());
-        q.setSql(QStringLiteral("select count(*) from mon$attachments where mon$remote_pid = :P"));
-        q.setParam(QStringLiteral("P"), qint64(process.processId()));
-        q.open();
-        q.next();
-        const int n = q.value(0).toInt();
-        q.close();
-        return n;
+        return run.attachments(dir.filePath(QStringLiteral("data/river.fdb")));
     }
 
     /// Waits until the program is attached to its database.
@@ -102,8 +52,19 @@ public:
     static constexpr int kClosedFd = 3;
     QTemporaryDir dir { QStringLiteral("/tmp/river-program-XXXXXX") };
     QString program;
-    QProcess process;
-    int ready[2] = { -1, -1 };
+    ReadyProcess run;
+    QProcess& process;
+
+private:
+    static QString Lay(const QString& folder)
+    {
+        LayProgramFolder(folder);
+        const QString file = folder + QStringLiteral("/river");
+        if (!QFile::copy(QStringLiteral(RIVER_PROGRAM), file))
+            throw std::runtime_error("cannot copy the program file");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return file;
+    }
 };
 
 } // namespace

@@ -70,6 +70,15 @@ protected:
         job.OnClear = [this] { lines.clear(); };
     }
 
+    /// Puts the real program file into the distribution, in place of its stand-in text.
+    void DeliverRealProgram()
+    {
+        const QString file = dist + QStringLiteral("/river/river");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_PROGRAM), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     /// Lays an installation of an older version into `folder`: the program file, the
     /// configuration in the current ("river.ini") or older ("config.ini") form, a backup,
     /// and a database made older: without what the update scripts add since `version`
@@ -88,10 +97,15 @@ protected:
                 "[DB]\r\nServer=\r\nPath=\\data\\river.fdb\r\n[Backup]\r\nDir=\r\n[Archive]\r\nDir="
                 "\\archive\r\n");
         else
+            // The program connects with the usual password unless its configuration names one.
             WriteFile(folder + QStringLiteral("/river.ini"),
-                "[db]\r\nserver=localhost\r\npath=\\data\\river.fdb\r\n[backup]\r\ndir="
-                "\\backup\r\nname=\r\n"
-                "[archive]\r\ndir=\\archive\r\n[own]\r\nkey=kept\r\n");
+                "[db]\r\nserver=localhost\r\npath=\\data\\river.fdb\r\n"
+                    + (serverPassword() == QLatin1String(TSetupJob::kDefaultPassword)
+                            ? QByteArray()
+                            : "password=" + serverPassword().toUtf8() + "\r\n")
+                    + "[backup]\r\ndir="
+                      "\\backup\r\nname=\r\n"
+                      "[archive]\r\ndir=\\archive\r\n[own]\r\nkey=kept\r\n");
         auto c = Connect(db);
         const QDate ver = QDate::fromString(version, QStringLiteral("dd.MM.yyyy"));
         Exec(*c, QStringLiteral("DROP TRIGGER S_OFFIC_ONE_ROW"));

@@ -87,6 +87,10 @@ TEST_F(SetupInstall, FolderCheck)
         = QStringLiteral("Каталог установки Программы не пуст. Установка невозможна.");
     const auto rewriteIni
         = [inst](const QByteArray& text) { WriteFile(inst + QStringLiteral("/river.ini"), text); };
+    const auto SetDataVersion = [inst](const QString& isoDate) {
+        auto c = Connect(inst + QStringLiteral("/data/river.fdb"));
+        Exec(*c, QStringLiteral("UPDATE S_OFFIC SET VER = DATE '") + isoDate + QLatin1Char('\''));
+    };
     const std::vector<Case> cases = {
         { "network path", [] {}, QStringLiteral("\\\\server\\River"), false, false,
             QStringLiteral("Укажите корректный путь.") },
@@ -123,10 +127,25 @@ TEST_F(SetupInstall, FolderCheck)
             },
             inst, false, true,
             QStringLiteral("содержит программу версии от 01.01.2010 для обновления.") },
+        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2011-09-27")); },
+            inst, false, false,
+            QStringLiteral("содержит программу версии от 27.09.2011. Обновление не требуется.") },
+        { "data newer than the delivered", [&] { SetDataVersion(QStringLiteral("2012-01-01")); },
+            inst, false, false,
+            QStringLiteral("содержит программу версии от 01.01.2012. Обновление не требуется.") },
         { "another program's data",
             [&] {
                 auto c = Connect(inst + QStringLiteral("/data/river.fdb"));
                 Exec(*c, QStringLiteral("UPDATE S_OFFIC SET PROGR = 'ocean'"));
+            },
+            inst, false, false,
+            QStringLiteral("содержит данные от другой программы. Обновление невозможно.") },
+        { "no version columns to probe",
+            [&] {
+                auto c = Connect(inst + QStringLiteral("/data/river.fdb"));
+                Exec(*c, QStringLiteral("DROP PROCEDURE S_OFFIC_UPD"));
+                Exec(*c, QStringLiteral("DROP PROCEDURE S_OFFIC_REF"));
+                Exec(*c, QStringLiteral("ALTER TABLE S_OFFIC DROP PROGR, DROP VER"));
             },
             inst, false, false,
             QStringLiteral("содержит данные от другой программы. Обновление невозможно.") },

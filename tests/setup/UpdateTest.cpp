@@ -34,6 +34,17 @@ protected:
         EXPECT_FALSE(job.Password.size() > 3 && Progress().contains(job.Password));
     }
 
+    /// The page size a database file's header page records (a 16-bit number after the
+    /// 16 bytes that every page begins with).
+    static int PageSize(const QByteArray& file)
+    {
+        return file.size() < 18 ? 0 : uchar(file[16]) | uchar(file[17]) << 8;
+    }
+
+    // Page types of a database file (its first byte), and the relation id of RDB$FILES.
+    static constexpr int kHeaderPage = 1, kPageInventory = 2, kTransactionInventory = 3;
+    static constexpr int kFilesRelation = 10;
+
     QString inst;
     QString dbFile;
     QString before;
@@ -131,8 +142,43 @@ TEST_F(SetupUpdate, FailingScriptLeavesTheDatabaseAsBefore)
         "CREATE TABLE T_HALF (A INTEGER);\nINSERT INTO T_HALF VALUES (1);\nCOMMIT;\n"
         "UPDATE S_OFFIC SET VER = DATE '2011-09-27';\nINSERT INTO T_MISSING VALUES (2);\n");
     Prepare(false, QStringLiteral("01.12.2009"));
+    const QByteArray bytesBefore = ReadFile(dbFile); // nobody is attached now
     EXPECT_FALSE(job.UpdateProgram());
+    const QByteArray bytesAfter = ReadFile(dbFile); // before anybody attaches again
     ExpectPasswordNowhere();
+    // The restored file is the archive copy, and that cannot equal the file before the
+    // update byte for byte: it was taken under the server's backup lock after the update had
+    // attached, and holds what the server wrote up to the lock.
+    // - The header page: the attachment id and the oldest, oldest active, oldest snapshot and
+    //   next transaction numbers moved on; the page's generation and backup SCN; and the
+    //   backup's identifier (a 16-byte GUID entry that lengthens the variable part). The copy's
+    //   backup state was set back to normal by the fix-up, so the flags are as they were.
+    // - The transaction inventory: the update's own transactions before the lock.
+    // - RDB$FILES: the record version that the lock's own transaction wrote, on a new data
+    //   page (and in the relation's pointer page and the page inventory). That transaction
+    //   committed after the lock, so in the copy the version is dead and nobody reads it.
+    // Every other page, all data, indexes and metadata of the cash database, is as it was.
+    ASSERT_EQ(bytesAfter.size(), bytesBefore.size());
+    const int pageSize = PageSize(bytesBefore);
+    ASSERT_GE(pageSize, 4096);
+    EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
+        QString::number(pageSize));
+    QStringList unexplained;
+    for (qsizetype at = 0; at < bytesBefore.size(); at += pageSize) {
+        const QByteArray was = bytesBefore.mid(at, pageSize), is = bytesAfter.mid(at, pageSize);
+        if (was == is)
+            continue;
+        const int type = uchar(is[0]);
+        // The relation a pointer page (type 4) or a data page (type 5) belongs to.
+        const int relationAt = type == 4 ? 26 : 20;
+        const int relation = uchar(is[relationAt]) | uchar(is[relationAt + 1]) << 8;
+        const bool explained = type == kHeaderPage || type == kPageInventory
+            || type == kTransactionInventory
+            || ((type == 4 || type == 5) && relation == kFilesRelation);
+        if (!explained)
+            unexplained << QStringLiteral("page %1 (type %2)").arg(at / pageSize).arg(type);
+    }
+    EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(QStringLiteral(", ")).toStdString();
     const QString progress = Progress();
     EXPECT_TRUE(progress.contains(QStringLiteral("INSERT INTO T_MISSING VALUES (2)")))
         << progress.toStdString();

@@ -1,9 +1,11 @@
 #include "SetupFixture.h"
+#include "os/DesktopLink.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/uQorSetupDlgForm.h"
 #include "setup/uMainForm.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
+#include "support/ReadyProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <optional>
 
 namespace qor::test {
 namespace {
@@ -56,8 +60,11 @@ protected:
     {
         guiApp();
         form = std::make_unique<setup::TMainForm>(dist, [this](TSetupJob& j) {
-            j.DesktopDir = job.DesktopDir;
-            j.MenuDir = job.MenuDir;
+            // At home the window finds the desktop and the menu the way it does for a user.
+            if (!m_home) {
+                j.DesktopDir = job.DesktopDir;
+                j.MenuDir = job.MenuDir;
+            }
             j.Machine = job.Machine;
         });
         SetSetupMainWindow(form.get());
@@ -65,7 +72,78 @@ protected:
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void TearDown() override { SetSetupMainWindow(nullptr); }
+    void TearDown() override
+    {
+        SetSetupMainWindow(nullptr);
+        form.reset();
+        for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key(), *it.value());
+            else
+                qunsetenv(it.key());
+        }
+    }
+    /// A private home for the rest of the test, with a desktop that the user's folder
+    /// settings name (as xdg-user-dir reads them) and a menu folder of its own; the
+    /// programs started from here live in it too.
+    void MoveHome()
+    {
+        // Without a blank in its path: xdg-user-dir reads the folder settings through an
+        // unquoted path and, given a blank, names $HOME/Desktop instead.
+        const QString home = m_tmp.path() + QStringLiteral("/дом");
+        job.DesktopDir = home + QStringLiteral("/Рабочий стол");
+        job.MenuDir = home + QStringLiteral("/.local/share/applications");
+        WriteFile(home + QStringLiteral("/.config/user-dirs.dirs"),
+            "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n");
+        QDir().mkpath(job.DesktopDir);
+        const QList<std::pair<const char*, QString>> env
+            = { { "HOME", home }, { "XDG_CONFIG_HOME", home + QStringLiteral("/.config") },
+                  { "XDG_DATA_HOME", home + QStringLiteral("/.local/share") } };
+        for (const auto& [name, value] : env) {
+            m_savedEnv.insert(name,
+                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            qputenv(name, value.toUtf8());
+        }
+        m_home = true;
+    }
+    /// Runs the operation the window offers for `folder`, as a user does with the keyboard:
+    /// the folder typed, the terms accepted, "Установить" and Yes to `question`, then
+    /// "Готово". The progress lines.
+    QStringList RunWizard(const QString& folder, const QString& question)
+    {
+        Open();
+        TypeFolder(folder);
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->bNext);
+        {
+            SetupDialogWatcher watcher(
+                QList<QList<Qt::Key>> { { Qt::Key_Backtab, Qt::Key_Return } });
+            Key(Qt::Key_Return);
+            EXPECT_EQ(watcher.texts, QStringList { question });
+        }
+        EXPECT_EQ(form->pcWizard->currentWidget(), form->tsFinishUpd);
+        const QStringList progress = ProgressLines();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Key(Qt::Key_Return);
+        EXPECT_FALSE(form->isVisible()) << "\"Готово\" left the window open";
+        return progress;
+    }
+    /// Starts the program installed in `folder` as the desktop would, waits until its window
+    /// takes keys, checks that it works on the installation's database, and ends it by TERM.
+    static void RunInstalledProgram(const QString& folder)
+    {
+        ReadyProcess river(folder + QStringLiteral("/river"));
+        ASSERT_TRUE(river.process.waitForStarted(10000));
+        ASSERT_TRUE(river.waitReady(30000)) << "the installed program never became ready";
+        EXPECT_EQ(river.attachments(folder + QStringLiteral("/data/river.fdb")), 1);
+        ::kill(pid_t(river.process.processId()), SIGTERM);
+        ASSERT_TRUE(river.process.waitForFinished(10000)) << "still running after TERM";
+        EXPECT_EQ(river.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(river.process.exitCode(), 0);
+    }
     /// Types into the window that has the keyboard, as a user would.
     static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { Press(key, mods); }
     void TypeFolder(const QString& folder)
@@ -79,6 +157,10 @@ protected:
     }
 
     std::unique_ptr<setup::TMainForm> form;
+
+private:
+    bool m_home = false;
+    QMap<const char*, std::optional<QByteArray>> m_savedEnv; ///< the values before MoveHome
 };
 
 TEST_F(SetupWizard, InstallsByTheKeyboard)
@@ -130,6 +212,63 @@ TEST_F(SetupWizard, InstallsByTheKeyboard)
     Key(Qt::Key_Return);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(none.texts.isEmpty());
+}
+
+// A new installation into an empty folder, and the program then runs from it on the
+// installed database. A second installation into another folder keeps the first shortcut
+// and makes a numbered one of its own.
+TEST_F(SetupWizard, InstallsAndTheInstalledProgramRuns)
+{
+    MoveHome();
+    DeliverRealProgram();
+    // The first folder exists and is empty; the second is made by the installation.
+    const QString first = base + QStringLiteral("/Программы/Касса");
+    ASSERT_TRUE(QDir().mkpath(first));
+    QStringList progress = RunWizard(first, QStringLiteral("Продолжить установку"));
+    EXPECT_EQ(progress.last(), QStringLiteral(" · Касса.desktop"));
+    const QString desktop = job.DesktopDir + QStringLiteral("/Касса.desktop");
+    EXPECT_EQ(os::GetLinkTarget(desktop), first + QStringLiteral("/river"));
+    EXPECT_EQ(QDir(job.MenuDir).entryList(QDir::Files).size(), 1);
+    RunInstalledProgram(first);
+
+    const QString second = base + QStringLiteral("/Вторая касса");
+    progress = RunWizard(second, QStringLiteral("Продолжить установку"));
+    EXPECT_EQ(progress.last(), QStringLiteral(" · Касса (2).desktop"));
+    EXPECT_EQ(os::GetLinkTarget(job.DesktopDir + QStringLiteral("/Касса (2).desktop")),
+        second + QStringLiteral("/river"));
+    EXPECT_EQ(os::GetLinkTarget(desktop), first + QStringLiteral("/river"));
+    EXPECT_EQ(QDir(job.DesktopDir).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(job.MenuDir).entryList(QDir::Files).size(), 2);
+}
+
+// The update of an older installation: its scripts run, the old installation goes into an
+// archive copy whose database opens as it was, and the updated program runs.
+TEST_F(SetupWizard, UpdatesAndTheUpdatedProgramRuns)
+{
+    MoveHome();
+    DeliverRealProgram();
+    const QString inst = base + QStringLiteral("/Установка");
+    LayOlderInstallation(inst, false, QStringLiteral("01.12.2009"));
+    const QString dbFile = inst + QStringLiteral("/data/river.fdb");
+    const QString before = Fingerprint(dbFile);
+    const QStringList progress = RunWizard(inst, QStringLiteral("Продолжить обновление"));
+    EXPECT_EQ(progress.last(), QStringLiteral(" · Касса.desktop"))
+        << progress.join(QLatin1Char('\n')).toStdString();
+    // Both scripts after 01.12.2009 ran: the first adds the index, the last sets the version
+    // and the guard of the one-row table.
+    EXPECT_EQ(Fingerprint(dbFile).section(QLatin1Char('\n'), 0, 4),
+        Fingerprint(dist + QStringLiteral("/river/data/river.fdb"))
+            .section(QLatin1Char('\n'), 0, 4));
+    EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
+        QStringLiteral("2011-09-27"));
+
+    const QStringList copies = QDir(inst + QStringLiteral("/archive"))
+                                   .entryList({ QStringLiteral("river_*_upd") }, QDir::Dirs);
+    ASSERT_EQ(copies.size(), 1);
+    const QString archived = inst + QStringLiteral("/archive/") + copies[0];
+    EXPECT_EQ(ReadFile(archived + QStringLiteral("/river")), QByteArray("the old program\n"));
+    EXPECT_EQ(Fingerprint(archived + QStringLiteral("/data/river.fdb")), before);
+    RunInstalledProgram(inst);
 }
 
 TEST_F(SetupWizard, RefusesANetworkPath)
