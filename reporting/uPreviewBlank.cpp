@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 335;
+constexpr int kClientWidth = 384;
 constexpr int kClientHeight = 137;
 constexpr int kEditHeight = 21;
 
@@ -101,14 +101,14 @@ TPreviewBlank::TPreviewBlank(TDm& dm, TMainForm& main, QWidget* parent)
     SetClientSize(kClientWidth, kClientHeight);
     QWidget* p = pBlank;
     dDT1 = MakeCaptionedEditor<TQorDateTimeEditEh>(
-        p, "dDT1", QStringLiteral("Период с"), 70, 10, 110, kEditHeight, 66);
+        p, "dDT1", QStringLiteral("Период с"), 70, 10, 130, kEditHeight, 66);
     dDT2 = MakeCaptionedEditor<TQorDateTimeEditEh>(
-        p, "dDT2", QStringLiteral("по"), 206, 10, 110, kEditHeight, 26);
+        p, "dDT2", QStringLiteral("по"), 232, 10, 130, kEditHeight, 26);
     eKLIEN = MakeCaptionedEditor<TQorEditEh>(
         p, "eKLIEN", QStringLiteral("Клиент"), 70, 36, 180, kEditHeight, 66);
     eKLIEN->setMaxLength(8);
     eSCHET = MakeCaptionedEditor<TQorEditEh>(
-        p, "eSCHET", QStringLiteral("к/сч"), 70, 62, 75, kEditHeight, 66);
+        p, "eSCHET", QStringLiteral("к/сч"), 70, 62, 100, kEditHeight, 66);
     eSCHET->setMaxLength(8);
     cSTS = new TQorCheckBoxEh(p);
     cSTS->setObjectName(QStringLiteral("cSTS"));

@@ -21,12 +21,12 @@ TPreviewBlankKniga::TPreviewBlankKniga(TDm& dm, TMainForm& main, QWidget* parent
     , m_main(main)
 {
     setObjectName(QStringLiteral("PreviewBlankKniga"));
-    SetClientSize(335, 137);
+    SetClientSize(420, 137);
     QWidget* p = pBlank;
     dDT1 = MakeCaptionedEditor<TQorDateTimeEditEh>(
-        p, "dDT1", QStringLiteral("Период с"), 110, 10, 100, kEditHeight, 106);
+        p, "dDT1", QStringLiteral("Период с"), 110, 10, 130, kEditHeight, 106);
     dDT2 = MakeCaptionedEditor<TQorDateTimeEditEh>(
-        p, "dDT2", QStringLiteral("по"), 230, 10, 100, kEditHeight, 18);
+        p, "dDT2", QStringLiteral("по"), 270, 10, 130, kEditHeight, 26);
     eLIST = MakeCaptionedEditor<TQorNumberEditEh>(
         p, "eLIST", QStringLiteral("Начать с листа"), 110, 36, 60, kEditHeight, 106);
     cLAST = MakeCaptionedEditor<TQorComboBoxEh>(
