@@ -353,6 +353,15 @@ QString TSetupJob::CreateDesktopLink()
     return name;
 }
 
+void TSetupJob::ReportDesktopLink()
+{
+    const QString link = CreateDesktopLink();
+    Line(kDot + QStringLiteral("Готово"));
+    Line(QString());
+    Line(QStringLiteral("Ярлык для запуска Программы на Рабочем столе"));
+    Line(kDot + link);
+}
+
 bool TSetupJob::InstallProgram()
 {
     ClearProgress();
@@ -402,11 +411,7 @@ bool TSetupJob::InstallProgram()
     }
     Line(kDot + QStringLiteral("Готово"));
     Stage(QStringLiteral("Создание ярлыков ..."));
-    const QString link = CreateDesktopLink();
-    Line(kDot + QStringLiteral("Готово"));
-    Line(QString());
-    Line(QStringLiteral("Ярлык для запуска Программы на Рабочем столе"));
-    Line(kDot + link);
+    ReportDesktopLink();
     return true;
 }
 
@@ -546,11 +551,7 @@ bool TSetupJob::UpdateProgram()
         Stage(QStringLiteral("Невозможно записать файл ") + current);
         return false;
     }
-    const QString link = CreateDesktopLink();
-    Line(kDot + QStringLiteral("Готово"));
-    Line(QString());
-    Line(QStringLiteral("Ярлык для запуска Программы на Рабочем столе"));
-    Line(kDot + link);
+    ReportDesktopLink();
     return true;
 }
 

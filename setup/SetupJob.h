@@ -84,6 +84,8 @@ public:
     /// The desktop shortcut of InstallDir's program (an existing one or a new one, named by
     /// LinkName) and its entry in the applications menu; the shortcut's file name.
     QString CreateDesktopLink();
+    /// CreateDesktopLink, and the shortcut's name told in the progress list.
+    void ReportDesktopLink();
 
     QString ProgramFile() const; ///< InstallDir/ProgName
     QString DistProgramDir() const; ///< SetupDir/ProgName
