@@ -4,12 +4,14 @@
 
 namespace qor::report {
 
-/// Excel's XML Spreadsheet 2003 (SpreadsheetML), which Excel opens from report.xls. The
-/// texts of all pages go onto one sheet, one page under another with a page break between
-/// them: the edges of the text boxes make the columns and rows, a box wider or higher
-/// than one cell is a merged cell. A text that is one number or date alone is a number
-/// cell or a date cell with the text's display format; frames are cell borders. Lines
-/// and rectangles are left out.
+/// An Office Open XML spreadsheet (.xlsx) under the name report.xls, which Excel and
+/// LibreOffice Calc both recognise by its content. The texts of all pages go onto one sheet,
+/// one page under another with a page break between them: the edges of the text boxes make
+/// the columns and rows, a box wider or higher than one cell is a merged cell. A text that is
+/// one number or date alone is a number cell with the text's display format; other texts are
+/// text cells as they are; frames are cell borders, a text broken into lines wraps. The
+/// sheet prints on the report's paper, one report page to a printed page. Lines and
+/// rectangles are left out.
 class XlsExporter final : public Exporter
 {
 public:

@@ -124,17 +124,6 @@ QString rtfText(const QByteArray& rtf)
     return out;
 }
 
-struct XlsCell
-{
-    int row = 0;
-    int col = 0;
-    int across = 0;
-    int down = 0;
-    QString type;
-    QString data;
-    QString style;
-};
-
 } // namespace
 
 TEST_F(ExportTest, RegistryKnowsTheFourExportersAndTheirFiles)
@@ -248,63 +237,119 @@ TEST_F(ExportTest, RtfHoldsTheTextsPageByPage)
 
 TEST_F(ExportTest, SpreadsheetKeepsNumbersAsNumbers)
 {
-    const QByteArray xml = read(report.exportTo(QStringLiteral("xls"), dir.path()));
-    QXmlStreamReader x(xml);
-    std::vector<XlsCell> cells;
-    QHash<QString, QString> formats; // style -> number format
-    QString style;
-    int row = 0, col = 0, breaks = 0;
+    const QString path = report.exportTo(QStringLiteral("xls"), dir.path());
+    ASSERT_TRUE(read(path).startsWith("PK\x03\x04"));
+    // unzip checks every entry's CRC and length; "[[]" is its pattern for "[".
+    RunTool(QStringLiteral("unzip"), { QStringLiteral("-tq"), path });
+    const auto entry = [&](const char* name) {
+        return RunTool(
+            QStringLiteral("unzip"), { QStringLiteral("-p"), path, QLatin1String(name) });
+    };
+    for (const char* part :
+        { "[[]Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels" })
+        EXPECT_TRUE(entry(part).startsWith(QStringLiteral("<?xml"))) << part;
+
+    // The styles: each cell format's number format code.
+    QHash<int, QString> codes; // numFmtId -> code
+    QList<QString> formats; // cell format -> its number format code
+    QXmlStreamReader styles(entry("xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isEndElement() && styles.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        if (!styles.isStartElement())
+            continue;
+        const auto a = styles.attributes();
+        if (styles.name() == QLatin1String("numFmt"))
+            codes.insert(a.value(QStringLiteral("numFmtId")).toInt(),
+                a.value(QStringLiteral("formatCode")).toString());
+        else if (styles.name() == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (inCellXfs && styles.name() == QLatin1String("xf"))
+            formats << codes.value(a.value(QStringLiteral("numFmtId")).toInt());
+    }
+    ASSERT_FALSE(styles.hasError()) << styles.errorString().toStdString();
+
+    QStringList shared;
+    QXmlStreamReader sst(entry("xl/sharedStrings.xml"));
+    while (!sst.atEnd())
+        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == QLatin1String("t"))
+            shared << sst.readElementText();
+    ASSERT_FALSE(sst.hasError()) << sst.errorString().toStdString();
+
+    // "C12" -> row 12, column 3.
+    const auto place = [](QStringView name) {
+        int col = 0;
+        qsizetype i = 0;
+        for (; i < name.size() && name[i].isLetter(); ++i)
+            col = col * 26 + (name[i].unicode() - 'A' + 1);
+        return std::pair { name.mid(i).toInt(), col };
+    };
+    QList<double> numbers;
+    QStringList texts;
+    int dates = 0, breaks = 0;
+    QSet<QPair<int, int>> covered;
+    QHash<QString, QString> page;
+    QXmlStreamReader x(entry("xl/worksheets/sheet1.xml"));
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement())
             continue;
         const auto a = x.attributes();
-        const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
-        if (x.name() == QLatin1String("Style")) {
-            style = a.value(ss, QStringLiteral("ID")).toString();
-        } else if (x.name() == QLatin1String("NumberFormat")) {
-            formats.insert(style, a.value(ss, QStringLiteral("Format")).toString());
-        } else if (x.name() == QLatin1String("Row")) {
-            row = a.value(ss, QStringLiteral("Index")).toInt();
-        } else if (x.name() == QLatin1String("Cell")) {
-            col = a.value(ss, QStringLiteral("Index")).toInt();
-            cells.push_back(XlsCell { row, col, a.value(ss, QStringLiteral("MergeAcross")).toInt(),
-                a.value(ss, QStringLiteral("MergeDown")).toInt(), QString(), QString(),
-                a.value(ss, QStringLiteral("StyleID")).toString() });
-        } else if (x.name() == QLatin1String("Data")) {
-            cells.back().type = a.value(ss, QStringLiteral("Type")).toString();
-            cells.back().data = x.readElementText();
-        } else if (x.name() == QLatin1String("RowBreak")) {
+        if (x.name() == QLatin1String("c") && a.hasAttribute(QStringLiteral("t"))) {
+            EXPECT_EQ(a.value(QStringLiteral("t")), QLatin1String("s"));
+            ASSERT_TRUE(x.readNextStartElement());
+            texts << shared.value(x.readElementText().toInt());
+        } else if (x.name() == QLatin1String("c")) {
+            const QString format = formats.value(a.value(QStringLiteral("s")).toInt());
+            if (!x.readNextStartElement())
+                continue; // a cell under a merged one
+            const QString v = x.readElementText();
+            if (format.contains(QStringLiteral("yy"))) {
+                ++dates;
+                EXPECT_EQ(format, QStringLiteral("dd\\.mm\\.yyyy"));
+                EXPECT_GE(v.toDouble(), 45352); // 1 March 2024 and after
+                EXPECT_LE(v.toDouble(), 45356);
+            } else {
+                numbers << v.toDouble();
+                EXPECT_EQ(format, QStringLiteral("#,##0.00")) << v.toStdString();
+            }
+        } else if (x.name() == QLatin1String("mergeCell")) {
+            const QStringList ends
+                = a.value(QStringLiteral("ref")).toString().split(QLatin1Char(':'));
+            ASSERT_EQ(ends.size(), 2);
+            const auto [r0, c0] = place(ends[0]);
+            const auto [r1, c1] = place(ends[1]);
+            EXPECT_TRUE(r1 > r0 || c1 > c0) << ends.join(QLatin1Char(':')).toStdString();
+            for (int r = r0; r <= r1; ++r)
+                for (int k = c0; k <= c1; ++k) {
+                    EXPECT_FALSE(covered.contains({ r, k }))
+                        << "cells overlap at " << r << "," << k;
+                    covered.insert({ r, k });
+                }
+        } else if (x.name() == QLatin1String("brk")) {
             ++breaks;
+        } else if (x.name() == QLatin1String("pageSetup")) {
+            for (const auto& attribute : a)
+                page.insert(attribute.name().toString(), attribute.value().toString());
         }
     }
     ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
 
-    QList<double> numbers;
-    QStringList texts;
-    QSet<QPair<int, int>> covered;
-    for (const XlsCell& c : cells) {
-        if (c.type == QLatin1String("Number")) {
-            numbers << c.data.toDouble();
-            EXPECT_EQ(formats.value(c.style), QStringLiteral("#,##0.00")) << c.data.toStdString();
-        } else if (c.type == QLatin1String("String")) {
-            texts << c.data;
-        }
-        for (int r = c.row; r <= c.row + c.down; ++r)
-            for (int k = c.col; k <= c.col + c.across; ++k) {
-                EXPECT_FALSE(covered.contains({ r, k })) << "cells overlap at " << r << "," << k;
-                covered.insert({ r, k });
-            }
-    }
     // The six amounts and the three day totals, as numbers, in order.
     EXPECT_EQ(numbers, QList<double>({ 100.5, 200, 300.5, 50.25, 10, 0.75, 61, 1000, 1000 }));
     EXPECT_TRUE(texts.contains(QStringLiteral("Гамма")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Итого: 1 361.50")));
     EXPECT_EQ(texts.count(QStringLiteral("Клиент")), 3);
-    const int dates = int(std::count_if(cells.begin(), cells.end(),
-        [](const XlsCell& c) { return c.type == QLatin1String("DateTime"); }));
     EXPECT_EQ(dates, 6);
+    EXPECT_FALSE(covered.isEmpty());
+    // Three A5 landscape sheets, each on a printed page of its own.
     EXPECT_EQ(breaks, 2);
+    EXPECT_EQ(page.value(QStringLiteral("paperSize")), QStringLiteral("11"));
+    EXPECT_EQ(page.value(QStringLiteral("orientation")), QStringLiteral("landscape"));
+    EXPECT_EQ(page.value(QStringLiteral("fitToWidth")), QStringLiteral("1"));
+    EXPECT_EQ(page.value(QStringLiteral("fitToHeight")), QStringLiteral("3"));
 }
 
 TEST_F(ExportTest, HtmlIsOneSelfContainedFile)

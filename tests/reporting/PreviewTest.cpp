@@ -267,7 +267,7 @@ TEST_F(Preview, ExportsReplaceTheirFileInTemp)
     };
     const Case cases[] = {
         { Qt::Key_W, "report.doc", "{\\rtf" },
-        { Qt::Key_X, "report.xls", "<?xml" },
+        { Qt::Key_X, "report.xls", "PK\x03\x04" }, // an Office Open XML package
         { Qt::Key_P, "report.pdf", "%PDF" },
         { Qt::Key_H, "report.htm", "<!DOCTYPE html" },
     };

@@ -368,8 +368,8 @@ bool Convert(
 }
 
 // The journal over two sheets exported to report.doc and report.xls, opened by LibreOffice:
-// Writer prints each sheet on its own page, all of it; in Calc the amounts are numbers and
-// the codes texts with their leading zeros.
+// Writer and Calc print each sheet on its own page, wrapped texts whole; in Calc the
+// amounts are numbers and the codes texts with their leading zeros.
 TEST_F(Templates, JournalExportsOpenInLibreOffice)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -403,27 +403,31 @@ TEST_F(Templates, JournalExportsOpenInLibreOffice)
     ASSERT_TRUE(QFile::copy(report.exportTo(QStringLiteral("rtf"), folder), doc));
     ASSERT_TRUE(QFile::copy(report.exportTo(QStringLiteral("xls"), folder), xls));
 
-    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), { doc }, out));
-    const QString file = QDir(out).filePath(QStringLiteral("journal-rtf.pdf"));
-    const auto pageText = [&](int page) {
-        return RunTool(QStringLiteral("pdftotext"),
-            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                QString::number(page), QStringLiteral("-layout"), file, QStringLiteral("-") });
-    };
-    const QString info = RunTool(QStringLiteral("pdfinfo"), { file });
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
-        << info.toStdString();
-    const QString first = pageText(1);
-    const QString second = pageText(2);
-    EXPECT_TRUE(first.contains(U("Журнал кассовых ордеров"))) << first.toStdString();
-    EXPECT_TRUE(first.contains(U("Лист 1 из 2"))) << first.toStdString();
-    EXPECT_FALSE(first.contains(U("Итого ордеров"))) << first.toStdString();
-    EXPECT_TRUE(second.contains(U("Лист 2 из 2"))) << second.toStdString();
-    EXPECT_TRUE(second.contains(U("Итого ордеров: 20"))) << second.toStdString();
-    EXPECT_FALSE(second.contains(U("Журнал кассовых ордеров"))) << second.toStdString();
-    // Every line of every wrapped box is there.
-    EXPECT_EQ(QString(first + second).simplified().count(U("Хозяйственного Участка")), orders)
-        << first.toStdString() << second.toStdString();
+    // Writer and Calc print each sheet on a page of its own, all of it.
+    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), { doc, xls }, out));
+    for (const char* printed : { "journal-rtf.pdf", "journal-xml.pdf" }) {
+        SCOPED_TRACE(printed);
+        const QString file = QDir(out).filePath(QLatin1String(printed));
+        const auto pageText = [&](int page) {
+            return RunTool(QStringLiteral("pdftotext"),
+                { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    QString::number(page), QStringLiteral("-layout"), file, QStringLiteral("-") });
+        };
+        const QString info = RunTool(QStringLiteral("pdfinfo"), { file });
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+            << info.toStdString();
+        const QString first = pageText(1);
+        const QString second = pageText(2);
+        EXPECT_TRUE(first.contains(U("Журнал кассовых ордеров"))) << first.toStdString();
+        EXPECT_TRUE(first.contains(U("Лист 1 из 2"))) << first.toStdString();
+        EXPECT_FALSE(first.contains(U("Итого ордеров"))) << first.toStdString();
+        EXPECT_TRUE(second.contains(U("Лист 2 из 2"))) << second.toStdString();
+        EXPECT_TRUE(second.contains(U("Итого ордеров: 20"))) << second.toStdString();
+        EXPECT_FALSE(second.contains(U("Журнал кассовых ордеров"))) << second.toStdString();
+        // Every line of every wrapped box is there: the basis ends with these words.
+        EXPECT_EQ(QString(first + second).simplified().count(U("Хозяйственного Участка")), orders)
+            << first.toStdString() << second.toStdString();
+    }
 
     // The cells' own values, not as shown: numbers plain, texts as they are.
     ASSERT_TRUE(Convert(soffice,
