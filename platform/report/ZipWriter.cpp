@@ -71,8 +71,8 @@ bool ZipWriter::add(const QString& name, const QByteArray& data, Method method)
     Entry e;
     e.name = name.toUtf8();
     e.size = quint32(data.size());
-    e.crc = quint32(crc32(crc32(0, nullptr, 0),
-        reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    e.crc = quint32(crc32(
+        crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
     QByteArray packed;
     bool ok = true;
     if (method == Method::Deflated) {

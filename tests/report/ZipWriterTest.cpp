@@ -2,6 +2,7 @@
 // CRC right, stored or deflated.
 
 #include "report/ZipWriter.h"
+
 #include "support/Tools.h"
 
 #include <QBuffer>
@@ -21,7 +22,8 @@ QByteArray unzipEntry(const QString& archive, const QString& name)
     QProcess p;
     // "[" starts a wildcard class for unzip.
     p.start(QStringLiteral("unzip"),
-        { QStringLiteral("-p"), archive, QString(name).replace(QLatin1Char('['), QStringLiteral("[[]")) });
+        { QStringLiteral("-p"), archive,
+            QString(name).replace(QLatin1Char('['), QStringLiteral("[[]")) });
     EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << name.toStdString();
     return p.readAllStandardOutput();
 }
