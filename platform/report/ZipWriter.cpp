@@ -92,21 +92,26 @@ bool ZipWriter::add(const QString& name, const QByteArray& data, Method method)
 
     QByteArray head;
     le32(head, 0x04034b50);
-    le16(head, kVersion);
-    le16(head, kUtf8Names);
-    le16(head, e.method);
-    le16(head, m_dosTime);
-    le16(head, m_dosDate);
-    le32(head, e.crc);
-    le32(head, e.packedSize);
-    le32(head, e.size);
-    le16(head, quint16(e.name.size()));
+    putFields(head, e);
     le16(head, 0); // no extra field
     head += e.name;
     if (!put(head) || !put(packed))
         return false;
     m_entries.push_back(std::move(e));
     return true;
+}
+
+void ZipWriter::putFields(QByteArray& out, const Entry& e) const
+{
+    le16(out, kVersion);
+    le16(out, kUtf8Names);
+    le16(out, e.method);
+    le16(out, m_dosTime);
+    le16(out, m_dosDate);
+    le32(out, e.crc);
+    le32(out, e.packedSize);
+    le32(out, e.size);
+    le16(out, quint16(e.name.size()));
 }
 
 bool ZipWriter::finish()
@@ -118,15 +123,7 @@ bool ZipWriter::finish()
         // Made on Unix: readers then take the names as they are, not in a DOS code page,
         // and extract a plain file readable by all.
         le16(dir, quint16(0x0300 | kVersion));
-        le16(dir, kVersion);
-        le16(dir, kUtf8Names);
-        le16(dir, e.method);
-        le16(dir, m_dosTime);
-        le16(dir, m_dosDate);
-        le32(dir, e.crc);
-        le32(dir, e.packedSize);
-        le32(dir, e.size);
-        le16(dir, quint16(e.name.size()));
+        putFields(dir, e);
         le16(dir, 0); // extra field
         le16(dir, 0); // comment
         le16(dir, 0); // disk

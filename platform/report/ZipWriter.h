@@ -39,6 +39,9 @@ private:
     };
 
     bool put(const QByteArray& bytes);
+    /// The fields an entry's local header and its directory record share, from the version
+    /// needed to the name's length.
+    void putFields(QByteArray& out, const Entry& e) const;
 
     QIODevice& m_device;
     std::vector<Entry> m_entries;

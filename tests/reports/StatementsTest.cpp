@@ -2,6 +2,7 @@
 // parameter forms and the preview window prepare them, and read back from their PDF export:
 // the key texts and the totals of each report code.
 
+#include "NoCutText.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "qorlib/qorParams.h"
@@ -397,10 +398,7 @@ TEST_P(StatementCases, PrintsItsTextsAndTotals)
             << "unexpected «" << piece.toStdString() << "» in\n"
             << text.toStdString();
     // Names and bases are at their columns' full length: no box may cut its text.
-    for (const auto& page : qorDm->frxReport.prepared().pages())
-        for (const auto& item : page.items)
-            EXPECT_FALSE(item.clip)
-                << item.name.toStdString() << " cuts «" << item.text.toStdString() << "»";
+    ExpectNoCutText(qorDm->frxReport.prepared());
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, StatementCases, ::testing::ValuesIn(Cases()),

@@ -1,6 +1,7 @@
 // The printed documents of the reports folder, prepared from a cash database the way the
 // preview window prepares them and read back from their PDF export.
 
+#include "NoCutText.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "support/GuiApp.h"
@@ -340,10 +341,7 @@ TEST_F(Templates, LongestValuesArePrintedWhole)
             EXPECT_GE(text.count(value.simplified()), count)
                 << "«" << value.toStdString() << "» whole " << count << " times in\n"
                 << text.toStdString();
-        for (const auto& page : qorDm->frxReport.prepared().pages())
-            for (const auto& item : page.items)
-                EXPECT_FALSE(item.clip)
-                    << item.name.toStdString() << " cuts «" << item.text.toStdString() << "»";
+        ExpectNoCutText(qorDm->frxReport.prepared());
     }
 }
 
