@@ -1,6 +1,7 @@
 #include "RiverProcs.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 
 #include <initializer_list>
@@ -29,6 +30,15 @@ QVariant RiverNext(qor::db::Database& db, const QString& oper, const QVariant& d
     return Execute(db, QStringLiteral("RIVER_NEXT"),
         { { QStringLiteral("OPER_"), oper }, { QStringLiteral("D_"), date } },
         QStringLiteral("DOKU"));
+}
+
+QVariant ProposedNumber(qor::db::Database& db, const QString& oper, const QVariant& date)
+{
+    try {
+        return RiverNext(db, oper, date);
+    } catch (const qor::db::DbError&) {
+        return QVariant();
+    }
 }
 
 void RiverChangeNumbers(qor::db::Database& db, const QVariant& nmr1, const QVariant& nmr2)

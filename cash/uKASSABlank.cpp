@@ -132,21 +132,19 @@ void TKASSABlank::DoInsert()
     if (Prms) // a copy: numbered by the journal, client and account carried over
         return;
     qor::db::Dataset& ds = m_dm.qRIVER;
-    try {
-        SetField("DOKU",
-            RiverNext(ds.database(), ds.field(QStringLiteral("OPER")).asString(),
-                ds.field(QStringLiteral("DATA")).value()));
-    } catch (const std::exception&) {
-        // Without a proposed number the cashier types one.
-    }
+    // Without a proposed number the cashier types one.
+    SetField("DOKU",
+        ProposedNumber(ds.database(), ds.field(QStringLiteral("OPER")).asString(),
+            ds.field(QStringLiteral("DATA")).value()));
+    // Without a client and an account the form closes and the new order is dropped.
     eKLIEN->setFocus();
     if (!eKLIENEditButtons0Click(eKLIEN)) {
-        SimKeyPress(Qt::Key_Escape); // the form closes and the new order is dropped
+        CancelLater();
         return;
     }
     eSCHET->setFocus();
     if (!eSCHETEditButtons0Click(eSCHET)) {
-        SimKeyPress(Qt::Key_Escape);
+        CancelLater();
         return;
     }
     eDOKU->setFocus();

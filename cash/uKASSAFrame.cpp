@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -318,13 +319,11 @@ void TKASSAFrame::aCpyExecute()
     m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
     m_ds.field(QStringLiteral("DATA")).setValue(m_main.WorkDate.date());
     m_ds.field(QStringLiteral("STS")).setValue(0);
-    try {
-        m_ds.field(QStringLiteral("DOKU"))
-            .setValue(RiverNext(m_ds.database(), m_ds.field(QStringLiteral("OPER")).asString(),
-                m_ds.field(QStringLiteral("DATA")).value()));
-    } catch (const std::exception&) {
-        // The copy keeps the number of its original; the user may correct it in the form.
-    }
+    // Without a proposed number the copy keeps its original's; the user may correct it.
+    const QVariant number = ProposedNumber(m_ds.database(),
+        m_ds.field(QStringLiteral("OPER")).asString(), m_ds.field(QStringLiteral("DATA")).value());
+    if (!number.isNull())
+        m_ds.field(QStringLiteral("DOKU")).setValue(number);
     ShowBlank(&prms);
 }
 
@@ -474,11 +473,13 @@ void TKASSAFrame::p_river()
         });
         ShowReportPreview(prms.GetPrm(QStringLiteral("REP_")).toString(), nullptr);
     }
-    // The print menu opens again with its first item highlighted.
-    SimKeyDown(Qt::Key_Control);
-    SimKeyPress(Qt::Key_P);
-    SimKeyUp(Qt::Key_Control);
-    SimKeyPress(Qt::Key_Down);
+    // The print menu opens again with its first item highlighted, as Ctrl+P and Down would
+    // leave it, once the preview's loop has ended. The highlight is posted before the menu's
+    // own loop starts, so that loop delivers it to the open menu.
+    QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, pmPrn, [this] { pmPrn->setActiveAction(pmPrn->actions().value(0)); });
+        aPrn->trigger();
+    });
 }
 
 void TKASSAFrame::gDblClick()

@@ -1,6 +1,5 @@
 #include "uMainForm.h"
 
-#include "os/KeyQueue.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "qorlib/qorParams.h"
@@ -15,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TMainForm* MainForm = nullptr;
@@ -66,27 +66,32 @@ bool TMainForm::MenuActive() const
     return QApplication::activePopupWidget() != nullptr || menuBar()->activeAction() != nullptr;
 }
 
-// Alt, from wherever the keyboard is: an Alt typed while the menu is active would leave it
-// instead, so an open list and the bar are left first.
-void TMainForm::QueueMenuHome()
+void TMainForm::SelectMenuPath(const QList<QAction*>& path)
 {
-    qor::os::queueCall(this, [this] {
-        // Back from a modal window the main window may not be active yet; the keys need it.
-        if (!isActiveWindow()) {
-            activateWindow();
-            for (int i = 0; i < 50 && !isActiveWindow(); ++i)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        }
-        // Each Esc closes one open list (the menu is two lists deep at most); an Esc that
-        // reached the window itself would ask to close it, so none is typed without a list.
-        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
-            qor::os::typeKeyPress(Qt::Key_Escape);
-        // Alt switches the bar's keyboard mode on or off: type it until the first item is
-        // the highlighted one.
-        const QAction* first = menuBar()->actions().value(0);
-        for (int i = 0; i < 3 && menuBar()->activeAction() != first; ++i)
-            qor::os::typeKeyPress(Qt::Key_Alt);
-    });
+    if (path.isEmpty())
+        return;
+    // Lists left open by whatever ran before go first; each close drops one.
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    if (!isActiveWindow())
+        activateWindow();
+    // The bar takes the keyboard with the first item of the path highlighted (its list open),
+    // and each list opens the next one down to the item itself.
+    QMenuBar* bar = menuBar();
+    bar->setFocus(Qt::MenuBarFocusReason);
+    bar->setActiveAction(path.first());
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QMenu* list = path[i - 1]->menu();
+        if (!list)
+            break;
+        list->setActiveAction(path[i]);
+    }
+}
+
+void TMainForm::PostMenuPath(std::function<QList<QAction*>()> path)
+{
+    // After the handler that ran the command has returned and the window it opened is gone.
+    QTimer::singleShot(0, this, [this, path = std::move(path)] { SelectMenuPath(path()); });
 }
 
 QFont TMainForm::WindowFont()
@@ -227,9 +232,9 @@ void TMainForm::changeEvent(QEvent* event)
     // journal has it.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing
         && !FrameShown())
-        qor::os::queueCall(this, [this] {
-            if (!MenuActive())
-                qor::os::typeKeyPress(Qt::Key_Alt);
+        QTimer::singleShot(0, this, [this] {
+            if (!MenuActive() && !FrameShown())
+                SelectMenuPath(MenuPath(Journal, 0));
         });
 }
 
@@ -244,7 +249,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    QueueMenuHome();
+    PostMenuPath([this] { return MenuPath(Journal, 0); });
 }
 
 void TMainForm::aEscExecute()
@@ -290,31 +295,41 @@ bool TMainForm::FrameShown() const
     return RIVERFrame && RIVERFrame->isVisible();
 }
 
-QList<QPair<Qt::Key, int>> TMainForm::ReselectKeys(int group, int code)
+QList<QAction*> TMainForm::MenuPath(int group, int code) const
 {
-    const int c = code / 10;
-    const int s = code % 10;
-    QList<QPair<Qt::Key, int>> keys { { Qt::Key_Alt, 1 } };
+    const auto isCode = [code](const QAction* a) {
+        return !a->menu() && a->data().isValid() && a->data().toInt() == code;
+    };
+    const QList<QAction*> top = menuBar()->actions();
     if (group == Journal) {
-        keys << qMakePair(Qt::Key_Right, c - 1);
-    } else {
-        keys << qMakePair(Qt::Key_Right, group - 1) << qMakePair(Qt::Key_Down, c);
+        for (QAction* a : top) {
+            if (isCode(a))
+                return { a };
+        }
+        return {};
     }
-    if (s != 0)
-        keys << qMakePair(Qt::Key_Right, 1) << qMakePair(Qt::Key_Down, s - 1);
-    keys.removeIf([](const QPair<Qt::Key, int>& k) { return k.second <= 0; });
-    return keys;
+    QAction* groupItem = top.value(group - 1);
+    if (!groupItem || !groupItem->menu())
+        return {};
+    // Depth first through the group's list and its sublists.
+    std::function<QList<QAction*>(QAction*)> find = [&](QAction* item) -> QList<QAction*> {
+        if (isCode(item))
+            return { item };
+        if (!item->menu())
+            return {};
+        for (QAction* child : item->menu()->actions()) {
+            QList<QAction*> rest = find(child);
+            if (!rest.isEmpty())
+                return QList<QAction*> { item } + rest;
+        }
+        return {};
+    };
+    return find(groupItem);
 }
 
 void TMainForm::ReselectMenu(int group, int code)
 {
-    // The arrows reach the menu where it takes them when they arrive: an open list or the bar.
-    for (const auto& [key, count] : ReselectKeys(group, code)) {
-        if (key == Qt::Key_Alt)
-            QueueMenuHome();
-        else
-            qor::os::queueKeyPress(key, count);
-    }
+    PostMenuPath([this, group, code] { return MenuPath(group, code); });
 }
 
 QString TMainForm::ReportCode(int code)
@@ -429,8 +444,7 @@ void TMainForm::aZZ_WorkDateExecute()
 {
     if (OnWorkDate)
         OnWorkDate();
-    QueueMenuHome();
-    qor::os::queueKeyPress(Qt::Key_Right, 5);
+    PostMenuPath([this] { return QList<QAction*> { m_workDateItem }; });
 }
 
 void TMainForm::SetWorkDate(const QDate& date)

@@ -22,7 +22,8 @@ public:
 
 /// The only top-level window of the program: the menu built in code, the journal frame,
 /// the work date and the report period. After each command the keyboard goes back to the
-/// menu item that was used, by key strokes the program types itself.
+/// menu item that was used: the bar has it with that item highlighted, the lists down to the
+/// item open.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -52,10 +53,12 @@ public:
 
     /// The top-level groups of ReselectMenu.
     enum Group { Journal = 1, Reports = 2, Refs = 3, Service = 4, Help = 5 };
-    /// Types the keys that lead back to the menu item of `code` in `group`.
+    /// Puts the keyboard back on the menu item of `code` in `group` once control is back in
+    /// the event loop (after the command's windows have closed).
     void ReselectMenu(int group, int code);
-    /// The key strokes ReselectMenu types, as (key, count) pairs; zero counts left out.
-    static QList<QPair<Qt::Key, int>> ReselectKeys(int group, int code);
+    /// The menu items from the bar down to the command item of `code` in `group` (for the
+    /// journal group, the bar's own item of that code); empty when there is none.
+    QList<QAction*> MenuPath(int group, int code) const;
 
     /// The window's font, which its controls inherit.
     static QFont WindowFont();
@@ -103,7 +106,11 @@ private:
     void FormCreate();
     void BuildMenu();
     void PlaceWindow();
-    void QueueMenuHome();
+    /// The bar takes the keyboard with path's first item highlighted and opens the lists of
+    /// the path down to its last item, which is highlighted.
+    void SelectMenuPath(const QList<QAction*>& path);
+    /// SelectMenuPath of the path `path` gives once control is back in the event loop.
+    void PostMenuPath(std::function<QList<QAction*>()> path);
     QAction* m_workDateItem = nullptr;
     QAction* m_aEsc = nullptr;
     bool m_closing = false;

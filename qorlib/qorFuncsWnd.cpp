@@ -2,7 +2,6 @@
 
 #include "db/Dataset.h"
 #include "dbaware/DbGrid.h"
-#include "os/KeyQueue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,24 +184,6 @@ QLabel* AddLegend(QWidget* Panel, const char* Name, const QString& Text)
     label->setObjectName(QLatin1String(Name));
     Panel->layout()->addWidget(label);
     return label;
-}
-
-// ---------------------------------------------------------------------------------------
-// Key presses typed by the program
-
-void SimKeyDown(Qt::Key Key)
-{
-    qor::os::queueKeyDown(Key);
-}
-
-void SimKeyUp(Qt::Key Key)
-{
-    qor::os::queueKeyUp(Key);
-}
-
-void SimKeyPress(Qt::Key Key, int Count)
-{
-    qor::os::queueKeyPress(Key, Count);
 }
 
 QWidget* MainWindowOf(QWidget* Widget)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Window routines of the unit qorFuncs: actions and their key legends, tool-button menus,
-// grid columns with detail levels, key presses typed by the program, blanking a record.
+// grid columns with detail levels, blanking a record.
 
 #include <QKeySequence>
 #include <QList>
@@ -99,23 +99,6 @@ QToolButton* AddToolButton(QToolBar* Bar, const char* Name);
 /// A label of a window's keyboard legend: `Text`, named `Name`, appended to the layout of
 /// `Panel`.
 QLabel* AddLegend(QWidget* Panel, const char* Name, const QString& Text);
-
-// ---------------------------------------------------------------------------------------
-// Key presses typed by the program
-
-/// Queue a key going down (SimKeyDown), coming up (SimKeyUp), or Count presses of it, each a
-/// down and an up (SimKeyPress; nothing when Count <= 0), in the program's one queue of typed
-/// keys (os/KeyQueue.h states its rules). The keys are delivered after the current handler has
-/// returned, in the order queued, each to the widget that has the keyboard when it is delivered
-/// (the focused widget of an open pop-up first, then that of the topmost modal window, then
-/// that of the active window), as if typed, so shortcuts see them; a key waits, up to a
-/// second, while the window that is to get the keyboard is not active yet.
-/// While a modifier key (Shift, Ctrl, Alt, Meta) queued down has not been queued up again,
-/// the keys delivered carry that modifier: SimKeyDown(Key_Control), SimKeyPress(Key_P),
-/// SimKeyUp(Key_Control) types Ctrl+P.
-void SimKeyDown(Qt::Key Key);
-void SimKeyUp(Qt::Key Key);
-void SimKeyPress(Qt::Key Key, int Count = 1);
 
 /// The window that has, or is about to get again, the keyboard: the active window; just after
 /// a modal window closed, before the window system has activated the one under it, the

@@ -196,6 +196,11 @@ void TQorBlankForm::aSaveExecute()
     DoSave();
 }
 
+void TQorBlankForm::CancelLater()
+{
+    QMetaObject::invokeMethod(this, &TQorBlankForm::reject, Qt::QueuedConnection);
+}
+
 void TQorBlankForm::aCancelExecute()
 {
     DoCancel();

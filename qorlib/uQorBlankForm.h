@@ -75,6 +75,10 @@ public slots:
     void aSaveExecute();
     void aCancelExecute();
 
+    /// Ends the form with mrCancel once the handler that calls this has returned: for a step
+    /// (DoInsert) that finds the form has nothing to edit.
+    void CancelLater();
+
 protected:
     /// Gives the window the client size `width` x `height`; the editor area and the button
     /// strip follow.

@@ -5,7 +5,6 @@
 #include "core/uDm.h"
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
-#include "os/KeyQueue.h"
 #include "os/ProcessControl.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
@@ -81,10 +80,11 @@ int main(int argc, char** argv)
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
     mainForm.show();
     QCoreApplication::processEvents();
-    // Ready for keys: the window is on screen and the keys it types for itself are through.
+    // Ready for keys: the window is on screen and, once it has the keyboard, has put it on the
+    // menu.
     qor::os::NotifyReadyWhen([&mainForm] {
         return mainForm.windowHandle() && mainForm.windowHandle()->isExposed()
-            && !qor::os::keysPending();
+            && (!mainForm.isActiveWindow() || mainForm.MenuActive());
     });
     return app.exec();
 }

@@ -3,7 +3,6 @@
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
 #include "db/Query.h"
-#include "os/KeyQueue.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
 #include "qorlib/qorForms.h"
@@ -18,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -62,9 +62,9 @@ void TZZ_BackupForm::changeEvent(QEvent* event)
         return;
     m_activated = true;
     // The command first offers a new backup; the list is for when the user declines.
-    qor::os::queueCall(this, [this] {
+    QTimer::singleShot(0, this, [this] {
         if (CreateBackup(0))
-            SimKeyPress(Qt::Key_Escape);
+            aEscExecute();
     });
 }
 

@@ -11,7 +11,6 @@
 #include "cash/uOperForm.h"
 #include "core/uMainForm.h"
 #include "db/Query.h"
-#include "os/KeyQueue.h"
 #include "qorlib/QorCtrls.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
@@ -61,7 +60,7 @@ protected:
     /// on the menu bar, Enter takes its first item.
     void OpenByMenu()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !os::keysPending() && main->MenuActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main->MenuActive(); }));
         ASSERT_EQ(main->Menu()->activeAction()->text(), U("Движение"));
         Press(Qt::Key_Return);
         ASSERT_TRUE(frame->isVisible());
@@ -140,7 +139,7 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     // While the journal is shown, Esc is its own and the window stays open.
     Press(Qt::Key_Escape);
     EXPECT_TRUE(main->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !os::keysPending() && main->MenuActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->MenuActive(); }));
     EXPECT_EQ(main->Menu()->activeAction()->text(), U("Движение"));
 }
 
@@ -340,7 +339,7 @@ TEST_F(KASSAFrameTest, PrintMenuShowsTheJournalReportAndOpensAgain)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || os::keysPending())
+        if (!menu)
             return;
         const QString seen = menu->objectName() + QLatin1Char('|')
             + (menu->activeAction() ? menu->activeAction()->text() : QString());

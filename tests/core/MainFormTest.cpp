@@ -1,5 +1,4 @@
 #include "core/uMainForm.h"
-#include "os/KeyQueue.h"
 #include "qorlib/qorParams.h"
 #include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
@@ -41,10 +40,10 @@ protected:
         }
     }
 
-    // Lets the typed keys arrive.
+    // Lets the calls the window posted for itself run.
     static void settle()
     {
-        EXPECT_TRUE(QTest::qWaitFor([] { return !qor::os::keysPending(); }, 15000));
+        QApplication::processEvents();
         QApplication::processEvents();
     }
 
@@ -169,12 +168,11 @@ TEST_F(MainFormTest, CommandsPutTheKeyboardBackOnTheirItem)
         EXPECT_EQ(highlightedCode(), c.code);
         leaveMenu();
     }
-    // "О программе" leaves "Помощь" highlighted without opening it; the work date command
-    // highlights the date.
+    // "О программе" opens "Помощь" on its item; the work date command highlights the date.
     form->aZZ_AboutExecute();
     settle();
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(highlighted(*form), QStringLiteral("Помощь"));
+    EXPECT_EQ(highlighted(*form), QStringLiteral("О программе"));
+    EXPECT_EQ(form->Menu()->activeAction()->text(), QStringLiteral("Помощь"));
     leaveMenu();
     form->aZZ_WorkDateExecute();
     settle();
@@ -266,32 +264,32 @@ TEST_F(MainFormTest, WorkDateAndPeriod)
     EXPECT_EQ(form->GetPeriodFrom().toDate(), QDate(2011, 1, 1));
 }
 
-TEST(ReselectKeys, LeadBackToTheItemOfTheCode)
+TEST_F(MainFormTest, MenuPathsLeadFromTheBarToTheItemOfTheCode)
 {
-    auto text = [](const QList<QPair<Qt::Key, int>>& keys) {
+    const auto text = [this](int group, int code) {
         QStringList out;
-        for (const auto& [key, count] : keys)
-            out << QKeySequence(key).toString() + QLatin1Char('x') + QString::number(count);
-        return out.join(QLatin1Char(' '));
+        for (const QAction* a : form->MenuPath(group, code))
+            out << a->text();
+        return out.join(QLatin1Char('/'));
     };
     struct Case
     {
         int group;
         int code;
-        const char* keys;
+        const char* path;
     };
     const Case cases[] = {
-        { TMainForm::Journal, 0, "Altx1" }, // leaving the journal highlights "Движение"
-        { TMainForm::Journal, 30, "Altx1 Rightx2" },
-        { TMainForm::Reports, 64, "Altx1 Rightx1 Downx6 Rightx1 Downx3" },
-        { TMainForm::Reports, 51, "Altx1 Rightx1 Downx5 Rightx1" },
-        { TMainForm::Refs, 50, "Altx1 Rightx2 Downx5" },
-        { TMainForm::Service, 10, "Altx1 Rightx3 Downx1" },
-        { TMainForm::Help, 0, "Altx1 Rightx4" },
+        { TMainForm::Journal, 0, "Движение" }, // leaving the journal highlights "Движение"
+        { TMainForm::Reports, 64, "Отчеты/Ведомость по клиентам/  -  Ведомость сводная" },
+        { TMainForm::Reports, 51, "Отчеты/Ведомость по дням/Ведомость по дням  [Дт]" },
+        { TMainForm::Reports, 90, "Отчеты/Журнал регистрации" },
+        { TMainForm::Refs, 50, "Справочники/Реквизиты" },
+        { TMainForm::Service, 10, "Сервис/Резерв" },
+        { TMainForm::Help, 0, "Помощь/О программе" },
+        { TMainForm::Reports, 55, "" }, // no such item
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text(TMainForm::ReselectKeys(c.group, c.code)), QString::fromLatin1(c.keys))
-            << c.group << " " << c.code;
+        EXPECT_EQ(text(c.group, c.code), QString::fromUtf8(c.path)) << c.group << " " << c.code;
 }
 
 TEST_F(MainFormTest, SizeFollowsTheScreen)

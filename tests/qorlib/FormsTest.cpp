@@ -58,71 +58,6 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------
-// Key presses typed by the program
-
-TEST_F(WindowRoutinesTest, SimKeyPressDeliversAfterTheHandlerInOrderWithHeldModifiers)
-{
-    QWidget window;
-    auto* edit = new QLineEdit(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
-
-    SimKeyPress(Qt::Key_A, 2);
-    SimKeyDown(Qt::Key_Shift);
-    SimKeyPress(Qt::Key_B);
-    SimKeyUp(Qt::Key_Shift);
-    SimKeyPress(Qt::Key_C, 1);
-    SimKeyPress(Qt::Key_D, 0);
-    SimKeyPress(Qt::Key_E, -1);
-    EXPECT_EQ(edit->text(), QString()) << "nothing is delivered before the handler returns";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(edit->text(), QStringLiteral("aaBc"));
-}
-
-TEST_F(WindowRoutinesTest, SimKeysReachShortcutsAndTheWindowThatHasTheKeyboardWhenDelivered)
-{
-    QWidget window;
-    auto* edit = new QLineEdit(&window);
-    edit->setObjectName(QStringLiteral("outer"));
-    int prints = 0;
-    auto* print = new QAction(&window);
-    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    window.addAction(print);
-    QObject::connect(print, &QAction::triggered, [&] { ++prints; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
-
-    // Ctrl+P as the program types it, then Enter opens a dialog, the next keys type into it and
-    // Esc closes it; the last key lands in the first window again.
-    QString typedInDialog;
-    auto* open = new QAction(&window);
-    open->setShortcut(QKeySequence(Qt::Key_Return));
-    window.addAction(open);
-    QObject::connect(open, &QAction::triggered, [&] {
-        QPointer<TQorForm> dialog = new TQorForm(&window);
-        auto* inner = new QLineEdit(dialog);
-        inner->setFocus();
-        dialog->exec();
-        typedInDialog = inner->text();
-        delete dialog.data();
-    });
-    SimKeyDown(Qt::Key_Control);
-    SimKeyPress(Qt::Key_P);
-    SimKeyUp(Qt::Key_Control);
-    SimKeyPress(Qt::Key_Return);
-    SimKeyPress(Qt::Key_X);
-    SimKeyPress(Qt::Key_Y);
-    SimKeyPress(Qt::Key_Escape);
-    SimKeyPress(Qt::Key_Z);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->text().isEmpty(); }, 3000));
-    EXPECT_EQ(prints, 1);
-    EXPECT_EQ(typedInDialog, QStringLiteral("xy"));
-    EXPECT_EQ(edit->text(), QStringLiteral("z"));
-}
-
-// ---------------------------------------------------------------------------------------
 // Actions and their key legends
 
 TEST_F(WindowRoutinesTest, SetupActionBindsShortcutCaptionButtonAndMenu)
@@ -711,11 +646,11 @@ TEST_F(EntryFormTest, DoInsertRunsOncePerShowingAlthoughAPickerTakesTheFocus)
         mrCancel);
 }
 
-TEST_F(EntryFormTest, AFormClosesItselfByAnEscTypedFromDoInsert)
+TEST_F(EntryFormTest, AFormCancelsItselfFromDoInsert)
 {
-    // As the cash order does when no client was picked: the form presses Esc itself.
+    // As the cash order does when no client was picked.
     ds->append();
-    TClientBlank::Next.onInsert = [](TClientBlank*) { SimKeyPress(Qt::Key_Escape); };
+    TClientBlank::Next.onInsert = [](TClientBlank* card) { card->CancelLater(); };
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
