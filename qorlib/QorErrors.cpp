@@ -1,7 +1,8 @@
 #include "QorErrors.h"
 
 #include "db/DbError.h"
-#include "qorForms.h"
+#include "qorPlacement.h"
+#include "uQorDlgForm.h"
 #include "qorFuncsWnd.h"
 
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "qorForms.h"
 #include "qorFuncsWnd.h"
+#include "qorPlacement.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -13,24 +13,6 @@ namespace qor::dbaware {
 class DbGrid;
 } // namespace qor::dbaware
 
-/// Places a top-level window at a control of the window that opens it: centred vertically on
-/// the control; horizontally by `align`: 0 centred on the control, 1 the right edges aligned
-/// with the window's right edge 11 pixels inside the control's, any other value keeps the
-/// window's left edge. Sizes are outer sizes (frame included where the window has one); the
-/// control's position is the screen position of its client origin; halves truncate towards
-/// zero. The result is then kept on the control's screen (KeepOnScreen).
-/// A null control centres the window on the screen instead.
-void PlaceAtControl(QWidget* window, QWidget* control, quint8 align);
-
-/// Centres a top-level window on the available area of the screen (the screen of the active
-/// window, else the primary screen).
-void CenterOnScreen(QWidget* window);
-
-/// Moves a top-level window the least distance that brings it wholly into the available area
-/// of `screenOf`'s screen (the window's own screen when null); a window larger than that area
-/// keeps its top-left corner at the area's top-left corner.
-void KeepOnScreen(QWidget* window, QWidget* screenOf = nullptr);
-
 /// The information dialog: kind 2, one "Закрыть" button with the focus, empty caption, centred
 /// on `control`; modal; returns when the user closes it.
 void ShowInfo(const QString& line1, const QString& line2, const QString& line3, QWidget* control);
@@ -43,10 +25,13 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
 
 /// Deletes what the user chose in `Grid`, whose dataset is open and not empty, asking first
 /// (AskYesNo placed at the grid with `Align`, the focus on No). With more than one row
-/// selected it asks «Удалить "выделенные"» and deletes each of them; a row that cannot be
-/// deleted stays, without a message. Otherwise it asks "Удалить" for the current row; when
+/// selected it asks «Удалить "выделенные"» and deletes each of them; the rows that cannot be
+/// deleted stay, and one error dialog then lists them (the texts of their visible cells) with
+/// the reason of each, the dataset read again when another workstation changed or deleted
+/// one. Otherwise it asks "Удалить" for the current row; when
 /// that fails, the error dialog says "Запрет", or, when another workstation changed or deleted
-/// the row, says so and the dataset is read again.
+/// the row, says so and the dataset is read again. The silent abort of a lost connection goes on
+/// to the caller.
 void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align);
 
 /// The window that owns a form opened at `control`: the control's window; the active window

@@ -8,6 +8,7 @@
 #include "qorlib/QorImages.h"
 #include "qorlib/QorListWindow.h"
 #include "qorlib/qorForms.h"
+#include "qorlib/qorPlacement.h"
 
 #include <QAction>
 #include <QHBoxLayout>

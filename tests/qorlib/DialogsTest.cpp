@@ -1,4 +1,5 @@
 #include "qorlib/qorForms.h"
+#include "qorlib/qorPlacement.h"
 #include "qorlib/uQorDlgForm.h"
 #include "support/QtPrinters.h"
 #include "support/Text.h"
