@@ -77,7 +77,9 @@ void TQorListForm::showEvent(QShowEvent* event)
 {
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
-        FormShow();
+        // What FormShow raises is shown once; the half set-up window then closes.
+        if (!RunWindowStep(this, [this] { FormShow(); }))
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
     QDialog::showEvent(event);
 }

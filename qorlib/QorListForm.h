@@ -13,7 +13,8 @@ class QAction;
 /// service lists): a tool bar, a one-column list of texts, a
 /// keyboard legend at the bottom, the window's actions (Esc closes) and the list's pop-up
 /// menu. Centred on the main window; when it closes, the window that opened it gets the
-/// keyboard back. A descendant fills the list and binds its actions in FormShow.
+/// keyboard back. A descendant fills the list and binds its actions in FormShow; what FormShow
+/// raises goes to the program's handling (one error dialog) and the window then closes.
 class TQorListForm : public QDialog
 {
     Q_OBJECT

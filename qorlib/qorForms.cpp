@@ -23,13 +23,13 @@ int RunDialog(TQorDlgForm* dialog, QWidget* control, quint8 align)
     return result;
 }
 
-/// The texts of a grid row's visible cells, as the user sees them.
+/// The texts of a grid row's visible cells, as the user sees them (check marks left out).
 QString RowText(qor::dbaware::DbGrid* grid, int row)
 {
     const QAbstractItemModel* model = grid->model();
     QStringList cells;
     for (int column = 0; column < grid->columnCount(); ++column) {
-        if (!grid->isColumnVisible(column))
+        if (!grid->isColumnVisible(column) || grid->column(column).checkBox)
             continue;
         const QString text = model->data(model->index(row, column)).toString().trimmed();
         if (!text.isEmpty())

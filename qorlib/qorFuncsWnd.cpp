@@ -110,6 +110,17 @@ void HandleException(QObject* Sender, std::exception_ptr Error)
     ExceptionHandler()(Sender, Error);
 }
 
+bool RunWindowStep(QObject* Window, const std::function<void()>& Step)
+{
+    try {
+        Step();
+        return true;
+    } catch (...) {
+        HandleException(Window, std::current_exception());
+    }
+    return false;
+}
+
 namespace {
 
 void SetActionsEnabled(const TActionList* List, QWidget* Panel, bool enabled)

@@ -77,6 +77,11 @@ using TExceptionHandler = std::function<void(QObject* Sender, std::exception_ptr
 void SetExceptionHandler(TExceptionHandler Handler);
 void HandleException(QObject* Sender, std::exception_ptr Error);
 
+/// Runs `Step` of a window (its FormShow, run from Qt's show event) at the window's boundary:
+/// an exception it raises goes to HandleException here instead of out through Qt's event
+/// code. True when the step ran through.
+bool RunWindowStep(QObject* Window, const std::function<void()>& Step);
+
 /// Enables every action of `List` whose Tag is 0 and every label directly on `Panel` whose Tag
 /// is 0 (the keyboard legend of a list window). Either may be null.
 void EnableActions(const TActionList* List, QWidget* Panel);

@@ -151,7 +151,7 @@ void TQorBlankForm::showEvent(QShowEvent* event)
 bool TQorBlankForm::event(QEvent* event)
 {
     const bool result = TQorForm::event(event);
-    if (event->type() == QEvent::WindowActivate && !m_activated && isVisible()) {
+    if (event->type() == QEvent::WindowActivate && !m_activated && isVisible() && !ShowFailed()) {
         m_activated = true;
         FormActivate();
     }

@@ -146,7 +146,12 @@ void TQorForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    FormShow();
+    m_showFailed = !RunWindowStep(this, [this] { FormShow(); });
+    if (m_showFailed) {
+        // Its error shown, the half set-up window closes as soon as its loop runs.
+        QMetaObject::invokeMethod(this, &TQorForm::reject, Qt::QueuedConnection);
+        return;
+    }
     // Unless the window chose its own, the keyboard starts in the first editor.
     if (!focusWidget()) {
         for (QWidget* editor : TabOrderList()) {

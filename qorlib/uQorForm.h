@@ -29,7 +29,8 @@ using TEditButtonClick = std::function<void(QObject* Sender)>;
 /// of its editors, which number the tab order in the order they are called.
 ///
 /// Life cycle. The constructor runs FormCreate. Each showing runs FormShow (descendants override
-/// it and call the inherited step). Closing, by a modal result or otherwise, runs FormClose,
+/// it and call the inherited step); what FormShow raises goes to the program's handling (one
+/// error dialog) and the window then closes with mrCancel. Closing, by a modal result or otherwise, runs FormClose,
 /// which chooses the close action caFree: the window frees itself. Shown by exec(), it is freed
 /// once control is back in the event loop of the caller, so the caller may still read it (and
 /// its parameter set) right after exec() returns, and may delete it itself; shown modeless, it
@@ -141,9 +142,12 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    /// True when the last FormShow raised: the window is closing, nothing more runs in it.
+    bool ShowFailed() const { return m_showFailed; }
 
 private:
     QList<QPointer<QWidget>> m_tabOrder;
     bool m_inExec = false;
     bool m_freeOnClose = false; // the close action caFree, chosen by FormClose
+    bool m_showFailed = false;
 };

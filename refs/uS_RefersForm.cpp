@@ -81,7 +81,9 @@ void TS_RefersForm::showEvent(QShowEvent* event)
 {
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
-        FormShow();
+        // What FormShow raises is shown once; the half set-up list then closes.
+        if (!RunWindowStep(this, [this] { FormShow(); }))
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     }
     QDialog::showEvent(event);
 }

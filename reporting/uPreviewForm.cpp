@@ -145,7 +145,8 @@ void TPreviewForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    // A template that fails is reported once; the window stays, with empty pages.
+    RunWindowStep(this, [this] { FormShow(); });
 }
 
 void TPreviewForm::FormShow()

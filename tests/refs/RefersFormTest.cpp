@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -337,8 +338,9 @@ TEST_F(RefersFormTest, RepeatedCodeIsToldAsRepeatAndTheCardKeepsTheEntry)
 }
 
 // The client of an order cannot be deleted: "Запрет", and it stays. Of a selection, the
-// entries in use stay and the others go, without a word.
-TEST_F(RefersFormTest, DeletingAClientInUseIsRefusedAndASelectionSkipsIt)
+// entries that cannot go (in use, or deleted meanwhile by another workstation) stay, the others
+// go, and one message names each that stayed with its reason.
+TEST_F(RefersFormTest, DeletingAClientInUseIsRefusedAndASelectionNamesWhatStayed)
 {
     DialogWatcher watcher({ Qt::Key_Left, Qt::Key_Return }); // "Да"
     Run<TS_KLIENForm>(
@@ -351,16 +353,42 @@ TEST_F(RefersFormTest, DeletingAClientInUseIsRefusedAndASelectionSkipsIt)
             EXPECT_EQ(form->DataSet().recordCount(), 4);
             Press(Qt::Key_A, Qt::ControlModifier);
             EXPECT_EQ(form->g->selectedRowCount(), 4);
+            Exec(*testDb.connect(), U("delete from S_KLIEN where KLIEN = 'Вега'"));
             Press(Qt::Key_Delete);
-            EXPECT_EQ(form->DataSet().recordCount(), 1);
+            EXPECT_EQ(form->DataSet().recordCount(), 1) << "the list is read again";
             Press(Qt::Key_Escape);
         },
         {});
-    EXPECT_EQ(
-        watcher.messages, QStringList({ U("Удалить"), U("Запрет"), U("Удалить \"выделенные\"") }));
+    ASSERT_EQ(watcher.messages.size(), 4) << watcher.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(watcher.messages.mid(0, 3),
+        QStringList({ U("Удалить"), U("Запрет"), U("Удалить \"выделенные\"") }));
+    const QStringList report = watcher.messages[3].split(QLatin1Char('\n'));
+    ASSERT_EQ(report.size(), 3) << watcher.messages[3].toStdString();
+    EXPECT_EQ(report[0], U("Не удалены 2 из 4:"));
+    EXPECT_EQ(report[1], U("Бета — запрет"));
+    EXPECT_EQ(report[2], U("Вега — Запись удалена другим пользователем."));
     EXPECT_EQ(Stored(QStringLiteral("select KLIEN from S_KLIEN")), QStringList { U("Бета") });
     EXPECT_EQ(
         Stored(QStringLiteral("select count(*) from RIVER")), QStringList { QStringLiteral("1") });
+}
+
+// A list whose rows cannot be read as it opens (the connection is gone) says so once and
+// closes by itself.
+TEST_F(RefersFormTest, AListThatCannotOpenSaysSoOnceAndCloses)
+{
+    DialogWatcher watcher(Qt::Key_Return);
+    db->close();
+    auto form = std::make_unique<TS_KLIENForm>(*dm, main.get());
+    form->GetPrms()->SetPrm(QStringLiteral("_spr"), QStringLiteral("true"));
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&form] {
+        ADD_FAILURE() << "the list stayed open";
+        form->done(-1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(form->exec(), QDialog::Rejected);
+    EXPECT_EQ(watcher.messages, QStringList { U("Нет соединения с базой данных") });
 }
 
 TEST_F(RefersFormTest, DeletingAskedAndAnsweredNoKeepsTheEntry)

@@ -67,6 +67,24 @@ protected:
 
 } // namespace
 
+// A form whose row cannot be read again as it opens (the connection is gone) says so once
+// and closes by itself.
+TEST_F(S_OFFICBlankTest, AFormThatCannotReadItsRowSaysSoOnceAndCloses)
+{
+    DialogWatcher watcher(Qt::Key_Return);
+    db->close();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the form stayed open";
+        if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            open->done(-1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(show(), mrCancel);
+    EXPECT_EQ(watcher.messages, QStringList { U("Нет соединения с базой данных") });
+}
+
 TEST_F(S_OFFICBlankTest, ShowsTheRowInItsEditorsInTabOrderWithOnlyTheSaveButton)
 {
     QStringList order;
