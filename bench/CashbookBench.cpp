@@ -252,6 +252,7 @@ int main(int argc, char** argv)
     qorDm = &data;
     prog.fill(data.db);
     TDm reports(data.db);
+    data.SetDataModule(&reports);
     dm = &reports;
     folder = prog.dir.filePath(QStringLiteral("temp"));
     QDir().mkpath(folder);

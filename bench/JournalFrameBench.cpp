@@ -90,8 +90,8 @@ int main(int argc, char** argv)
     journal = &j;
     TDm data(j.db);
     dm = &data;
-    TMainForm main;
-    frame = new TKASSAFrame(data, main, [] { return QString(); });
+    TMainForm main(nullptr, &data);
+    frame = new TKASSAFrame(data, main, [] { return QString(); }, {});
     main.SetJournalFrame(frame);
     main.show();
     while (!main.windowHandle()->isExposed())

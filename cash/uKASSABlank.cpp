@@ -9,7 +9,6 @@
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
 #include "refs/uS_SHABLForm.h"
-#include "reporting/uPreviewForm.h"
 #include "uKASSABlankNastr.h"
 
 #include <QFrame>
@@ -33,9 +32,10 @@ void AddBevel(QWidget* parent, int top)
 
 } // namespace
 
-TKASSABlank::TKASSABlank(TDm& dm, QWidget* parent)
+TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     : TQorBlankForm(parent)
     , m_dm(dm)
+    , m_showReport(std::move(showReport))
 {
     setObjectName(QStringLiteral("KASSABlank"));
     SetClientSize(kClientWidth, kClientHeight);
@@ -263,7 +263,7 @@ void TKASSABlank::DoPreview()
     if (ds.state() == qor::db::Dataset::State::Edit
         || ds.state() == qor::db::Dataset::State::Insert)
         ds.post();
-    ShowReportPreview(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
+    m_showReport(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
 }
 
 void TKASSABlank::DoNastr()

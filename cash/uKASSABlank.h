@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorlib/uQorBlankForm.h"
+#include "reporting/uPreviewForm.h"
 
 #include <QStringList>
 
@@ -26,7 +27,8 @@ class TKASSABlank : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    TKASSABlank(TDm& dm, QWidget* parent = nullptr);
+    /// `showReport` shows the printed order (Ctrl+P).
+    TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent = nullptr);
 
     TQorEditEh* eKLIEN;
     TQorEditEh* eSCHET;
@@ -82,4 +84,5 @@ private:
     void PickTemplate(TQorEditEh* edit, const QString& kind);
 
     TDm& m_dm;
+    TShowReport m_showReport;
 };

@@ -19,7 +19,7 @@ class TKASSAExport : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    /// `bufferDir`: the exchange folder (BufferDir of QorDm), an absolute path.
+    /// `bufferDir`: the exchange folder (the data module's BufferDir), an absolute path.
     TKASSAExport(TDm& dm, const QString& bufferDir, QWidget* parent = nullptr);
 
     QLabel* lCaption;

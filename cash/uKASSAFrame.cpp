@@ -2,14 +2,12 @@
 
 #include "RiverProcs.h"
 #include "core/uDm.h"
-#include "core/uQorDm.h"
 #include "db/Dataset.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
 #include "qorlib/QorListWindow.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
-#include "reporting/uPreviewForm.h"
 #include "uKASSABlank.h"
 #include "uKASSAExport.h"
 #include "uKASSAFilter.h"
@@ -62,8 +60,8 @@ QPixmap CtrlUpPicture()
 
 } // namespace
 
-TKASSAFrame::TKASSAFrame(
-    TDm& dm, TMainForm& main, std::function<QString()> bufferDir, QWidget* parent)
+TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<QString()> bufferDir,
+    TShowReport showReport, QWidget* parent)
     : TMainFrame(parent)
     , p1(new QWidget(this))
     , tb1(new QToolBar(p1))
@@ -103,6 +101,7 @@ TKASSAFrame::TKASSAFrame(
     , m_dm(dm)
     , m_main(main)
     , m_bufferDir(std::move(bufferDir))
+    , m_showReport(std::move(showReport))
     , m_ds(dm.qRIVER)
 {
     setObjectName(QStringLiteral("RIVERFrame"));
@@ -262,7 +261,7 @@ void TKASSAFrame::aEntExecute()
 void TKASSAFrame::ShowBlank(TPrms* prms)
 {
     TKASSABlank* form = nullptr;
-    ShowFormAt(form, 0, g, prms, m_dm);
+    ShowFormAt(form, 0, g, prms, m_dm, m_showReport);
     m_ds.fullRefresh();
 }
 
@@ -283,7 +282,7 @@ void TKASSAFrame::aInsExecute()
     ClearFields(&m_ds);
     m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
     m_ds.field(QStringLiteral("OPER")).setValue(choice);
-    m_ds.field(QStringLiteral("DATA")).setValue(m_main.WorkDate.date());
+    m_ds.field(QStringLiteral("DATA")).setValue(m_main.Session().WorkDate);
     ShowBlank(nullptr);
 }
 
@@ -317,7 +316,7 @@ void TKASSAFrame::aCpyExecute()
     for (const auto& [index, value] : values)
         m_ds.field(index).setValue(value);
     m_ds.field(QStringLiteral("NMR")).setValue(NewId(m_ds.database()));
-    m_ds.field(QStringLiteral("DATA")).setValue(m_main.WorkDate.date());
+    m_ds.field(QStringLiteral("DATA")).setValue(m_main.Session().WorkDate);
     m_ds.field(QStringLiteral("STS")).setValue(0);
     // Without a proposed number the copy keeps its original's; the user may correct it.
     const QVariant number = ProposedNumber(m_ds.database(),
@@ -471,7 +470,7 @@ void TKASSAFrame::p_river()
                 m_ds.gotoBookmark(mark);
             m_ds.enableControls();
         });
-        ShowReportPreview(prms.GetPrm(QStringLiteral("REP_")).toString(), nullptr);
+        m_showReport(prms.GetPrm(QStringLiteral("REP_")).toString(), nullptr);
     }
     // The print menu opens again with its first item highlighted, as Ctrl+P and Down would
     // leave it, once the preview's loop has ended. The highlight is posted before the menu's

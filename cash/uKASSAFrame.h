@@ -3,6 +3,7 @@
 #include "core/uMainForm.h"
 #include "dbaware/DbGrid.h"
 #include "qorlib/qorFuncsWnd.h"
+#include "reporting/uPreviewForm.h"
 
 #include <QScopeGuard>
 #include <QString>
@@ -33,9 +34,11 @@ class TKASSAFrame : public TMainFrame
 {
     Q_OBJECT
 public:
-    /// `bufferDir` gives the exchange folder of the export at the time of the export.
-    TKASSAFrame(
-        TDm& dm, TMainForm& main, std::function<QString()> bufferDir, QWidget* parent = nullptr);
+    /// `bufferDir` gives the exchange folder of the export at the time of the export;
+    /// `showReport` shows the journal's and the orders' printed forms. New orders get the work
+    /// date of `main`'s session.
+    TKASSAFrame(TDm& dm, TMainForm& main, std::function<QString()> bufferDir,
+        TShowReport showReport, QWidget* parent = nullptr);
     ~TKASSAFrame() override;
 
     void JournalOpen() override;
@@ -126,5 +129,6 @@ private:
     TDm& m_dm;
     TMainForm& m_main;
     std::function<QString()> m_bufferDir;
+    TShowReport m_showReport;
     qor::db::Dataset& m_ds;
 };

@@ -5,8 +5,6 @@
 using qor::db::Dataset;
 using qor::db::FieldType;
 
-TDm* Dm = nullptr;
-
 namespace {
 
 QString Select(const QString& procedure, const QString& params)
@@ -71,15 +69,10 @@ TDm::TDm(qor::db::Database& db, QObject* parent)
     , qPR_SCHET_DET(db, this)
     , qCurrentTime(db, this)
 {
-    Dm = this;
     DataModuleCreate();
 }
 
-TDm::~TDm()
-{
-    if (Dm == this)
-        Dm = nullptr;
-}
+TDm::~TDm() = default;
 
 void TDm::CloseAll()
 {

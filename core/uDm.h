@@ -56,6 +56,3 @@ private:
     void DataModuleCreate();
     QMap<QString, qor::db::Dataset*> m_report;
 };
-
-/// The one data-access module (null until created, after the connection is ready).
-extern TDm* Dm;

@@ -17,8 +17,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 // One item of the main menu: its caption, position code (-1 for a separator, a list of
@@ -43,18 +41,25 @@ MenuItem Report(const QString& caption, int code)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(TQorDm* qorDm, TDm* dm, QWidget* parent)
     : QMainWindow(parent)
+    , m_qorDm(qorDm)
+    , m_session([qorDm]() -> QVariant {
+        if (!qorDm)
+            return {};
+        // A query of its own: the shared one may be in use by whoever asked.
+        qor::db::Dataset last(qorDm->db);
+        last.setSelectSql(QStringLiteral("select max(DATA) from RIVER"));
+        last.open();
+        return last.field(QStringLiteral("MAX")).value();
+    })
 {
-    MainForm = this;
     FormCreate();
+    if (dm)
+        dm->qS_OFFIC.open();
 }
 
-TMainForm::~TMainForm()
-{
-    if (MainForm == this)
-        MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 QMenuBar* TMainForm::Menu() const
 {
@@ -116,11 +121,6 @@ void TMainForm::FormCreate()
     connect(m_aEsc, &QAction::triggered, this, &TMainForm::aEscExecute);
     addAction(m_aEsc);
 
-    if (Dm)
-        Dm->qS_OFFIC.open();
-    PeriodFromSet = false;
-    PeriodFrom = QVariant();
-    PeriodTo = QVariant();
     BuildMenu();
     PlaceWindow();
     setWindowTitle(TQorDm::AppTitle());
@@ -201,8 +201,8 @@ void TMainForm::BuildMenu()
     };
     for (const MenuItem& item : menu)
         add(bar, item);
-    WorkDate = QDate::currentDate().startOfDay();
-    m_workDateItem = new QAction(WorkDate.date().toString(QStringLiteral("dd.MM.yyyy")), bar);
+    m_workDateItem
+        = new QAction(m_session.WorkDate.toString(QStringLiteral("dd.MM.yyyy")), bar);
     ConnectCommand(m_workDateItem, this, [this] { aZZ_WorkDateExecute(); });
     bar->addAction(m_workDateItem);
 }
@@ -255,24 +255,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::aEscExecute()
 {
     close();
-}
-
-QVariant TMainForm::GetPeriodFrom()
-{
-    if (!PeriodFromSet && QorDm) {
-        // A query of its own: the shared one may be in use by whoever asked.
-        qor::db::Dataset last(QorDm->db);
-        last.setSelectSql(QStringLiteral("select max(DATA) from RIVER"));
-        last.open();
-        PeriodFrom = last.field(QStringLiteral("MAX")).value();
-    }
-    return PeriodFrom;
-}
-
-void TMainForm::SetPeriodFrom(const QVariant& value)
-{
-    PeriodFrom = value;
-    PeriodFromSet = true;
 }
 
 void TMainForm::ShowFrame(TMainFrame* frame, int code)
@@ -407,14 +389,14 @@ bool TMainForm::CheckDirectory(const QString& dir)
 
 void TMainForm::aZZ_BackupExecute()
 {
-    if (CheckDirectory(QorDm ? QorDm->BackupDir : QString()) && OnBackup)
+    if (CheckDirectory(m_qorDm ? m_qorDm->BackupDir : QString()) && OnBackup)
         OnBackup();
     ReselectMenu(Service, 10);
 }
 
 void TMainForm::aZZ_ArchiveExecute()
 {
-    if (CheckDirectory(QorDm ? QorDm->ArchiveDir : QString()) && OnArchive)
+    if (CheckDirectory(m_qorDm ? m_qorDm->ArchiveDir : QString()) && OnArchive)
         OnArchive();
     ReselectMenu(Service, 20);
 }
@@ -449,7 +431,7 @@ void TMainForm::aZZ_WorkDateExecute()
 
 void TMainForm::SetWorkDate(const QDate& date)
 {
-    WorkDate = date.startOfDay();
+    m_session.WorkDate = date;
     m_workDateItem->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 

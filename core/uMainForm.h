@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QDate>
+#include "uSession.h"
+
 #include <QMainWindow>
 #include <QVariant>
 #include <functional>
 
 class QAction;
 class QMenu;
+class TDm;
 class TPrms;
+class TQorDm;
 
 /// A frame that the main window hosts (the cash journal): opened when shown, closed
 /// before it is hidden.
@@ -20,29 +23,24 @@ public:
     virtual void JournalClose() = 0;
 };
 
-/// The only top-level window of the program: the menu built in code, the journal frame,
-/// the work date and the report period. After each command the keyboard goes back to the
+/// The only top-level window of the program: the menu built in code, the journal frame, and
+/// the session (the work date and the report period). After each command the keyboard goes back to the
 /// menu item that was used: the bar has it with that item highlighted, the lists down to the
 /// item open.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    /// `qorDm` and `dm`, the program's data modules (not owned; `dm`'s requisites are opened),
+    /// may be null: a window without data (no backup or archive folder, no latest order).
+    explicit TMainForm(TQorDm* qorDm = nullptr, TDm* dm = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
-
-    QDateTime WorkDate;
-    QVariant PeriodFrom;
-    bool PeriodFromSet = false;
-    QVariant PeriodTo;
 
     QWidget* Panel1;
     TMainFrame* RIVERFrame = nullptr;
 
-    /// The start of the report period: until a report form stored one, the date of the
-    /// latest cash order (null for an empty journal), asked afresh each time.
-    QVariant GetPeriodFrom();
-    void SetPeriodFrom(const QVariant& value);
+    /// The work date and the report period, for the windows that use them.
+    TSession& Session() { return m_session; }
 
     /// Hides the visible frame (closing its journal), then shows `frame` with `code`.
     void ShowFrame(TMainFrame* frame, int code);
@@ -69,7 +67,7 @@ public:
     /// The check of a backup or archive folder before its window opens: false to stop.
     bool CheckDirectory(const QString& dir);
 
-    /// Sets the work date and shows it as the caption of the last menu item.
+    /// Sets the session's work date and shows it as the caption of the last menu item.
     void SetWorkDate(const QDate& date);
 
     QMenuBar* Menu() const;
@@ -111,10 +109,9 @@ private:
     void SelectMenuPath(const QList<QAction*>& path);
     /// SelectMenuPath of the path `path` gives once control is back in the event loop.
     void PostMenuPath(std::function<QList<QAction*>()> path);
+    TQorDm* m_qorDm;
+    TSession m_session;
     QAction* m_workDateItem = nullptr;
     QAction* m_aEsc = nullptr;
     bool m_closing = false;
 };
-
-/// The one main window (null until created).
-extern TMainForm* MainForm;

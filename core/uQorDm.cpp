@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-TQorDm* QorDm = nullptr;
-
 namespace {
 
 /// The hourglass while the start-up runs; restored on every way out.
@@ -60,7 +58,6 @@ TQorDm::TQorDm(const QString& programDir, QObject* parent)
     q.setDefaultDisplayFormat(qor::db::FieldType::Float, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::Money, QStringLiteral("### ### ##0.00"));
     q.setDefaultDisplayFormat(qor::db::FieldType::DateTime, QStringLiteral("dd.mm.yy hh:mm AMPM"));
-    QorDm = this;
     SetErrorLogSink([this](const QString& message) { QorLog.AddBlock(AppTitle(), message); });
     TQorApplication::SetOnException(
         [this](QObject* sender, const std::exception& e) { aeMainException(sender, e); });
@@ -82,8 +79,6 @@ TQorDm::~TQorDm()
     } catch (const std::exception&) {
         // The connection is gone either way.
     }
-    if (QorDm == this)
-        QorDm = nullptr;
 }
 
 void TQorDm::SetProcessFormats()
@@ -250,7 +245,7 @@ QVariant TQorDm::frxReportUserFunction(const QString& name, const QVariantList& 
     if (is("QorLastList")) {
         // The kind of last sheet chosen for the cash book: "m" the month, "g" also the year.
         const QString kind
-            = Dm ? Dm->qPR_KNIGA.param(QStringLiteral("L_LAST_")).toString() : QString();
+            = m_data ? m_data->qPR_KNIGA.param(QStringLiteral("L_LAST_")).toString() : QString();
         if (kind != QLatin1String("m") && kind != QLatin1String("g"))
             return QString();
         return SheetCountText(db, kind, date(args.value(0)));
@@ -307,8 +302,8 @@ QVariant TQorDm::NewId()
 
 void TQorDm::Disconnect()
 {
-    if (Dm)
-        Dm->CloseAll();
+    if (m_data)
+        m_data->CloseAll();
     q.close();
     db.close();
 }
@@ -317,8 +312,8 @@ void TQorDm::Reconnect()
 {
     Disconnect();
     db.open();
-    if (Dm)
-        Dm->qS_OFFIC.open();
+    if (m_data)
+        m_data->qS_OFFIC.open();
 }
 
 QString TQorDm::DbErrorMessage(const std::exception& e)

@@ -33,6 +33,8 @@ QVariant NewId(qor::db::Database& db);
 /// go to its error log.
 /// It also holds the shared one-off components `q` (select), `sp` (stored procedure) and
 /// `sql` (statement): each user closes them before and after use.
+class TDm;
+
 class TQorDm : public QObject
 {
     Q_OBJECT
@@ -88,6 +90,11 @@ public:
     /// in a statement of its own, so it touches none of the shared components.
     QVariant NewId();
 
+    /// The data-access module over this connection (not owned; null to detach): its datasets
+    /// close with the connection, its requisites reopen with it, and the report function
+    /// QorLastList reads the cash book's kind of last sheet from it.
+    void SetDataModule(TDm* data) { m_data = data; }
+
     /// Closes every dataset of the program and the connection, so that the database file
     /// can be copied or replaced. Reconnect opens the connection again with the same
     /// parameters and reopens the requisites (qS_OFFIC); it throws the database's error
@@ -111,6 +118,7 @@ public:
     static QString StartErrorMessage(const std::exception& e);
 
 private:
+    TDm* m_data = nullptr;
     TStartResult DataModuleCreate();
     void RegisterReportFunctions();
     TStartResult CheckDatabase();
@@ -119,6 +127,3 @@ private:
     /// handled, whose exception is the one logged.
     static TStartResult Refusal(const std::exception& e);
 };
-
-/// The one data module of the program (null until created).
-extern TQorDm* QorDm;

@@ -1,7 +1,7 @@
 #include "uPreviewBlank.h"
 
 #include "core/uDm.h"
-#include "core/uMainForm.h"
+#include "core/uSession.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorParams.h"
 #include "refs/ListPicker.h"
@@ -92,10 +92,12 @@ void ApplyReportParams(qor::db::Dataset& ds, const TReportParams& params)
     ds.fullRefresh();
 }
 
-TPreviewBlank::TPreviewBlank(TDm& dm, TMainForm& main, QWidget* parent)
+TPreviewBlank::TPreviewBlank(
+    const TReportContext& reports, TSession& session, QWidget* parent)
     : TQorBlankForm(parent)
-    , m_dm(dm)
-    , m_main(main)
+    , m_reports(reports)
+    , m_dm(reports.dm)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("PreviewBlank"));
     SetClientSize(kClientWidth, kClientHeight);
@@ -155,8 +157,8 @@ void TPreviewBlank::FormShow()
     setupCode(eSCHET, &TPreviewBlank::eSCHETEditButtons0Click);
     SetupCheckBox(cSTS, QString(), nullptr, true, false, QStringLiteral("1"), QStringLiteral("0"));
 
-    dDT1->setValue(m_main.GetPeriodFrom());
-    dDT2->setValue(m_main.PeriodTo);
+    dDT1->setValue(m_session.PeriodFrom());
+    dDT2->setValue(m_session.PeriodTo);
 
     const bool periodOnly = code == QLatin1String("pr_regis") || code == QLatin1String("pr_oboro")
         || code == QLatin1String("pr_opera");
@@ -204,8 +206,8 @@ TReportParams TPreviewBlank::Params() const
 void TPreviewBlank::DoSave()
 {
     TQorBlankForm::DoSave();
-    m_main.SetPeriodFrom(dDT1->value());
-    m_main.PeriodTo = dDT2->value();
+    m_session.SetPeriodFrom(dDT1->value());
+    m_session.PeriodTo = dDT2->value();
 
     const QString code = Code();
     const TReportParams p = Params();
@@ -225,5 +227,5 @@ void TPreviewBlank::DoSave()
     } else if (code == QLatin1String("pr_regis")) {
         ApplyReportParams(m_dm.qPR_REGIS, p);
     }
-    ShowReportPreview(code, nullptr);
+    ShowReportPreview(m_reports, code, nullptr);
 }

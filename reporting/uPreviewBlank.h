@@ -1,11 +1,12 @@
 #pragma once
 
 #include "qorlib/uQorBlankForm.h"
+#include "uPreviewForm.h"
 
 #include <QVariant>
 
 class TDm;
-class TMainForm;
+class TSession;
 class TQorCheckBoxEh;
 class TQorDateTimeEditEh;
 class TQorEditEh;
@@ -31,13 +32,15 @@ void ApplyReportParams(qor::db::Dataset& ds, const TReportParams& params);
 /// The parameter form of the statements and the register: the period and, where the
 /// statement can be narrowed, a client and an account; for the turnover statement the
 /// sub-account switch. The parameter set holds the report code under REP_. "Применить"
-/// (Ctrl+Enter) stores the period in the main window, refreshes the code's report datasets
+/// (Ctrl+Enter) stores the period in the session, refreshes the code's report datasets
 /// and opens the preview; Esc changes nothing.
 class TPreviewBlank : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    TPreviewBlank(TDm& dm, TMainForm& main, QWidget* parent = nullptr);
+    /// `reports`: the datasets the form fills and the preview it opens; `session`: the report
+    /// period it starts from and stores.
+    TPreviewBlank(const TReportContext& reports, TSession& session, QWidget* parent = nullptr);
 
     TQorDateTimeEditEh* dDT1;
     TQorDateTimeEditEh* dDT2;
@@ -60,6 +63,7 @@ protected:
 
 private:
     TReportParams Params() const;
+    TReportContext m_reports;
     TDm& m_dm;
-    TMainForm& m_main;
+    TSession& m_session;
 };

@@ -1,7 +1,7 @@
 #include "uPreviewBlankKniga.h"
 
 #include "core/uDm.h"
-#include "core/uMainForm.h"
+#include "core/uSession.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
@@ -15,10 +15,12 @@ namespace {
 constexpr int kEditHeight = 21;
 }
 
-TPreviewBlankKniga::TPreviewBlankKniga(TDm& dm, TMainForm& main, QWidget* parent)
+TPreviewBlankKniga::TPreviewBlankKniga(
+    const TReportContext& reports, TSession& session, QWidget* parent)
     : TQorBlankForm(parent)
-    , m_dm(dm)
-    , m_main(main)
+    , m_reports(reports)
+    , m_dm(reports.dm)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("PreviewBlankKniga"));
     SetClientSize(420, 137);
@@ -61,8 +63,8 @@ void TPreviewBlankKniga::FormShow()
     SetupComboBox(cLAST, QString(), true, nullptr);
     IgnoreDeleteKeyDown(cLAST);
 
-    dDT1->setValue(m_main.GetPeriodFrom());
-    dDT2->setValue(m_main.PeriodTo);
+    dDT1->setValue(m_session.PeriodFrom());
+    dDT2->setValue(m_session.PeriodTo);
     cLAST->setItemIndex(0);
 
     aSave->setText(QStringLiteral("Применить"));
@@ -78,8 +80,8 @@ void TPreviewBlankKniga::DoNastr()
 void TPreviewBlankKniga::DoSave()
 {
     TQorBlankForm::DoSave(); // posts a changed LIST through S_OFFIC_UPD
-    m_main.SetPeriodFrom(dDT1->value());
-    m_main.PeriodTo = dDT2->value();
+    m_session.SetPeriodFrom(dDT1->value());
+    m_session.PeriodTo = dDT2->value();
 
     TReportParams p;
     p.DF_ = dDT1->value();
@@ -88,5 +90,5 @@ void TPreviewBlankKniga::DoSave()
     const bool lastShown = cLAST->isEnabled() && cLAST->isVisibleTo(this);
     p.L_LAST_ = lastShown ? cLAST->value() : QVariant();
     ApplyReportParams(m_dm.qPR_KNIGA, p);
-    ShowReportPreview(Code(), nullptr);
+    ShowReportPreview(m_reports, Code(), nullptr);
 }

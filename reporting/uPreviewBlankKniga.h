@@ -1,9 +1,10 @@
 #pragma once
 
 #include "qorlib/uQorBlankForm.h"
+#include "uPreviewForm.h"
 
 class TDm;
-class TMainForm;
+class TSession;
 class TQorComboBoxEh;
 class TQorDateTimeEditEh;
 class TQorNumberEditEh;
@@ -17,7 +18,9 @@ class TPreviewBlankKniga : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    TPreviewBlankKniga(TDm& dm, TMainForm& main, QWidget* parent = nullptr);
+    /// `reports`: the datasets the form fills and the preview it opens; `session`: the report
+    /// period it starts from and stores.
+    TPreviewBlankKniga(const TReportContext& reports, TSession& session, QWidget* parent = nullptr);
 
     TQorDateTimeEditEh* dDT1;
     TQorDateTimeEditEh* dDT2;
@@ -34,6 +37,7 @@ protected:
     void DoSave() override;
 
 private:
+    TReportContext m_reports;
     TDm& m_dm;
-    TMainForm& m_main;
+    TSession& m_session;
 };

@@ -6,9 +6,10 @@
 
 #include <QAction>
 
-TPreviewBlankOblozh::TPreviewBlankOblozh(TQorDm& qorDm, QWidget* parent)
+TPreviewBlankOblozh::TPreviewBlankOblozh(const TReportContext& reports, QWidget* parent)
     : TQorBlankForm(parent)
-    , m_qorDm(qorDm)
+    , m_reports(reports)
+    , m_qorDm(reports.qorDm)
 {
     setObjectName(QStringLiteral("PreviewBlankOblozh"));
     SetClientSize(260, 100);
@@ -54,5 +55,5 @@ void TPreviewBlankOblozh::DoSave()
 {
     // Not the base step: the form stays open for the cover of another year.
     OwnPrms.SetPrm(QStringLiteral("GOD_"), cbGOD->text());
-    ShowReportPreview(Code(), &OwnPrms);
+    ShowReportPreview(m_reports, Code(), &OwnPrms);
 }

@@ -2,6 +2,7 @@
 
 #include "qorlib/qorParams.h"
 #include "qorlib/uQorBlankForm.h"
+#include "uPreviewForm.h"
 
 class TQorDm;
 class TQorComboBoxEh;
@@ -13,7 +14,8 @@ class TPreviewBlankOblozh : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    explicit TPreviewBlankOblozh(TQorDm& qorDm, QWidget* parent = nullptr);
+    /// `reports`: the years are read over its connection; the preview it opens.
+    explicit TPreviewBlankOblozh(const TReportContext& reports, QWidget* parent = nullptr);
 
     TQorComboBoxEh* cbGOD;
     /// The form's own parameter set, handed to the preview: GOD_.
@@ -28,5 +30,6 @@ protected:
     void DoSave() override;
 
 private:
+    TReportContext m_reports;
     TQorDm& m_qorDm;
 };

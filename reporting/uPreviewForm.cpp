@@ -2,7 +2,6 @@
 
 #include "ReportVariables.h"
 #include "core/uDm.h"
-#include "core/uMainForm.h"
 #include "core/uQorDm.h"
 #include "qorlib/QorImages.h"
 #include "qorlib/qorForms.h"
@@ -68,12 +67,13 @@ private:
 
 } // namespace
 
-TPreviewForm::TPreviewForm(QWidget* parent)
+TPreviewForm::TPreviewForm(const TReportContext& context, QWidget* parent)
     : QDialog(parent)
     , pGridToolBar(new QWidget(this))
     , tbPreview(new QToolBar(pGridToolBar))
     , frxPreview(new ReportPreview(this))
     , alPreview(new TActionList(this))
+    , m_context(context)
 {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -133,10 +133,14 @@ TPreviewForm::TPreviewForm(QWidget* parent)
 
 TPreviewForm::~TPreviewForm() = default;
 
-QString TPreviewForm::TemplatePath(const QString& code)
+QString ReportTemplatePath(const QString& programDir, const QString& code)
 {
-    return QDir(QorDm->ProgramDir)
-        .filePath(QStringLiteral("reports/") + code + QStringLiteral(".fr3"));
+    return QDir(programDir).filePath(QStringLiteral("reports/") + code + QStringLiteral(".fr3"));
+}
+
+QString TPreviewForm::TemplatePath(const QString& code) const
+{
+    return ReportTemplatePath(m_context.qorDm.ProgramDir, code);
 }
 
 void TPreviewForm::showEvent(QShowEvent* event)
@@ -195,15 +199,15 @@ void TPreviewForm::FormShow()
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::KeypadModifier | Qt::Key_Enter) });
 
     if (!QFile::exists(TemplatePath(Code)))
-        ShowInfo(QString(), QStringLiteral("Файл отчета не найден."), Code,
-            MainForm ? MainForm->Panel1 : nullptr);
+        ShowInfo(QString(), QStringLiteral("Файл отчета не найден."), Code, m_context.control);
     frxPreview->pageView()->setFocus();
     LoadAndPrepare(nullptr);
 }
 
 void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
 {
-    auto& report = QorDm->frxReport;
+    auto& report = m_context.qorDm.frxReport;
+    TDm& dm = m_context.dm;
     frxPreview->hide();
     frxPreview->setZoom(frxPreview->zoom());
     frxPreview->setReport(nullptr);
@@ -211,16 +215,16 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
         report.loadFromXml(*xml, Code);
     else
         report.loadFromFile(TemplatePath(Code));
-    for (auto it = Dm->ReportDatasets().cbegin(); it != Dm->ReportDatasets().cend(); ++it)
+    for (auto it = dm.ReportDatasets().cbegin(); it != dm.ReportDatasets().cend(); ++it)
         report.setDataset(it.key(), it.value());
     // A template may print the server's time of printing.
-    if (Dm->qCurrentTime.isOpen())
-        Dm->qCurrentTime.fullRefresh();
+    if (dm.qCurrentTime.isOpen())
+        dm.qCurrentTime.fullRefresh();
     else
-        Dm->qCurrentTime.open();
+        dm.qCurrentTime.open();
     // Only this window's variables exist when the report is prepared, not the template's own.
     report.clearVariables();
-    for (const auto& [name, value] : ReportCodeVariables(Code, *Dm, Prms))
+    for (const auto& [name, value] : ReportCodeVariables(Code, dm, Prms))
         report.setVariable(name, value);
     frxPreview->show();
     Prepare();
@@ -228,7 +232,7 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
 
 void TPreviewForm::Prepare()
 {
-    auto& report = QorDm->frxReport;
+    auto& report = m_context.qorDm.frxReport;
     PrepareProgress progress(this);
     report.setProgressHandler([&progress](int page) { progress.page(page); });
     try {
@@ -244,10 +248,10 @@ void TPreviewForm::Prepare()
 
 void TPreviewForm::Export(const QString& exporter)
 {
-    const QString folder = QDir(QorDm->ProgramDir).filePath(QStringLiteral("temp"));
+    const QString folder = QDir(m_context.qorDm.ProgramDir).filePath(QStringLiteral("temp"));
     QDir().mkpath(folder);
     const int page = frxPreview->pageNo();
-    m_lastExport = QorDm->frxReport.exportTo(exporter, folder);
+    m_lastExport = m_context.qorDm.frxReport.exportTo(exporter, folder);
     frxPreview->setPageNo(page);
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
@@ -316,12 +320,12 @@ void TPreviewForm::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
-int ShowReportPreview(const QString& Code, TPrms* Prms)
+int ShowReportPreview(const TReportContext& Context, const QString& Code, TPrms* Prms)
 {
     QWidget* opener = QApplication::activeWindow();
     int result = 0;
     {
-        TPreviewForm form(opener);
+        TPreviewForm form(Context, opener);
         form.Code = Code;
         form.Prms = Prms;
         result = form.exec();

@@ -2,16 +2,32 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QToolBar;
 class QToolButton;
 class TActionList;
+class TDm;
 class TPrms;
+class TQorDm;
 
 namespace qor::report {
 class ReportPreview;
 } // namespace qor::report
+
+/// What the preview works with: the program's data module (its report object and program
+/// folder), the data-access module whose datasets the templates read, and the control its
+/// messages are placed at (null: centred on the screen). Not owned.
+struct TReportContext
+{
+    TQorDm& qorDm;
+    TDm& dm;
+    QWidget* control = nullptr;
+};
+
+/// The path of the template of a report code in the program folder `programDir`.
+QString ReportTemplatePath(const QString& programDir, const QString& code);
 
 /// The window through which every printed document passes: it loads the template of a report
 /// code into the program's report object, gives it the variables of that code, prepares it
@@ -21,7 +37,7 @@ class TPreviewForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPreviewForm(QWidget* parent = nullptr);
+    explicit TPreviewForm(const TReportContext& context, QWidget* parent = nullptr);
     ~TPreviewForm() override;
 
     /// The report code («p_river») and the caller's parameter set (not owned, may be null);
@@ -57,7 +73,7 @@ public:
     QAction* aDesign;
 
     /// The path of the template of a report code in the program's folder.
-    static QString TemplatePath(const QString& code);
+    QString TemplatePath(const QString& code) const;
     /// The path an export of the last shown report went to, empty before the first export.
     QString LastExport() const { return m_lastExport; }
 
@@ -75,11 +91,16 @@ private:
     void Export(const QString& exporter);
     void Design();
 
+    TReportContext m_context;
     bool m_shown = false;
     QString m_lastExport;
 };
 
-/// Shows the report of `Code` in a new preview window, modally, and returns its result;
-/// afterwards the window that was active has the keyboard again. `Prms` (may be null) stays
-/// the caller's.
-int ShowReportPreview(const QString& Code, TPrms* Prms);
+/// Shows the report of `Code` in a new preview window over `Context`, modally, and returns its
+/// result; afterwards the window that was active has the keyboard again. `Prms` (may be null)
+/// stays the caller's.
+int ShowReportPreview(const TReportContext& Context, const QString& Code, TPrms* Prms);
+
+/// How a window that prints shows a report: ShowReportPreview over the program's context,
+/// given to the window by whoever makes it.
+using TShowReport = std::function<int(const QString& code, TPrms* prms)>;

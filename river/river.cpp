@@ -10,6 +10,7 @@
 #include "qorlib/qorForms.h"
 #include "refs/RefersCommand.h"
 #include "refs/uS_OFFICBlank.h"
+#include "reporting/uPreviewForm.h"
 #include "reporting/ReportCommand.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_AboutBlank.h"
@@ -36,11 +37,13 @@ template <class Form, class... Args> std::function<void()> EntryForm(TMainForm& 
     };
 }
 
-// A menu command that shows a service list window modally over the main window.
-template <class Form> std::function<void()> ListWindow(TMainForm& main, TQorDm& dm)
+// A menu command that shows a service list window modally over the main window; the form is
+// made with `args` (what it works with) in front of the main window and its parent.
+template <class Form, class... Args>
+std::function<void()> ListWindow(TMainForm& main, Args&... args)
 {
-    return [&main, &dm] {
-        auto* form = new Form(dm, main, &main);
+    return [&main, &args...] {
+        auto* form = new Form(args..., main, &main);
         form->exec();
         delete form;
     };
@@ -63,20 +66,26 @@ int main(int argc, char** argv)
         return 1; // no window of the program is created
     }
     TDm data(dm->db);
-    TMainForm mainForm;
+    dm->SetDataModule(&data);
+    TMainForm mainForm(dm.get(), &data);
+    const TReportContext reports { *dm, data, mainForm.Panel1 };
     // Owned by the main window's panel from here on.
-    mainForm.SetJournalFrame(new TKASSAFrame(data, mainForm, [&dm] { return dm->BufferDir; }));
+    mainForm.SetJournalFrame(new TKASSAFrame(
+        data, mainForm, [&dm] { return dm->BufferDir; },
+        [&reports](const QString& code, TPrms* prms) {
+            return ShowReportPreview(reports, code, prms);
+        }));
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
     mainForm.OnReportCommand = [&data, &dm, &mainForm](TPrms& prms, int /*code*/) {
         ShowReportForm(data, *dm, mainForm, prms);
     };
     mainForm.OnOffic = EntryForm<TS_OFFICBlank>(mainForm, data);
-    mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm);
+    mainForm.OnProgr = EntryForm<TZZ_ProgrBlank>(mainForm, dm->ProgramDir, dm->BufferDir);
     mainForm.OnAbout = EntryForm<TZZ_AboutBlank>(mainForm, data);
     mainForm.OnWorkDate = EntryForm<TZZ_WorkDateBlank>(mainForm, mainForm);
     mainForm.OnBackup = ListWindow<TZZ_BackupForm>(mainForm, *dm);
     mainForm.OnArchive = ListWindow<TZZ_ArchiveForm>(mainForm, *dm);
-    mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm);
+    mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm, data);
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
     mainForm.show();
     QCoreApplication::processEvents();

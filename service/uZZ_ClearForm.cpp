@@ -36,10 +36,11 @@ const std::array<ClearKind, 2> kKinds { {
 
 } // namespace
 
-TZZ_ClearForm::TZZ_ClearForm(TQorDm& dm, TMainForm& main, QWidget* parent)
+TZZ_ClearForm::TZZ_ClearForm(TQorDm& dm, TDm& data, TMainForm& main, QWidget* parent)
     : TQorListForm(192, 282, parent)
     , aEnt(alGrid->NewAction(QStringLiteral("aEnt")))
     , m_dm(dm)
+    , m_data(data)
     , m_main(main)
 {
     setObjectName(QStringLiteral("ZZ_ClearForm"));
@@ -96,8 +97,7 @@ void TZZ_ClearForm::aEntExecute()
         m_dm.sp.setParam(QStringLiteral("T_"), QString::fromLatin1(kind.extent));
         m_dm.sp.execute();
         m_dm.sp.close();
-        if (Dm)
-            Dm->qS_OFFIC.fullRefresh();
+        m_data.qS_OFFIC.fullRefresh();
         ShowInfo(QString::fromUtf8(kind.done),
             QStringLiteral("Резервная копия данных до удаления: ") + file, QString(), g);
     }

@@ -2,6 +2,7 @@
 
 #include "qorlib/QorListForm.h"
 
+class TDm;
 class TMainForm;
 class TQorDm;
 class QLabel;
@@ -13,7 +14,8 @@ class TZZ_ClearForm : public TQorListForm
 {
     Q_OBJECT
 public:
-    TZZ_ClearForm(TQorDm& dm, TMainForm& main, QWidget* parent = nullptr);
+    /// `data`: its requisites are read again after a clearing.
+    TZZ_ClearForm(TQorDm& dm, TDm& data, TMainForm& main, QWidget* parent = nullptr);
 
     QAction* aEnt;
 
@@ -24,5 +26,6 @@ public slots:
 
 private:
     TQorDm& m_dm;
+    TDm& m_data;
     TMainForm& m_main;
 };

@@ -1,11 +1,9 @@
 #include "uZZ_ProgrBlank.h"
 
-#include "core/uQorDm.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,11 +31,12 @@ QString ShellFolderBrowser(const QString& start)
 
 std::function<QString(const QString&)> TZZ_ProgrBlank::FolderBrowser = ShellFolderBrowser;
 
-TZZ_ProgrBlank::TZZ_ProgrBlank(QWidget* parent)
+TZZ_ProgrBlank::TZZ_ProgrBlank(const QString& programDir, QString& bufferDir, QWidget* parent)
     : TQorBlankForm(parent)
+    , ProgramDir(programDir)
+    , m_bufferDir(bufferDir)
 {
     setObjectName(QStringLiteral("ZZ_ProgrBlank"));
-    ProgramDir = QorDm ? QorDm->ProgramDir : QCoreApplication::applicationDirPath();
     SetClientSize(489, 400);
 
     int top = 8;
@@ -62,8 +61,7 @@ TZZ_ProgrBlank::TZZ_ProgrBlank(QWidget* parent)
 
 QString TZZ_ProgrBlank::IniPath() const
 {
-    const QString code = QorDm ? QorDm->ProgCode : QStringLiteral("river");
-    return QDir(ProgramDir).filePath(code + QStringLiteral(".ini"));
+    return QDir(ProgramDir).filePath(QStringLiteral("river.ini"));
 }
 
 void TZZ_ProgrBlank::FormShow()
@@ -137,7 +135,6 @@ void TZZ_ProgrBlank::DoSave()
     if (!ini.save(IniPath()))
         throw std::runtime_error(
             (QString::fromUtf8("Не удалось записать файл ") + IniPath()).toStdString());
-    if (QorDm)
-        QorDm->BufferDir = qor::os::AbsolutePath(text, ProgramDir, false);
+    m_bufferDir = qor::os::AbsolutePath(text, ProgramDir, false);
     TQorBlankForm::DoSave();
 }

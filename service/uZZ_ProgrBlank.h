@@ -14,7 +14,9 @@ class TZZ_ProgrBlank : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    explicit TZZ_ProgrBlank(QWidget* parent = nullptr);
+    /// `programDir`: the program folder, where river.ini lies; `bufferDir`: the exchange folder
+    /// in use (the data module's), set on a save.
+    TZZ_ProgrBlank(const QString& programDir, QString& bufferDir, QWidget* parent = nullptr);
 
     TQorEditEh* eDir;
     TQorEditEh* eDBServ;
@@ -23,7 +25,7 @@ public:
     TQorEditEh* eArchDir;
     TQorEditEh* eBuffDir;
 
-    /// The program folder: QorDm's when there is one, else the executable's folder.
+    /// The program folder.
     QString ProgramDir;
 
     /// The folder browser: gets the start folder (empty when it does not exist) and returns
@@ -45,7 +47,10 @@ public slots:
     void eBufferDirEditButtons0Click(QObject* Sender);
 
 protected:
-    /// Writes [buffer] dir, sets QorDm's BufferDir and closes with OK. A failed write reaches
+    /// Writes [buffer] dir, sets the exchange folder in use and closes with OK. A failed write reaches
     /// the error handling and the form stays.
     void DoSave() override;
+
+private:
+    QString& m_bufferDir;
 };

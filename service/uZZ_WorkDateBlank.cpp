@@ -25,7 +25,7 @@ void TZZ_WorkDateBlank::FormShow()
     Buttons = bbSave;
     TQorBlankForm::FormShow();
     SetupDateEdit(dWorkDate, QString(), TEditButtonClick(), true, nullptr);
-    dWorkDate->setValue(m_main.WorkDate.date());
+    dWorkDate->setValue(m_main.Session().WorkDate);
 }
 
 void TZZ_WorkDateBlank::DoSave()

@@ -5,6 +5,7 @@
 
 #include "core/uQorDm.h"
 #include "refs/uS_RefersForm.h"
+#include "reporting/uPreviewForm.h"
 #include "support/DataModuleFixture.h"
 #include "support/Keyboard.h"
 #include "support/Text.h"
@@ -125,6 +126,15 @@ protected:
                     .toUtf8());
         qorDm = std::make_unique<TQorDm>(program.path());
         ASSERT_TRUE(qorDm->Ready) << qorDm->StartResult.Message.toStdString();
+        qorDm->SetDataModule(dm.get());
+    }
+    /// How the journal's windows show a report: in the preview over this program, once
+    /// StartProgram has started it.
+    TShowReport ShowReport()
+    {
+        return [this](const QString& code, TPrms* prms) {
+            return ShowReportPreview({ *qorDm, *dm, nullptr }, code, prms);
+        };
     }
     QString TemplatePath(const QString& code) const
     {

@@ -86,7 +86,7 @@ protected:
         if (drive)
             WhenShown<TKASSABlank>(std::move(drive));
         TKASSABlank* form = nullptr;
-        return ShowFormAt(form, 0, opener.get(), prms, *dm);
+        return ShowFormAt(form, 0, opener.get(), prms, *dm, ShowReport());
     }
 
     /// The order `nmr` as stored, read by a statement of its own; empty when there is none.
@@ -622,7 +622,6 @@ TEST_F(KASSABlankTest, SaveOverAnotherWorkstationsChangeIsRefused)
     };
     const auto otherDb = testDb.connect();
     TDm other(*otherDb);
-    Dm = dm.get(); // the module of this workstation stays the program's
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         const QVariant nmr = OpenOrder("d");

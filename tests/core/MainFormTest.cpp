@@ -139,7 +139,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndCodes)
         QStringLiteral(" ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(have, expected);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("  Qor · Durov 2.00"));
-    EXPECT_EQ(form->WorkDate.date(), QDate::currentDate());
+    EXPECT_EQ(form->Session().WorkDate, QDate::currentDate());
 }
 
 TEST_F(MainFormTest, CommandsPutTheKeyboardBackOnTheirItem)
@@ -259,9 +259,10 @@ TEST_F(MainFormTest, WorkDateAndPeriod)
 {
     form->SetWorkDate(QDate(2011, 9, 27));
     EXPECT_EQ(form->WorkDateItem()->text(), QStringLiteral("27.09.2011"));
-    EXPECT_EQ(form->WorkDate.date(), QDate(2011, 9, 27));
-    form->SetPeriodFrom(QDate(2011, 1, 1));
-    EXPECT_EQ(form->GetPeriodFrom().toDate(), QDate(2011, 1, 1));
+    EXPECT_EQ(form->Session().WorkDate, QDate(2011, 9, 27));
+    EXPECT_FALSE(form->Session().PeriodFrom().isValid()) << "no data: no latest order";
+    form->Session().SetPeriodFrom(QDate(2011, 1, 1));
+    EXPECT_EQ(form->Session().PeriodFrom().toDate(), QDate(2011, 1, 1));
 }
 
 TEST_F(MainFormTest, MenuPathsLeadFromTheBarToTheItemOfTheCode)

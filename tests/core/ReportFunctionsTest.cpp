@@ -32,6 +32,7 @@ protected:
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready) << w.messages.join(QLatin1Char(';')).toStdString();
         dm = std::make_unique<TDm>(qorDm->db);
+        qorDm->SetDataModule(dm.get());
     }
     void TearDown() override
     {

@@ -274,6 +274,7 @@ TEST_F(Startup, ReconnectOpensTheConnectionAndTheRequisitesAgain)
     ASSERT_EQ(start(), QStringList());
     ASSERT_TRUE(dm->Ready);
     TDm data(dm->db);
+    dm->SetDataModule(&data);
     data.qS_OFFIC.open();
     data.qS_KLIEN.open();
 

@@ -153,7 +153,7 @@ TEST_F(S_OFFICBlankTest, SavingWritesTheTypedRequisitesAndKeepsTheOtherFields)
              "GLB_FIO", "BUH_FIO" })
         EXPECT_EQ(after[QLatin1String(kept)], before[QLatin1String(kept)]) << kept;
     // The open dataset shows the new values at once.
-    EXPECT_EQ(Dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("АО Василёк"));
+    EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("АО Василёк"));
 }
 
 TEST_F(S_OFFICBlankTest, EscAfterEditingLeavesTheRowAsItWas)
@@ -167,9 +167,9 @@ TEST_F(S_OFFICBlankTest, EscAfterEditingLeavesTheRowAsItWas)
     });
     EXPECT_EQ(show(), mrCancel);
     EXPECT_EQ(stored(), before);
-    EXPECT_EQ(Dm->qS_OFFIC.state(), db::Dataset::State::Browse);
-    EXPECT_EQ(Dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("ООО Ромашка"));
-    EXPECT_EQ(Dm->qS_OFFIC.field(QStringLiteral("SCHET")).asString(), QStringLiteral("50.01"));
+    EXPECT_EQ(dm->qS_OFFIC.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("ООО Ромашка"));
+    EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("SCHET")).asString(), QStringLiteral("50.01"));
 }
 
 TEST_F(S_OFFICBlankTest, MasksKeepOnlyDigitsInTheirPlaces)

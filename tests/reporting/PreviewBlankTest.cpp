@@ -49,6 +49,7 @@ protected:
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready);
         dm = std::make_unique<TDm>(qorDm->db);
+        qorDm->SetDataModule(dm.get());
         exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал»', '', '07', "
                "'12345678', '', '', '', '', 'Кассирова К. К.', 0, 3, '', '-', 'river', "
                "'27.09.2011')"));
@@ -61,7 +62,7 @@ protected:
         exec(U("execute procedure RIVER_INS(103, 'd', null, '71.01', '05.05.2010', '1', 7, "
                "'Иванов И. И.', '', '', '', '', '', 0)"));
         dm->qS_OFFIC.open();
-        main = std::make_unique<TMainForm>();
+        main = std::make_unique<TMainForm>(qorDm.get(), dm.get());
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
@@ -87,8 +88,8 @@ protected:
     /// Once the preview is up: the texts of its first sheet joined, then Esc.
     void closePreviewReading(QString& texts)
     {
-        WhenShown<TPreviewForm>([&texts](TPreviewForm*) {
-            const auto& report = QorDm->frxReport.prepared();
+        WhenShown<TPreviewForm>([this, &texts](TPreviewForm*) {
+            const auto& report = qorDm->frxReport.prepared();
             for (const auto& item : report.page(0).items)
                 texts += item.text + QLatin1Char('|');
             Press(Qt::Key_Escape);
@@ -139,7 +140,7 @@ TEST_F(ReportForms, StatementFormShowsTheEditorsOfItsCode)
             Press(Qt::Key_Escape);
         });
     }
-    EXPECT_FALSE(main->PeriodFromSet);
+    EXPECT_FALSE(main->Session().PeriodFromSet());
 }
 
 TEST_F(ReportForms, ApplyStoresThePeriodAndPrintsItsStatement)
@@ -153,8 +154,8 @@ TEST_F(ReportForms, ApplyStoresThePeriodAndPrintsItsStatement)
         closePreviewReading(texts);
         Press(Qt::Key_Return, Qt::ControlModifier);
     });
-    EXPECT_EQ(main->GetPeriodFrom().toDate(), QDate(2011, 3, 1));
-    EXPECT_EQ(main->PeriodTo.toDate(), QDate(2011, 3, 31));
+    EXPECT_EQ(main->Session().PeriodFrom().toDate(), QDate(2011, 3, 1));
+    EXPECT_EQ(main->Session().PeriodTo.toDate(), QDate(2011, 3, 31));
     EXPECT_EQ(dm->qPR_OBORO.param(QStringLiteral("STS_")), QVariant(true));
     EXPECT_TRUE(texts.contains(U("за период с 01.03.2011 по 31.03.2011"))) << texts.toStdString();
     EXPECT_TRUE(texts.contains(U("|100,00|40,00|"))) << texts.toStdString();
@@ -193,15 +194,15 @@ TEST_F(ReportForms, CashBookFormStoresItsFirstSheetAndPassesItsSettings)
         closePreviewReading(texts);
         Press(Qt::Key_Return, Qt::ControlModifier);
     });
-    QorDm->q.close();
-    QorDm->q.setSelectSql(QStringLiteral("select LIST, L_OSNOV from S_OFFIC"));
-    QorDm->q.open();
-    EXPECT_EQ(QorDm->q.field(QStringLiteral("LIST")).value().toInt(), 7);
-    EXPECT_EQ(QorDm->q.field(QStringLiteral("L_OSNOV")).value().toString(), QStringLiteral("+"));
-    QorDm->q.close();
+    qorDm->q.close();
+    qorDm->q.setSelectSql(QStringLiteral("select LIST, L_OSNOV from S_OFFIC"));
+    qorDm->q.open();
+    EXPECT_EQ(qorDm->q.field(QStringLiteral("LIST")).value().toInt(), 7);
+    EXPECT_EQ(qorDm->q.field(QStringLiteral("L_OSNOV")).value().toString(), QStringLiteral("+"));
+    qorDm->q.close();
     EXPECT_EQ(dm->qPR_KNIGA.param(QStringLiteral("L_LAST_")).toString(), QStringLiteral("m"));
     EXPECT_EQ(dm->qPR_KNIGA.param(QStringLiteral("L_OSNOV_")).toString(), QStringLiteral("+"));
-    EXPECT_EQ(main->PeriodTo.toDate(), QDate(2011, 3, 31));
+    EXPECT_EQ(main->Session().PeriodTo.toDate(), QDate(2011, 3, 31));
     EXPECT_TRUE(texts.contains(U("Отчет кассира"))) << texts.toStdString();
     EXPECT_TRUE(texts.contains(U("Лист 7"))) << texts.toStdString();
     EXPECT_TRUE(texts.contains(U("Петров П. П. / Возврат"))) << texts.toStdString();
@@ -217,7 +218,7 @@ TEST_F(ReportForms, CashBookFormLeftWithEscKeepsTheStoredFirstSheet)
     });
     dm->qS_OFFIC.fullRefresh();
     EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("LIST")).value().toInt(), 3);
-    EXPECT_FALSE(main->PeriodFromSet);
+    EXPECT_FALSE(main->Session().PeriodFromSet());
 }
 
 TEST_F(ReportForms, CoverOffersTheYearsAndStaysOpenAfterPrinting)

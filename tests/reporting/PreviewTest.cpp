@@ -64,6 +64,7 @@ protected:
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready);
         dm = std::make_unique<TDm>(qorDm->db);
+        qorDm->SetDataModule(dm.get());
         exec(U("execute procedure S_KLIEN_INS(1, 'О''Нил', 'О''Нил П. П.', '', '', '', '')"));
         exec(U("execute procedure S_SCHET_INS(2, '71.01', 'Подотчёт', '')"));
         for (int i = 1; i <= 4; ++i)
@@ -88,7 +89,7 @@ protected:
 
     void layTemplate(const QString& code, const QByteArray& xml)
     {
-        QFile f(TPreviewForm::TemplatePath(code));
+        QFile f(ReportTemplatePath(dir.path(), code));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(xml);
     }
@@ -97,7 +98,7 @@ protected:
     int show(const QString& code, std::function<void(TPreviewForm*)> drive, TPrms* prms = nullptr)
     {
         WhenShown<TPreviewForm>(std::move(drive));
-        return ShowReportPreview(code, prms);
+        return ShowReportPreview({ *qorDm, *dm, nullptr }, code, prms);
     }
 
     /// The texts of a prepared page, in drawing order.
@@ -390,7 +391,7 @@ TEST_F(Preview, TheEditorsTextIsPreparedWhenItCloses)
         EXPECT_EQ(qorDm->frxReport.variableNames().size(), 3);
         Press(Qt::Key_Escape);
     });
-    QFile saved(TPreviewForm::TemplatePath(QStringLiteral("p_river")));
+    QFile saved(ReportTemplatePath(dir.path(), QStringLiteral("p_river")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(U("Кассовый ордер")));
 }

@@ -44,6 +44,7 @@ protected:
         s_qorDm = std::make_unique<TQorDm>(s_dir->path());
         ASSERT_TRUE(s_qorDm->Ready);
         s_dm = std::make_unique<TDm>(s_qorDm->db);
+        s_qorDm->SetDataModule(s_dm.get());
 
         db::Database& db = s_qorDm->db;
         db::Query insert(db, db.writeTransaction());

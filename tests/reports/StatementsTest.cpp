@@ -46,6 +46,7 @@ protected:
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready);
         dm = std::make_unique<TDm>(qorDm->db);
+        qorDm->SetDataModule(dm.get());
         // The requisites at their columns' full length too (90, 45, 11 and 20 characters).
         exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал» — речные "
                "перевозки, погрузка, хранение и экспедирование грузов, Тверь', "

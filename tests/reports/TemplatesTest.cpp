@@ -40,6 +40,7 @@ protected:
         qorDm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(qorDm->Ready);
         dm = std::make_unique<TDm>(qorDm->db);
+        qorDm->SetDataModule(dm.get());
 
         setRequisites(QString());
         exec(U("execute procedure S_KLIEN_INS(1, 'ПЕТ', 'Петров Пётр Петрович', '', '', '', '')"));

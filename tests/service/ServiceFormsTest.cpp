@@ -80,7 +80,7 @@ TEST_F(WorkDateTest, SavingSetsTheWorkDateAndTheDateItemsCaption)
     });
     EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrOk);
     EXPECT_EQ(shown, QStringLiteral("05.10.2011"));
-    EXPECT_EQ(main->WorkDate.date(), QDate(2011, 2, 1));
+    EXPECT_EQ(main->Session().WorkDate, QDate(2011, 2, 1));
     EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("01.02.2011"));
 }
 
@@ -105,7 +105,7 @@ TEST_F(WorkDateTest, AnEmptyDateIsRefusedAndEscKeepsTheOldDate)
     });
     EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrCancel);
     EXPECT_EQ(watcher.messages, QStringList { U("Укажите дату") });
-    EXPECT_EQ(main->WorkDate.date(), QDate(2011, 10, 5));
+    EXPECT_EQ(main->Session().WorkDate, QDate(2011, 10, 5));
     EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("05.10.2011"));
 }
 
@@ -120,7 +120,6 @@ protected:
         db = testDb.connect();
         dm = std::make_unique<TDm>(*db);
     }
-    void TearDown() override { Dm = nullptr; }
     void setVer(const QString& ver)
     {
         Exec(*db, QStringLiteral("update S_OFFIC set VER = ") + ver);
@@ -217,11 +216,11 @@ protected:
     int run(std::function<void(TZZ_ProgrBlank*)> drive)
     {
         WhenShown<TZZ_ProgrBlank>(std::move(drive));
-        auto* form = new TZZ_ProgrBlank(opener.get());
-        form->ProgramDir = dir.path();
+        auto* form = new TZZ_ProgrBlank(dir.path(), bufferDir, opener.get());
         return ShowCreatedFormAt(form, 0, opener.get(), nullptr);
     }
     QTemporaryDir dir;
+    QString bufferDir; // the exchange folder in use
     QByteArray iniText;
     std::function<QString(const QString&)> saved;
 };
@@ -261,6 +260,8 @@ TEST_F(ProgrTest, ChoosingAFolderInsideTheProgramFolderSavesItRelative)
         Press(Qt::Key_Return, Qt::ControlModifier);
     });
     EXPECT_EQ(start, QString()) << "a network folder that does not exist preselects nothing";
+    EXPECT_EQ(QDir(bufferDir), QDir(dir.filePath(QStringLiteral("buffer"))))
+        << "the exchange folder in use follows";
     qor::os::IniFile ini(iniPath());
     EXPECT_EQ(
         ini.value(QStringLiteral("buffer"), QStringLiteral("dir")), QStringLiteral("\\buffer"));

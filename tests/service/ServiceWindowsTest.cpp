@@ -66,8 +66,8 @@ protected:
         dm = std::make_unique<TQorDm>(dir.path());
         ASSERT_TRUE(dm->Ready) << dm->StartResult.Message.toStdString();
         data = std::make_unique<TDm>(dm->db);
-        data->qS_OFFIC.open();
-        main = std::make_unique<TMainForm>();
+        dm->SetDataModule(data.get());
+        main = std::make_unique<TMainForm>(dm.get(), data.get());
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
@@ -269,7 +269,7 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
         EXPECT_TRUE(QTest::qWaitFor([&] { return answers.lines.size() == 2; }, 20000));
         Press(Qt::Key_Escape);
     });
-    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    auto* form = new TZZ_ClearForm(*dm, *data, *main, main.get());
     form->exec();
     delete form;
     ASSERT_EQ(answers.lines.size(), 2);
@@ -304,7 +304,7 @@ TEST_F(ServiceWindows, ClearingAnsweredNoChangesNothing)
         EXPECT_TRUE(QTest::qWaitFor([&] { return no.lines.size() == 1; }, 5000));
         Press(Qt::Key_Escape);
     });
-    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    auto* form = new TZZ_ClearForm(*dm, *data, *main, main.get());
     form->exec();
     delete form;
     ASSERT_EQ(no.lines.size(), 1);

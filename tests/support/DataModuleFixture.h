@@ -25,7 +25,6 @@ protected:
         db = testDb.connect();
         dm = std::make_unique<TDm>(*db);
     }
-    void TearDown() override { Dm = nullptr; }
 
     /// Runs each statement (UTF-8) in a transaction of its own.
     void Seed(std::initializer_list<const char*> statements)
