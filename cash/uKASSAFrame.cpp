@@ -2,6 +2,7 @@
 
 #include "RiverProcs.h"
 #include "core/uDm.h"
+#include "core/uQorDm.h"
 #include "db/Dataset.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"

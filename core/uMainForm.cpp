@@ -201,8 +201,7 @@ void TMainForm::BuildMenu()
     };
     for (const MenuItem& item : menu)
         add(bar, item);
-    m_workDateItem
-        = new QAction(m_session.WorkDate.toString(QStringLiteral("dd.MM.yyyy")), bar);
+    m_workDateItem = new QAction(m_session.WorkDate.toString(QStringLiteral("dd.MM.yyyy")), bar);
     ConnectCommand(m_workDateItem, this, [this] { aZZ_WorkDateExecute(); });
     bar->addAction(m_workDateItem);
 }

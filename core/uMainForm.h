@@ -24,8 +24,8 @@ public:
 };
 
 /// The only top-level window of the program: the menu built in code, the journal frame, and
-/// the session (the work date and the report period). After each command the keyboard goes back to the
-/// menu item that was used: the bar has it with that item highlighted, the lists down to the
+/// the session (the work date and the report period). After each command the keyboard goes back to
+/// the menu item that was used: the bar has it with that item highlighted, the lists down to the
 /// item open.
 class TMainForm : public QMainWindow
 {

@@ -1,9 +1,9 @@
 #include "QorErrors.h"
 
 #include "db/DbError.h"
+#include "qorFuncsWnd.h"
 #include "qorPlacement.h"
 #include "uQorDlgForm.h"
-#include "qorFuncsWnd.h"
 
 #include <QPointer>
 #include <QRegularExpression>

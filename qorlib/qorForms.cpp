@@ -1,10 +1,10 @@
 #include "qorForms.h"
 
 #include "QorErrors.h"
-#include "qorPlacement.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
 #include "dbaware/DbGrid.h"
+#include "qorPlacement.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -106,7 +106,8 @@ void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align)
         if (conflict)
             ds.fullRefresh();
         if (!failed.isEmpty())
-            ShowErrorDlg(QStringLiteral("Не удалены %1 из %2:\n").arg(failed.size()).arg(chosen.size())
+            ShowErrorDlg(
+                QStringLiteral("Не удалены %1 из %2:\n").arg(failed.size()).arg(chosen.size())
                 + failed.join(QLatin1Char('\n')));
         return;
     }

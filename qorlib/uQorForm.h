@@ -30,12 +30,12 @@ using TEditButtonClick = std::function<void(QObject* Sender)>;
 ///
 /// Life cycle. The constructor runs FormCreate. Each showing runs FormShow (descendants override
 /// it and call the inherited step); what FormShow raises goes to the program's handling (one
-/// error dialog) and the window then closes with mrCancel. Closing, by a modal result or otherwise, runs FormClose,
-/// which chooses the close action caFree: the window frees itself. Shown by exec(), it is freed
-/// once control is back in the event loop of the caller, so the caller may still read it (and
-/// its parameter set) right after exec() returns, and may delete it itself; shown modeless, it
-/// is freed once control returns to the event loop. Create it with new, never on the stack,
-/// and hold it in a QPointer where it may be gone.
+/// error dialog) and the window then closes with mrCancel. Closing, by a modal result or otherwise,
+/// runs FormClose, which chooses the close action caFree: the window frees itself. Shown by exec(),
+/// it is freed once control is back in the event loop of the caller, so the caller may still read
+/// it (and its parameter set) right after exec() returns, and may delete it itself; shown modeless,
+/// it is freed once control returns to the event loop. Create it with new, never on the stack, and
+/// hold it in a QPointer where it may be gone.
 ///
 /// When exec() returns and no window is active, the window that opened this one is activated
 /// again, so that it has the keyboard as it had before (not every window system does this by

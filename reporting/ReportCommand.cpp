@@ -2,10 +2,10 @@
 
 #include "core/uMainForm.h"
 #include "qorlib/qorForms.h"
-#include "uPreviewForm.h"
 #include "uPreviewBlank.h"
 #include "uPreviewBlankKniga.h"
 #include "uPreviewBlankOblozh.h"
+#include "uPreviewForm.h"
 
 void ShowReportForm(TDm& dm, TQorDm& qorDm, TMainForm& main, TPrms& prms)
 {

@@ -92,8 +92,7 @@ void ApplyReportParams(qor::db::Dataset& ds, const TReportParams& params)
     ds.fullRefresh();
 }
 
-TPreviewBlank::TPreviewBlank(
-    const TReportContext& reports, TSession& session, QWidget* parent)
+TPreviewBlank::TPreviewBlank(const TReportContext& reports, TSession& session, QWidget* parent)
     : TQorBlankForm(parent)
     , m_reports(reports)
     , m_dm(reports.dm)

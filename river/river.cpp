@@ -10,8 +10,8 @@
 #include "qorlib/qorForms.h"
 #include "refs/RefersCommand.h"
 #include "refs/uS_OFFICBlank.h"
-#include "reporting/uPreviewForm.h"
 #include "reporting/ReportCommand.h"
+#include "reporting/uPreviewForm.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_AboutBlank.h"
 #include "service/uZZ_ArchiveForm.h"
@@ -72,9 +72,8 @@ int main(int argc, char** argv)
     // Owned by the main window's panel from here on.
     mainForm.SetJournalFrame(new TKASSAFrame(
         data, mainForm, [&dm] { return dm->BufferDir; },
-        [&reports](const QString& code, TPrms* prms) {
-            return ShowReportPreview(reports, code, prms);
-        }));
+        [&reports](
+            const QString& code, TPrms* prms) { return ShowReportPreview(reports, code, prms); }));
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
     mainForm.OnReportCommand = [&data, &dm, &mainForm](TPrms& prms, int /*code*/) {
         ShowReportForm(data, *dm, mainForm, prms);

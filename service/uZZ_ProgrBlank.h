@@ -47,8 +47,8 @@ public slots:
     void eBufferDirEditButtons0Click(QObject* Sender);
 
 protected:
-    /// Writes [buffer] dir, sets the exchange folder in use and closes with OK. A failed write reaches
-    /// the error handling and the form stays.
+    /// Writes [buffer] dir, sets the exchange folder in use and closes with OK. A failed write
+    /// reaches the error handling and the form stays.
     void DoSave() override;
 
 private:

@@ -45,7 +45,8 @@ protected:
         AddOrder("k", "'ABC'", "2011-03-02", "'1'", "50", "'K'");
         main = std::make_unique<TMainForm>(nullptr, dm.get());
         main->SetWorkDate(QDate(2011, 3, 5));
-        frame = new TKASSAFrame(*dm, *main, [this] { return out.path(); }, ShowReport());
+        frame = new TKASSAFrame(
+            *dm, *main, [this] { return out.path(); }, ShowReport());
         main->SetJournalFrame(frame);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));

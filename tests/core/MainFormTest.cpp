@@ -285,8 +285,7 @@ TEST_F(MainFormTest, MenuPathsLeadFromTheBarToTheItemOfTheCode)
         { TMainForm::Reports, 51, "Отчеты/Ведомость по дням/Ведомость по дням  [Дт]" },
         { TMainForm::Reports, 90, "Отчеты/Журнал регистрации" },
         { TMainForm::Refs, 50, "Справочники/Реквизиты" },
-        { TMainForm::Service, 10, "Сервис/Резерв" },
-        { TMainForm::Help, 0, "Помощь/О программе" },
+        { TMainForm::Service, 10, "Сервис/Резерв" }, { TMainForm::Help, 0, "Помощь/О программе" },
         { TMainForm::Reports, 55, "" }, // no such item
     };
     for (const Case& c : cases)

@@ -365,8 +365,9 @@ TEST_F(RefersFormTest, DeletingAClientInUseIsRefusedAndASelectionNamesWhatStayed
     const QStringList report = watcher.messages[3].split(QLatin1Char('\n'));
     ASSERT_EQ(report.size(), 3) << watcher.messages[3].toStdString();
     EXPECT_EQ(report[0], U("Не удалены 2 из 4:"));
-    EXPECT_EQ(report[1], U("Бета — запрет"));
-    EXPECT_EQ(report[2], U("Вега — Запись удалена другим пользователем."));
+    // Each as the list shows it: the code and the status mark.
+    EXPECT_EQ(report[1], U("Бета + — запрет"));
+    EXPECT_EQ(report[2], U("Вега - — Запись удалена другим пользователем."));
     EXPECT_EQ(Stored(QStringLiteral("select KLIEN from S_KLIEN")), QStringList { U("Бета") });
     EXPECT_EQ(
         Stored(QStringLiteral("select count(*) from RIVER")), QStringList { QStringLiteral("1") });
