@@ -20,7 +20,6 @@
 
 namespace qor::test {
 
-using Params = QList<QPair<QString, QVariant>>;
 /// One result row, by column name.
 using Row = QVariantMap;
 
@@ -96,13 +95,7 @@ protected:
     /// A statement in the write transaction, committed at once.
     void exec(const QString& sql, const Params& params = {}, bool paramCheck = true)
     {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setParamCheck(paramCheck);
-        q.setSql(sql);
-        for (const auto& [name, value] : params)
-            q.setParam(name, value);
-        q.execute();
+        Exec(*db, sql, params, paramCheck);
     }
 
     /// EXECUTE PROCEDURE with parameters by name (the others null), committed at once.

@@ -1,5 +1,6 @@
 #include "qorlib/qorForms.h"
 #include "qorlib/uQorDlgForm.h"
+#include "support/Keyboard.h"
 #include "support/QtPrinters.h"
 #include "support/Text.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
+using qor::test::FocusedName;
 using qor::test::U;
 
 namespace {
@@ -52,12 +54,6 @@ private:
 void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-QString FocusedName()
-{
-    const QWidget* focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
 }
 
 /// Runs `open`, which shows a TQorDlgForm modally; once the dialog is up and active, `drive`

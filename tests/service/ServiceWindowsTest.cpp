@@ -12,6 +12,7 @@
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
 #include "support/DialogWatcher.h"
+#include "support/Files.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
@@ -28,19 +29,6 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A started program on a program folder of its own: river.ini with a backup folder, the
 // data module connected, the data-access module and the main window.
@@ -96,28 +84,14 @@ protected:
     }
     int orders()
     {
-        db::Query q(dm->db, dm->db.readTransaction());
-        q.setSql(U("select count(*) from RIVER"));
-        q.open();
-        q.next();
-        const int n = q.value(0).toInt();
-        q.close();
+        const int n = Scalar(dm->db, U("select count(*) from RIVER")).toInt();
         dm->db.readTransaction().commit();
         return n;
     }
 
     int countOrders(const QString& file)
     {
-        db::Database b;
-        db::ConnectParams p = dm->db.params();
-        p.databaseName = U("127.0.0.1:") + file;
-        b.setParams(p);
-        b.open();
-        db::Query q(b, b.readTransaction());
-        q.setSql(U("select count(*) from RIVER"));
-        q.open();
-        q.next();
-        return q.value(0).toInt();
+        return Scalar(*ConnectFile(file), U("select count(*) from RIVER")).toInt();
     }
 
     template <class Form = TZZ_BackupForm> int runList()
@@ -240,13 +214,7 @@ TEST_F(ServiceWindows, ABackupOfAnotherProgramOrVersionIsRefusedBeforeTheDatabas
             "База данных другой версии программы" },
     };
     for (const auto& c : cases) {
-        db::Database b;
-        db::ConnectParams p = dm->db.params();
-        p.databaseName = U("127.0.0.1:") + backup(c.file);
-        b.setParams(p);
-        b.open();
-        Exec(b, U(c.sql));
-        b.close();
+        Exec(*ConnectFile(backup(c.file)), U(c.sql));
         EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup(c.file)), U(c.message)) << c.file;
     }
     addOrder(dm->db);
@@ -282,16 +250,7 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
     ASSERT_EQ(taken.size(), 1);
     EXPECT_TRUE(answers.lines.at(1).at(1).endsWith(taken.at(0)));
     // The backup holds the orders as they were.
-    db::Database b;
-    db::ConnectParams p = dm->db.params();
-    p.databaseName = U("127.0.0.1:") + backup("") + taken.at(0);
-    b.setParams(p);
-    b.open();
-    db::Query q(b, b.readTransaction());
-    q.setSql(U("select count(*) from RIVER"));
-    q.open();
-    q.next();
-    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(countOrders(backup("") + taken.at(0)), 2);
 }
 
 TEST_F(ServiceWindows, ClearingAnsweredNoChangesNothing)

@@ -35,8 +35,7 @@ public:
                 return;
             m_last = dlg;
             texts << dlg->lDlgOk->text();
-            focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                    : QString());
+            focused << FocusedName();
             const QPointer<TQorSetupDlgForm> alive(dlg);
             for (Qt::Key k : m_answers.takeFirst())
                 if (alive)
