@@ -62,6 +62,11 @@ void SetFileErrorReporter(TFileErrorReporter reporter)
     Reporter() = std::move(reporter);
 }
 
+void ReportFileError(const QString& message)
+{
+    Report(message);
+}
+
 void ListSubdirs(const QString& folder, QStringList& list, int index)
 {
     const QString prefix = index < 0 ? QString() : list.at(index) + QLatin1Char('/');
@@ -136,6 +141,12 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
     return ok;
 }
 
+QString CopyErrorMessage(const QString& file)
+{
+    return QStringLiteral("Ошибка при копировании файла ") + QFileInfo(file).fileName()
+        + QLatin1Char('.');
+}
+
 bool CopyDir(const QString& source, const QString& target)
 {
     if (target.isEmpty())
@@ -151,7 +162,7 @@ bool CopyDir(const QString& source, const QString& target)
         ListFiles(Joined(from, QString()), files);
         for (const QString& name : files) {
             if (!CopyFileTo(Joined(from, name), Joined(to, name))) {
-                Report(QStringLiteral("Ошибка при копировании файла ") + name + QLatin1Char('.'));
+                Report(CopyErrorMessage(name));
                 result = false;
             }
             LetMessagesRun();

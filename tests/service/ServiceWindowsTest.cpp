@@ -6,12 +6,14 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
 #include "service/qorDbCopy.h"
+#include "service/qorFileUtils.h"
 #include "service/uZZ_ArchiveBlank.h"
 #include "service/uZZ_ArchiveForm.h"
 #include "service/uZZ_BackupBlank.h"
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
 #include "support/DialogWatcher.h"
+#include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -332,6 +335,56 @@ TEST_F(ServiceWindows, AnArchiveThatFailsLeavesNoFolderAndKeepsTheBackups)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
     EXPECT_EQ(backups(), QStringList { U("b1.fdb") });
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
+// A copy that fails (a full disk, which stops root too) and a backup folder that is the
+// program's own: the user is told, no copy is left, every backup stays.
+TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    WriteFile(backup("b2.fdb"), QByteArray(256 * 1024, 'x'));
+    QStringList messages;
+    SetFileErrorReporter([&messages](const QString& m) { messages << m; });
+    const struct
+    {
+        const char* name;
+        std::function<bool()> make;
+        QStringList messages;
+    } cases[] = {
+        { "full disk",
+            [&] {
+                FileSizeLimit limit(64 * 1024);
+                return TZZ_ArchiveBlank::MakeArchive(*dm, U("a1"));
+            },
+            // The copy of the folder goes on past a file that failed, then the archive stops.
+            { U("Ошибка при копировании файла b1.fdb."),
+                U("Ошибка при копировании файла b2.fdb.") } },
+        { "backups in the program's folder",
+            [&] {
+                const QString saved = dm->BackupDir;
+                dm->BackupDir = dm->ProgramDir;
+                const bool made = TZZ_ArchiveBlank::MakeArchive(*dm, U("a1"));
+                dm->BackupDir = saved;
+                return made;
+            },
+            { U("Архивная копия «") + dm->ArchiveDir
+                + U("/a1» не может быть создана в каталоге резервных копий «") + dm->ProgramDir
+                + U("».") } },
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_FALSE(c.make()) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(QDir(dir.filePath(U("archive")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList())
+            << c.name;
+        EXPECT_EQ(backups(), (QStringList { U("b1.fdb"), U("b2.fdb") })) << c.name;
+        EXPECT_EQ(ReadFile(backup("b2.fdb")), QByteArray(256 * 1024, 'x')) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(U("river")))) << c.name;
+    }
+    SetFileErrorReporter({});
     EXPECT_TRUE(dm->db.isOpen());
 }
 
