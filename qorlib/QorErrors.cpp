@@ -5,8 +5,8 @@
 #include "qorFuncsWnd.h"
 
 #include <QPointer>
-#include <QThread>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 

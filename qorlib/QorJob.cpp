@@ -88,11 +88,13 @@ public:
         setFocusProxy(m_cancel);
 
         // The job's signals come from its thread: queued, they reach the window in its own.
-        connect(&progress, &TJobProgress::textChanged, this,
+        connect(
+            &progress, &TJobProgress::textChanged, this,
             [this](const QString& t) { m_text->setText(t); }, Qt::QueuedConnection);
         connect(&progress, &TJobProgress::progressChanged, this, &TJobWindow::ShowProgress,
             Qt::QueuedConnection);
-        connect(&progress, &TJobProgress::cancellableChanged, this,
+        connect(
+            &progress, &TJobProgress::cancellableChanged, this,
             [this](bool on) { m_cancel->setEnabled(on && !m_progress.Cancelled()); },
             Qt::QueuedConnection);
         connect(m_cancel, &QPushButton::clicked, this, &TJobWindow::Cancel);

@@ -255,9 +255,8 @@ void TPreviewForm::Export(const QString& exporter)
     QDir().mkpath(folder);
     const int page = frxPreview->pageNo();
     // The file is written from the prepared pages alone, which nothing changes meanwhile.
-    RunJob(this, QStringLiteral("Экспорт отчета ..."), [&](TJobProgress&) {
-        m_lastExport = QorDm->frxReport.exportTo(exporter, folder);
-    });
+    RunJob(this, QStringLiteral("Экспорт отчета ..."),
+        [&](TJobProgress&) { m_lastExport = QorDm->frxReport.exportTo(exporter, folder); });
     frxPreview->setPageNo(page);
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))

@@ -64,8 +64,8 @@ void TZZ_BackupBlank::DoSave()
         return;
     bool done = false;
     try {
-        done = RunJob(this, QStringLiteral("Резервное копирование данных ..."),
-            [&](TJobProgress& progress) {
+        done = RunJob(
+            this, QStringLiteral("Резервное копирование данных ..."), [&](TJobProgress& progress) {
                 CopyLiveDatabase(m_dm.db, m_dm.DBPath, target, progress.CancellableCopy());
             });
     } catch (const std::exception& e) {

@@ -176,15 +176,14 @@ TEST_F(FileUtils, ACancelledCopyLeavesNoPartialTargetAndTheOldFileAsItWas)
         pressed = true;
     });
     watch.start(5);
-    const bool finished
-        = RunJob(&over, U("Копирование ..."), [&](TJobProgress& progress) {
-              const auto step = progress.CancellableCopy();
-              CopyFileTo(at("big"), at("dst/big"), [&](qint64 done, qint64 total) {
-                  step(done, total);
-                  for (int i = 0; i < 2000 && done < total && !pressed; ++i)
-                      QThread::msleep(5);
-              });
-          });
+    const bool finished = RunJob(&over, U("Копирование ..."), [&](TJobProgress& progress) {
+        const auto step = progress.CancellableCopy();
+        CopyFileTo(at("big"), at("dst/big"), [&](qint64 done, qint64 total) {
+            step(done, total);
+            for (int i = 0; i < 2000 && done < total && !pressed; ++i)
+                QThread::msleep(5);
+        });
+    });
     watch.stop();
     EXPECT_FALSE(finished) << "cancelled, not done";
     EXPECT_EQ(Read(at("dst/big")), "old");
