@@ -4,7 +4,6 @@
 #include "dbaware/DbGrid.h"
 #include "qorlib/qorFuncsWnd.h"
 
-#include <QScopeGuard>
 #include <QString>
 #include <functional>
 
@@ -110,11 +109,7 @@ public slots:
 
 private:
     /// Turns the commands off until the returned guard goes: a window is about to open.
-    [[nodiscard]] auto CommandsOff()
-    {
-        gOf();
-        return qScopeGuard([this] { gOn(); });
-    }
+    TCommandsOff CommandsOff() { return TCommandsOff(alGrid, p2); }
     /// The entry form on the current row (new, copied or existing), then the journal read
     /// again; `prms` marks a copy.
     void ShowBlank(TPrms* prms);

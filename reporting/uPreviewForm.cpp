@@ -5,6 +5,7 @@
 #include "core/uMainForm.h"
 #include "core/uQorDm.h"
 #include "qorlib/QorImages.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "report/ReportError.h"
@@ -167,7 +168,14 @@ void TPreviewForm::FormShow()
             ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
-        frxPreview->print();
+        frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
+            bool printed = false;
+            RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
+                printed = printPages(
+                    [&progress](int done, int count) { progress.SetProgress(done, count); });
+            });
+            return printed;
+        });
     });
     bind(aZoomDefault, {}, QStringLiteral("Реальный размер"), tbZoomDefault,
         [this] { frxPreview->setZoom(1); });
@@ -246,7 +254,9 @@ void TPreviewForm::Export(const QString& exporter)
     const QString folder = QDir(QorDm->ProgramDir).filePath(QStringLiteral("temp"));
     QDir().mkpath(folder);
     const int page = frxPreview->pageNo();
-    m_lastExport = QorDm->frxReport.exportTo(exporter, folder);
+    // The file is written from the prepared pages alone, which nothing changes meanwhile.
+    RunJob(this, QStringLiteral("Экспорт отчета ..."),
+        [&](TJobProgress&) { m_lastExport = QorDm->frxReport.exportTo(exporter, folder); });
     frxPreview->setPageNo(page);
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))

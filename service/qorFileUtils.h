@@ -15,7 +15,9 @@ void SetFileErrorReporter(TFileErrorReporter reporter);
 /// Sends `message` to the reporter, as the routines do with theirs.
 void ReportFileError(const QString& message);
 
-/// Told the bytes copied so far and the whole size during a long copy.
+/// Told the bytes copied so far and the whole size during a long copy, in the copying thread.
+/// It may raise to stop the copy (a cancel): the copy then removes its temporary file and
+/// the exception goes on to the caller.
 using TCopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 /// The names of the subfolders of `folder`, hidden ones left out, added to `list`: as they

@@ -6,8 +6,8 @@
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
-#include "service/ZZ_CopyProgress.h"
 #include "service/qorArchive.h"
 #include "service/qorDbCopy.h"
 #include "service/qorProgramConfig.h"
@@ -92,10 +92,9 @@ void TZZ_ArchiveBlank::DoSave()
         return;
     }
     bool made = false;
-    {
-        TZZ_CopyProgress progress(this, QStringLiteral("Копирование данных ..."));
-        made = MakeArchive(m_dm, name, progress.Callback());
-    }
+    // The archive is not left half-way by the user: the bar alone.
+    RunJob(this, QStringLiteral("Копирование данных ..."),
+        [&](TJobProgress& progress) { made = MakeArchive(m_dm, name, progress.Bar()); });
     if (made)
         ShowInfo(QStringLiteral("Архивная копия программы создана"), name, QString(), this);
     else

@@ -1,16 +1,19 @@
-#include "service/ZZ_CopyProgress.h"
+#include "qorlib/QorJob.h"
 #include "service/qorFileUtils.h"
 #include "support/Files.h"
 #include "support/GuiApp.h"
 #include "support/Text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using qor::test::ReadFile;
@@ -142,25 +145,37 @@ TEST_F(FileUtils, ClearDirKeepsOrRemovesTheFolders)
     EXPECT_FALSE(DeleteDir(at("t"))) << "a missing folder";
 }
 
-TEST(CopyProgress, ALongCopyShowsItsProgressAndTheWindowGoesWithIt)
+TEST_F(FileUtils, ACancelledCopyLeavesNoPartialTargetAndTheOldFileAsItWas)
 {
     qor::test::guiApp();
     QWidget over;
     over.show();
-    QPointer<QProgressDialog> shown;
-    {
-        TZZ_CopyProgress progress(&over, U("Резервное копирование данных ..."));
-        const TCopyProgress callback = progress.Callback();
-        callback(1, 4);
-        EXPECT_EQ(over.findChildren<QProgressDialog*>().size(), 1);
-        shown = over.findChild<QProgressDialog*>();
-        ASSERT_TRUE(shown);
-        EXPECT_FALSE(shown->isVisible()) << "a short copy shows nothing";
-        QTest::qWait(800);
-        callback(3, 4);
-        EXPECT_TRUE(shown->isVisible());
-        EXPECT_EQ(shown->value(), 750);
-        EXPECT_EQ(shown->labelText(), U("Резервное копирование данных ..."));
-    }
-    EXPECT_FALSE(shown);
+    // Two chunks of the copy at least, so the cancel comes between them.
+    Write(at("big"), QByteArray(40 << 20, 'x'));
+    Write(at("dst/big"), "old");
+    // The window thread cancels as soon as the button is offered.
+    std::atomic<bool> pressed { false };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* job = QApplication::activeModalWidget();
+        auto* cancel = job ? job->findChild<QPushButton*>(U("bCancel")) : nullptr;
+        if (!cancel || !cancel->isEnabled())
+            return;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed = true;
+    });
+    watch.start(5);
+    const bool finished = RunJob(&over, U("Копирование ..."), [&](TJobProgress& progress) {
+        const auto step = progress.CancellableCopy();
+        CopyFileTo(at("big"), at("dst/big"), [&](qint64 done, qint64 total) {
+            step(done, total);
+            for (int i = 0; i < 2000 && done < total && !pressed; ++i)
+                QThread::msleep(5);
+        });
+    });
+    watch.stop();
+    EXPECT_FALSE(finished) << "cancelled, not done";
+    EXPECT_EQ(Read(at("dst/big")), "old");
+    EXPECT_EQ(QDir(at("dst")).entryList(QDir::Files | QDir::Hidden), QStringList { U("big") });
+    EXPECT_EQ(messages, QStringList());
 }

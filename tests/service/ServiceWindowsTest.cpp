@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
@@ -22,9 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -439,4 +442,85 @@ TEST_F(ServiceWindows, ABackupOfAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(watcher.lines.at(0).at(1), U("Заменить резервную копию данных"));
         EXPECT_EQ(countOrders(backup("first.fdb")), c.ordersInBackup);
     }
+}
+
+TEST_F(ServiceWindows, ABackupRunsBehindAProgressWindowThatRefusesTheOtherCommands)
+{
+    addOrder(dm->db);
+    DialogWatcher watcher(Qt::Key_Return);
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* job = QApplication::activeModalWidget();
+        if (!seen.isEmpty() || !job || job->objectName() != U("JobProgress"))
+            return;
+        seen << job->findChild<QLabel*>(U("lText"))->text();
+        // The entry form's own commands: another backup, and leaving the form.
+        auto* blank = qobject_cast<TZZ_BackupBlank*>(job->parentWidget());
+        ASSERT_NE(blank, nullptr);
+        QTest::keyClick(blank->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(blank->windowHandle(), Qt::Key_Escape);
+        seen << QString::number(blank->isVisible());
+    });
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank* blank) {
+        blank->eBackName->setFocus();
+        Retype(U("second"));
+        watch.start(5);
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        watch.stop();
+    });
+    runList();
+    EXPECT_EQ(seen, (QStringList { U("Резервное копирование данных ..."), U("1") }));
+    ASSERT_EQ(watcher.lines.size(), 1) << "one backup, told once";
+    EXPECT_EQ(watcher.lines.at(0).at(0), U("Резервная копия данных создана"));
+    EXPECT_EQ(backups(), QStringList { U("second.fdb") });
+    EXPECT_EQ(countOrders(backup("second.fdb")), 1);
+    EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup("second.fdb")), QString());
+}
+
+TEST_F(ServiceWindows, ABackupThatFailsIsToldOnceAndNotAsMade)
+{
+    QDir(dm->BackupDir).removeRecursively(); // the copy has nowhere to go
+    DialogWatcher watcher(Qt::Key_Return);
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.messages.size() == 2; }, 20000));
+    });
+    TZZ_BackupBlank* blank = nullptr;
+    EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrOk);
+    EXPECT_EQ(watcher.messages,
+        (QStringList { U("Ошибка при копировании файла ") + dm->DBPath,
+            U("Резервная копия данных НЕ создана") }));
+    // The backup lock was ended: the database takes orders.
+    addOrder(dm->db);
+    EXPECT_EQ(orders(), 1);
+}
+
+TEST_F(ServiceWindows, AClearingThatFailsDeletesNothingAndLeavesTheCommandsOn)
+{
+    addOrder(dm->db);
+    dm->BackupDir = dir.filePath(U("river/backup")); // under a file: no folder can be made
+    QStringList raised;
+    SetExceptionHandler([&](QObject*, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            raised << ExceptionMessage(e);
+        }
+    });
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    bool enabledAfter = false;
+    WhenShown<TZZ_ClearForm>([&](TZZ_ClearForm* form) {
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised.size() == 1; }, 20000));
+        enabledAfter = form->aEnt->isEnabled();
+        Press(Qt::Key_Escape);
+    });
+    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    form->exec();
+    delete form;
+    SetExceptionHandler({});
+    EXPECT_EQ(raised, QStringList { U("Данные НЕ удалены") });
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(orders(), 1);
 }
