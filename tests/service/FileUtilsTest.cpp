@@ -151,8 +151,8 @@ TEST_F(FileUtils, ACancelledCopyLeavesNoPartialTargetAndTheOldFileAsItWas)
     QWidget over;
     over.show();
     // Two chunks of the copy at least, so the cancel comes between them.
-    Write(at("big"), QByteArray(40 << 20, 'x'));
-    Write(at("dst/big"), "old");
+    WriteFile(at("big"), QByteArray(40 << 20, 'x'));
+    WriteFile(at("dst/big"), "old");
     // The window thread cancels as soon as the button is offered.
     std::atomic<bool> pressed { false };
     QTimer watch;
@@ -175,7 +175,7 @@ TEST_F(FileUtils, ACancelledCopyLeavesNoPartialTargetAndTheOldFileAsItWas)
     });
     watch.stop();
     EXPECT_FALSE(finished) << "cancelled, not done";
-    EXPECT_EQ(Read(at("dst/big")), "old");
+    EXPECT_EQ(ReadFile(at("dst/big")), "old");
     EXPECT_EQ(QDir(at("dst")).entryList(QDir::Files | QDir::Hidden), QStringList { U("big") });
     EXPECT_EQ(messages, QStringList());
 }
