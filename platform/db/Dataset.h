@@ -49,6 +49,8 @@ public:
     /// The value as displayText() shows it without a format.
     QString asString() const;
     double asFloat() const;
+    /// The value as an amount (see qor::moneyOf); 0 for Null and what is no amount.
+    Money asMoney() const;
     int asInteger() const;
     QDate asDate() const;
     QDateTime asDateTime() const;
