@@ -411,7 +411,7 @@ TEST_F(ReportTest, RegisteredFunctionsAnswerInAnyLetterCase)
             << spellings[i];
     EXPECT_EQ(textsOf(prepared(), QStringLiteral("Builtin")), strings({ "2.03.0" }));
     ASSERT_EQ(seen.size(), 4);
-    EXPECT_EQ(seen[0].typeId(), QMetaType::Double); // a money field arrives as a number
+    EXPECT_TRUE(qor::isMoney(seen[0])); // a money field arrives as an amount
 }
 
 TEST_F(ReportTest, VariablesAreExpressionsAndCanBeCleared)
