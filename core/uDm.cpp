@@ -157,9 +157,11 @@ void TDm::DataModuleCreate()
             { QStringLiteral("MAS_SCHET"), QStringLiteral("SCHET") } });
     qPR_SCHET_DET.setBeforeOpen([this](Dataset& ds) { qPR_SCHET_DETBeforeOpen(ds); });
 
-    // Display formats: numbers everywhere; dates and times of the report datasets.
+    // Display formats: numbers everywhere; dates and times of the report datasets. The
+    // procedures hand amounts out as DOUBLE PRECISION: they are read as amounts.
     const QString number = QStringLiteral("### ### ##0.00");
     for (Dataset* ds : findChildren<Dataset*>(QString(), Qt::FindDirectChildrenOnly)) {
+        ds->setFloatsAreAmounts(true);
         ds->setDefaultDisplayFormat(FieldType::Float, number);
         ds->setDefaultDisplayFormat(FieldType::Money, number);
     }

@@ -68,7 +68,8 @@ QString DateNumberText(
 /// An amount with "-" between the whole part and Decimals decimal places, then Suffix; a
 /// minus in front when negative; zero (or Null, or anything that rounds to zero) is a single
 /// blank: «1234-50 », «-3-00 ». The value is rounded to Decimals places, halves away from
-/// zero (an amount, qor::Money, exactly). Throws std::invalid_argument for a value that is no number.
+/// zero (an amount, qor::Money, exactly). Throws std::invalid_argument for a value that is no
+/// number.
 QString FormatAmountDash(const QVariant& V, int Decimals, const QString& Suffix);
 
 /// Null gives nothing, a value equal to 1 "с меткой", any other "без метки".

@@ -246,6 +246,10 @@ void Dataset::prepare()
     auto q = std::make_unique<Query>(m_db, m_db.readTransaction());
     q->setSql(m_sql->select);
     m_columns = q->columns();
+    if (m_floatsAreAmounts)
+        for (Column& c : m_columns)
+            if (c.type == FieldType::Float && c.scale == 0)
+                c.type = FieldType::Money;
     m_rowLength = q->rowLength(); // every stored row is laid out as the statement's message
     m_rows.setRowLength(m_rowLength);
 
@@ -581,6 +585,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
                 match = have.toDate()
                     == (want.typeId() == QMetaType::QDateTime ? want.toDateTime().date()
                                                               : want.toDate());
+            else if (fs[i]->type() == FieldType::Money)
+                match = moneyOf(have) == moneyOf(want);
             else
                 match = QVariant::compare(have, want) == QPartialOrdering::Equivalent;
         }

@@ -128,6 +128,12 @@ public:
     /// A new row takes its key from the generator (`keyField` = gen_id(generator, 1)).
     void setAutoKey(const QString& keyField, const QString& generator);
 
+    /// Declares that the select's floating-point columns hold amounts of money with two
+    /// decimals (as procedures hand out DOUBLE PRECISION): they read as qor::Money, the
+    /// kopecks each double stands for, and are fields of type Money. Takes effect when the
+    /// statement is prepared (the first open).
+    void setFloatsAreAmounts(bool on) { m_floatsAreAmounts = on; }
+
     /// The display format of fields of `type` that have none of their own.
     void setDefaultDisplayFormat(FieldType type, const QString& format)
     {
@@ -274,6 +280,7 @@ private:
     std::vector<Column> m_columns; // the stored row's layout
     unsigned m_rowLength = 0;
     bool m_prepared = false;
+    bool m_floatsAreAmounts = false;
 
     RowStore m_rows; // stored rows, m_rowLength bytes each
     std::vector<qint64> m_order; // row position -> arena slot

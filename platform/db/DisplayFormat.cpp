@@ -289,8 +289,7 @@ QString formatMoney(Money value, const QString& pattern, const FormatSettings& f
         return value.toShortString(fs.decimalSeparator);
     const Money magnitude = value.abs();
     return layOut(
-        pattern, value.sign(), [magnitude](int places) { return magnitude.toString(places); },
-        fs);
+        pattern, value.sign(), [magnitude](int places) { return magnitude.toString(places); }, fs);
 }
 
 QString formatDateTime(const QDateTime& value, const QString& pattern, const FormatSettings& fs)

@@ -13,8 +13,7 @@ constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 // texts from a field working; QString → Money lets QVariant::value<Money>() read text.
 const bool kConvertersRegistered = [] {
     QMetaType::registerConverter<Money, double>(&Money::toDouble);
-    QMetaType::registerConverter<Money, QString>(
-        [](const Money& m) { return m.toShortString(); });
+    QMetaType::registerConverter<Money, QString>([](const Money& m) { return m.toShortString(); });
     QMetaType::registerConverter<QString, Money>([](const QString& s) {
         const auto parsed = Money::parse(s);
         return parsed ? parsed->amount : Money();
@@ -108,8 +107,7 @@ std::optional<Money> Money::fromDouble(double value)
 {
     if (!(value > -9.2e16 && value < 9.2e16)) // also NaN
         return std::nullopt;
-    const auto parsed
-        = parse(QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest));
+    const auto parsed = parse(QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest));
     return parsed ? std::optional(parsed->amount) : std::nullopt;
 }
 

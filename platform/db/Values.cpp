@@ -159,6 +159,15 @@ QVariant scaledValue(const Column& col, qint64 value)
     return double(value) / double(pow10(-col.scale));
 }
 
+// A floating-point column declared an amount gives the kopecks its double stands for.
+QVariant floatValue(const Column& col, double value)
+{
+    if (col.type != FieldType::Money)
+        return value;
+    const std::optional<Money> amount = Money::fromDouble(value);
+    return amount ? QVariant::fromValue(*amount) : QVariant(value);
+}
+
 } // namespace
 
 std::vector<Column> describe(Firebird::IMessageMetadata* meta, Firebird::ThrowStatusWrapper& st)
@@ -206,10 +215,10 @@ QVariant decode(const Column& col, const unsigned char* msg)
         return col.scale < 0 ? scaledValue(col, load<qint64>(p))
                              : QVariant(qlonglong(load<qint64>(p)));
     case SQL_FLOAT:
-        return double(load<float>(p));
+        return floatValue(col, load<float>(p));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return load<double>(p);
+        return floatValue(col, load<double>(p));
     case SQL_TYPE_DATE:
         return QDate::fromJulianDay(load<ISC_DATE>(p) + kMjdEpoch);
     case SQL_TYPE_TIME:
@@ -281,8 +290,8 @@ void encode(const Column& col, const QVariant& value, unsigned char* msg)
     case SQL_LONG:
     case SQL_INT64: {
         const qint64 v = col.scale == kMoneyScale ? kopecksOf(col, value)
-            : col.scale < 0                     ? scaledOf(col, value)
-                                                : integerOf(col, value);
+            : col.scale < 0                       ? scaledOf(col, value)
+                                                  : integerOf(col, value);
         if (col.sqlType == SQL_SHORT) {
             if (v < -32768 || v > 32767)
                 badValue(col, value);

@@ -24,7 +24,8 @@ enum class FieldType {
     Integer, ///< int (SMALLINT, INTEGER)
     BigInt, ///< qlonglong (BIGINT)
     Float, ///< double (FLOAT, DOUBLE PRECISION; NUMERIC and DECIMAL of a scale other than 2)
-    Money, ///< qor::Money (NUMERIC and DECIMAL of scale 2: the kopecks as stored)
+    Money, ///< qor::Money (NUMERIC and DECIMAL of scale 2: the kopecks as stored; a
+           ///< floating-point column a dataset declares an amount: the kopecks it stands for)
     Date, ///< QDate
     Time, ///< QTime
     DateTime, ///< QDateTime (local time, as the server holds it)

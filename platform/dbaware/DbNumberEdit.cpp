@@ -201,7 +201,8 @@ void DbNumberEdit::focusOutEvent(QFocusEvent* event)
     const QVariant stored = storedValue();
     const bool same = v.isNull() == stored.isNull()
         && (v.isNull()
-            || (isMoney(v) ? moneyOf(stored) == v.value<Money>() : v.toDouble() == stored.toDouble()));
+            || (isMoney(v) ? moneyOf(stored) == v.value<Money>()
+                           : v.toDouble() == stored.toDouble()));
     if (ok && !same)
         commitValue(v);
     DbCustomEdit::focusOutEvent(event); // shows the value by the display format

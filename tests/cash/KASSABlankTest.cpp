@@ -443,7 +443,8 @@ TEST_F(KASSABlankTest, VatListFollowsTheAmountLeft)
             Retype(U(c.typed));
             Press(Qt::Key_Return);
             EXPECT_EQ(FocusedName(), QStringLiteral("eNAMEP"));
-            EXPECT_EQ(form->eSUMMA->value(), QVariant::fromValue(qor::Money::fromKopecks(c.kopecks)));
+            EXPECT_EQ(
+                form->eSUMMA->value(), QVariant::fromValue(qor::Money::fromKopecks(c.kopecks)));
             EXPECT_EQ(form->cbNDS->items(),
                 (QStringList { U("без налога (НДС)"), U("НДС 0% 0-00"),
                     U("НДС 10% ") + QLatin1String(c.vat10), U("НДС 18% ") + QLatin1String(c.vat18),

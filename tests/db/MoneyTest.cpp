@@ -1,6 +1,6 @@
-#include "db/DisplayFormat.h"
 #include "db/Money.h"
 
+#include "db/DisplayFormat.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

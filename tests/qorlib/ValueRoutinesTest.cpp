@@ -72,7 +72,8 @@ TEST(RoundVar, HalvesAwayFromZeroNullIsIntegerZero)
     }
     EXPECT_FALSE(std::signbit(RoundVar(-0.4, 0).toDouble())) << "no negative zero";
 
-    const QVariant amount = RoundVar(QVariant::fromValue(qor::Money::fromKopecks(-1234567890125)), 1);
+    const QVariant amount
+        = RoundVar(QVariant::fromValue(qor::Money::fromKopecks(-1234567890125)), 1);
     EXPECT_EQ(amount, QVariant::fromValue(qor::Money::fromKopecks(-1234567890130)))
         << "an amount is rounded exactly and stays an amount";
 

@@ -73,7 +73,7 @@ TEST_F(ReportTest, DataBandPrintsEveryRowAndLeavesTheDatasetWhereItWas)
     const report::FontMetrics metrics(prepared().fonts().at(size_t(large.font)));
     EXPECT_NEAR(large.lineX[0] + metrics.width(large.lines[0]), 89.5, 1e-6);
     EXPECT_NEAR(small.lineX[0] + metrics.width(small.lines[0]), 89.5, 1e-6);
-    EXPECT_EQ(large.value, QVariant(1000.0));
+    EXPECT_EQ(large.value, QVariant::fromValue(Money::fromRoubles(1000)));
     EXPECT_EQ(large.format, QStringLiteral("### ##0.00"));
 
     // Back on its row, and the grids were told once, at the end, not row by row.
