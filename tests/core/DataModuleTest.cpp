@@ -114,6 +114,8 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
 
 TEST_F(DataModule, JournalComputesLabelsAndSides)
 {
+    const auto amount
+        = [](qint64 kopecks) { return QVariant::fromValue(Money::fromKopecks(kopecks)); };
     fill();
     exec(QStringLiteral("update RIVER set DOKU = null where NMR = 12"));
     Dataset& r = dm->qRIVER;
@@ -127,9 +129,9 @@ TEST_F(DataModule, JournalComputesLabelsAndSides)
         const char* ktText;
     };
     const Row rows[] = {
-        { "05.10.11,      12", 1234.5, QVariant(), "1234-50 ", " " },
-        { "05.10.11,       1", QVariant(), 300.0, " ", "300-00 " },
-        { "06.10.11,        ", QVariant(), 0.01, " ", "0-01 " },
+        { "05.10.11,      12", amount(123450), QVariant(), "1234-50 ", " " },
+        { "05.10.11,       1", QVariant(), amount(30000), " ", "300-00 " },
+        { "06.10.11,        ", QVariant(), amount(1), " ", "0-01 " },
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -286,14 +288,16 @@ TEST_F(DataModule, AWriteOverAnotherWorkstationsSaveIsRefusedInEveryBook)
         bool deletes;
     };
     const Case cases[] = {
-        { &TDm::qRIVER, "SUMMA", 0.1 + 0.2, 1234.5678, 5.0, true },
+        { &TDm::qRIVER, "SUMMA", 0.1 + 0.2, 1234.5678, QVariant::fromValue(Money::fromRoubles(5)),
+            true },
         { &TDm::qS_KLIEN, "NAMEP", QStringLiteral("Петров"), QStringLiteral("Петров П."),
             QStringLiteral("Сидоров"), true },
         { &TDm::qS_SCHET, "NAMEV", QStringLiteral("Расчёты"), QStringLiteral("Расчёты с ПЛ"),
             QStringLiteral("Прочее"), true },
         { &TDm::qS_SHABL, "SHABL", QStringLiteral("Аванс"), QStringLiteral("Аванс на расходы"),
             QStringLiteral("Займ"), true },
-        { &TDm::qS_OFFIC, "SALDO", 0.1 + 0.2, 2500.555, 7.0, false },
+        { &TDm::qS_OFFIC, "SALDO", 0.1 + 0.2, 2500.555, QVariant::fromValue(Money::fromRoubles(7)),
+            false },
     };
     for (const Case& c : cases) {
         Dataset& here = (*dm).*c.dataset;
