@@ -40,6 +40,8 @@ inline QString show(const QVariant& v)
 {
     if (v.isNull())
         return QStringLiteral("null");
+    if (qor::isMoney(v))
+        return v.value<qor::Money>().toString();
     switch (v.typeId()) {
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'f', 2);
