@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 
 namespace cash {
@@ -55,16 +54,12 @@ void Put32(unsigned char* at, quint32 value)
 /// field; the caller decides.
 struct AmountText
 {
-    explicit AmountText(double value)
-    {
-        const auto [end, ec]
-            = std::to_chars(chars, chars + sizeof chars, value, std::chars_format::fixed, 2);
-        size = ec == std::errc() ? int(end - chars) : int(sizeof chars) + 1;
-    }
-    bool fits() const { return size <= kFields[fSUMMA].length; }
+    explicit AmountText(const QVariant& value)
+        : text(qor::moneyOf(value).value_or(qor::Money()).toString().toLatin1())
+    { }
+    bool fits() const { return text.size() <= kFields[fSUMMA].length; }
 
-    char chars[48];
-    int size;
+    QByteArray text;
 };
 
 QString OrderName(const qor::db::Dataset& journal, int row, int data, int doku)
@@ -76,12 +71,12 @@ QString OrderName(const qor::db::Dataset& journal, int row, int data, int doku)
 }
 
 [[noreturn]] void RefuseAmount(
-    const qor::db::Dataset& journal, int row, double amount, int data, int doku)
+    const qor::db::Dataset& journal, int row, const AmountText& amount, int data, int doku)
 {
     throw ExportError(
         QStringLiteral("Сумма %1 %2 не помещается в поле SUMMA файла kniga.dbf "
                        "(10 знаков). Данные не выгружены.")
-            .arg(QString::number(amount, 'f', 2), OrderName(journal, row, data, doku)));
+            .arg(QString::fromLatin1(amount.text), OrderName(journal, row, data, doku)));
 }
 
 } // namespace
@@ -105,8 +100,8 @@ void KnigaDbf::CheckAmounts() const
 {
     const int count = m_journal.recordCount();
     for (int row = 0; row < count; ++row) {
-        const double amount = m_journal.value(row, m_summa).toDouble();
-        if (!AmountText(amount).fits())
+        const AmountText amount(m_journal.value(row, m_summa));
+        if (!amount.fits())
             RefuseAmount(m_journal, row, amount, m_data, m_doku);
     }
 }
@@ -166,13 +161,12 @@ bool KnigaDbf::Write(QIODevice& out) const
                 for (int k = 7; k >= 0; --k, ymd /= 10)
                     at[k] = char('0' + ymd % 10);
             } else if (i == fSUMMA) {
-                const double amount = value.toDouble();
-                const AmountText text(amount);
+                const AmountText amount(value);
                 // Save checked them all before it began the file; a caller of Write alone
                 // still never gets a cut amount.
-                if (!text.fits())
+                if (!amount.fits())
                     RefuseAmount(m_journal, row, amount, m_data, m_doku);
-                std::memcpy(at, text.chars, size_t(text.size));
+                std::memcpy(at, amount.text.constData(), size_t(amount.text.size()));
             } else {
                 const QString s = value.toString();
                 const QStringView text = QStringView(s).left(f.length);

@@ -2,6 +2,7 @@
 
 #include "RiverProcs.h"
 #include "core/uDm.h"
+#include "db/Money.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
@@ -207,12 +208,9 @@ void TKASSABlank::ePRILOEditButtons0Click(QObject* /*Sender*/)
 
 QString TKASSABlank::VatAmountText(int rate) const
 {
-    const double amount = eSUMMA->value().toDouble();
-    const double vat = rate * (amount / (100 + rate));
-    // Whole kopecks, halves away from zero; roubles and kopecks are then taken from the whole
-    // number, so that no floating remainder can show as «-100».
-    const auto kopecks = qint64(vat / 0.01 + 0.5);
-    return QStringLiteral("%1-%2").arg(kopecks / 100).arg(kopecks % 100, 2, 10, QLatin1Char('0'));
+    // The VAT contained in the amount, in whole kopecks by the amounts' rounding rule.
+    const qor::Money amount = qor::moneyOf(eSUMMA->value()).value_or(qor::Money());
+    return amount.scaled(rate, 100 + rate).toString(2, QLatin1Char('-'));
 }
 
 void TKASSABlank::FillVatList()
@@ -229,7 +227,7 @@ void TKASSABlank::eSUMMAExit()
     if (!isVisible())
         return;
     if (eSUMMA->value().isNull())
-        eSUMMA->setValue(0.0);
+        eSUMMA->setValue(QVariant::fromValue(qor::Money()));
     const QStringList before = cbNDS->items();
     FillVatList();
     const qsizetype entry = before.indexOf(cbNDS->value().toString());

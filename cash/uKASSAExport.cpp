@@ -2,10 +2,10 @@
 
 #include "KnigaDbf.h"
 #include "core/uDm.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,15 +15,6 @@ namespace {
 
 constexpr int kClientWidth = 331;
 constexpr int kClientHeight = 103;
-
-/// The hourglass for as long as the file is written, also when the writing fails.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -81,10 +72,8 @@ void TKASSAExport::DoSave()
         && !AskYesNo(QString(), QStringLiteral("Заменить файл kniga.dbf"), QString(), this, 0, 1))
         return;
 
-    {
-        WaitCursor wait;
-        kniga.Save(path);
-    }
+    // The table reads the rows the journal has fetched, which nothing changes meanwhile.
+    RunJob(this, QStringLiteral("Выгрузка данных ..."), [&](TJobProgress&) { kniga.Save(path); });
     ShowInfo(QString(), QStringLiteral("Данные выгружены"), QString(), this);
     TQorBlankForm::DoSave();
 }

@@ -398,14 +398,13 @@ void TKASSAFrame::aVigExecute()
     if (m_ds.isEmpty())
         return;
     g->clearSelection();
-    gOf();
+    const auto on = CommandsOff();
     m_ds.disableControls();
     const Dataset::Bookmark mark = m_ds.bookmark();
     const auto back = qScopeGuard([this, mark] {
         if (m_ds.bookmarkValid(mark))
             m_ds.gotoBookmark(mark);
         m_ds.enableControls();
-        gOn();
     });
     TKASSAExport* form = nullptr;
     ShowFormAt(form, 0, g, nullptr, m_dm, m_bufferDir());
@@ -463,10 +462,9 @@ void TKASSAFrame::p_river()
     prms.SetPrm(QStringLiteral("REP_"), QStringLiteral("p_river"));
     m_ds.disableControls();
     const Dataset::Bookmark mark = m_ds.bookmark();
-    gOf();
+    const auto on = CommandsOff();
     {
         const auto back = qScopeGuard([this, mark] {
-            gOn();
             if (m_ds.bookmarkValid(mark))
                 m_ds.gotoBookmark(mark);
             m_ds.enableControls();

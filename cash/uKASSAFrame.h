@@ -5,7 +5,6 @@
 #include "qorlib/qorFuncsWnd.h"
 #include "reporting/uPreviewForm.h"
 
-#include <QScopeGuard>
 #include <QString>
 #include <functional>
 
@@ -113,11 +112,7 @@ public slots:
 
 private:
     /// Turns the commands off until the returned guard goes: a window is about to open.
-    [[nodiscard]] auto CommandsOff()
-    {
-        gOf();
-        return qScopeGuard([this] { gOn(); });
-    }
+    TCommandsOff CommandsOff() { return TCommandsOff(alGrid, p2); }
     /// The entry form on the current row (new, copied or existing), then the journal read
     /// again; `prms` marks a copy.
     void ShowBlank(TPrms* prms);

@@ -34,7 +34,7 @@ protected:
             return {};
         qor::db::FormatSettings dash = qor::db::FormatSettings::global();
         dash.decimalSeparator = QLatin1Char('-');
-        return qor::db::formatFloat(value.toDouble(), displayFormat(), dash);
+        return qor::db::formatValue(value, displayFormat(), dash);
     }
     QString valueToEditText(const QVariant& value) const override
     {
@@ -68,12 +68,12 @@ TQorNumberEditEh* MakeAmount(QWidget* parent, const char* name, int left, int ro
 /// in the credit column.
 void ShowBalance(TQorNumberEditEh* edit, const QVariant& value)
 {
-    const double amount = value.toDouble();
-    if (amount >= 0) {
-        edit->setValue(amount);
+    const qor::Money amount = qor::moneyOf(value).value_or(qor::Money());
+    if (amount.sign() >= 0) {
+        edit->setValue(QVariant::fromValue(amount));
         return;
     }
-    edit->setValue(-amount);
+    edit->setValue(QVariant::fromValue(-amount));
     edit->move(kCreditLeft, edit->y());
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, Qt::red);
@@ -83,12 +83,12 @@ void ShowBalance(TQorNumberEditEh* edit, const QVariant& value)
 /// A turnover side, hidden when it is 0.
 void ShowTurnover(TQorNumberEditEh* edit, const QVariant& value)
 {
-    const double amount = value.toDouble();
-    if (amount == 0) {
+    const qor::Money amount = qor::moneyOf(value).value_or(qor::Money());
+    if (amount.isZero()) {
         edit->hide();
         return;
     }
-    edit->setValue(amount);
+    edit->setValue(QVariant::fromValue(amount));
 }
 
 } // namespace

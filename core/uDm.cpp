@@ -124,16 +124,16 @@ void TDm::DataModuleCreate()
 
     // Calculated fields come first in their datasets, with the sizes of their columns.
     qRIVER.addCalcField(QStringLiteral("DOK_G"), FieldType::String, 17);
-    qRIVER.addCalcField(QStringLiteral("DT"), FieldType::Float);
-    qRIVER.addCalcField(QStringLiteral("KT"), FieldType::Float);
+    qRIVER.addCalcField(QStringLiteral("DT"), FieldType::Money);
+    qRIVER.addCalcField(QStringLiteral("KT"), FieldType::Money);
     qRIVER.addCalcField(QStringLiteral("DT_G"), FieldType::String, 18);
     qRIVER.addCalcField(QStringLiteral("KT_G"), FieldType::String, 18);
     qRIVER.addCalcField(QStringLiteral("_data_"), FieldType::Boolean);
     qRIVER.setCalcHandler(&TDm::qRIVERCalcFields);
 
     qPR_OPERA.addCalcField(QStringLiteral("DOK"), FieldType::String, 17);
-    qPR_OPERA.addCalcField(QStringLiteral("DT"), FieldType::Float);
-    qPR_OPERA.addCalcField(QStringLiteral("KT"), FieldType::Float);
+    qPR_OPERA.addCalcField(QStringLiteral("DT"), FieldType::Money);
+    qPR_OPERA.addCalcField(QStringLiteral("KT"), FieldType::Money);
     qPR_OPERA.addCalcField(QStringLiteral("_data_"), FieldType::Boolean);
     qPR_OPERA.setCalcHandler(&TDm::qPR_OPERACalcFields);
 
@@ -150,9 +150,11 @@ void TDm::DataModuleCreate()
             { QStringLiteral("MAS_SCHET"), QStringLiteral("SCHET") } });
     qPR_SCHET_DET.setBeforeOpen([this](Dataset& ds) { qPR_SCHET_DETBeforeOpen(ds); });
 
-    // Display formats: numbers everywhere; dates and times of the report datasets.
+    // Display formats: numbers everywhere; dates and times of the report datasets. The
+    // procedures hand amounts out as DOUBLE PRECISION: they are read as amounts.
     const QString number = QStringLiteral("### ### ##0.00");
     for (Dataset* ds : findChildren<Dataset*>(QString(), Qt::FindDirectChildrenOnly)) {
+        ds->setFloatsAreAmounts(true);
         ds->setDefaultDisplayFormat(FieldType::Float, number);
         ds->setDefaultDisplayFormat(FieldType::Money, number);
     }

@@ -1,8 +1,8 @@
 #include "QorCurrToWord.h"
 
+#include "db/Money.h"
 #include "qorFuncs.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -72,17 +72,9 @@ QString TQorCurrToWord::compute(const QVariant& value, bool negative) const
 {
     if (value.isNull())
         return {};
-    const double amount = value.toDouble();
-    // Beyond this the whole part has no words (and no 64-bit integer holds it exactly).
-    if (!std::isfinite(amount) || amount >= 1e15)
-        raise(kIntInWordsRange);
-    qint64 whole = qint64(std::trunc(amount));
-    // The cents as a real number, rounded half to even (the current rounding mode).
-    qint64 cents = qint64(std::nearbyint((amount - double(whole)) * 100.0));
-    if (cents >= 100) { // 1.999 is two roubles, not one rouble and a hundred kopecks
-        whole += 1;
-        cents -= 100;
-    }
+    const qor::Money amount = value.value<qor::Money>();
+    const qint64 whole = amount.kopecks() / 100;
+    const qint64 cents = amount.kopecks() % 100;
     const QString currForms[3] = { m_curr1, m_curr2_4, m_curr5_20 };
     QString text
         = IntInWords(m_currGender, whole) + QLatin1Char(' ') + currForms[PluralForm(whole)];
@@ -114,9 +106,15 @@ void TQorCurrToWord::SetValue(const QVariant& v)
     QVariant stored;
     bool negative = false;
     if (!variantIsNull(v)) {
-        const double amount = variantNumber(v);
-        negative = amount < 0;
-        stored = negative ? -amount : amount;
+        // A number that is no amount yet (a double, a Boolean) is taken as its decimal text.
+        std::optional<qor::Money> amount = qor::moneyOf(v);
+        if (!amount)
+            amount = qor::Money::fromDouble(variantNumber(v));
+        // Beyond this the whole part has no words.
+        if (!amount || amount->abs() >= qor::Money::fromRoubles(1000000000000000))
+            raise(kIntInWordsRange);
+        negative = amount->sign() < 0;
+        stored = QVariant::fromValue(amount->abs());
     }
     const QString text = compute(stored, negative);
     m_value = stored;

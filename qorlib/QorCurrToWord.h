@@ -57,8 +57,8 @@ public:
     TGender CurrGender() const { return m_currGender; }
     bool UseCents() const { return m_useCents; }
     bool UseFinalPoint() const { return m_useFinalPoint; }
-    /// The stored amount: the absolute value of what was set (see Negative()), as a double;
-    /// null while no amount is set.
+    /// The stored amount: the absolute value of what was set (see Negative()), as a
+    /// qor::Money in whole kopecks; null while no amount is set.
     QVariant Value() const { return m_value; }
     /// The text for the current Value and settings.
     QString InWords() const { return m_inWords; }
@@ -76,7 +76,8 @@ public:
     void SetCurrGender(TGender g);
     void SetUseCents(bool on);
     void SetUseFinalPoint(bool on);
-    /// Accepts numbers and numeric text ("12.5" or "12,5"); null clears the amount.
+    /// Accepts amounts, numbers and numeric text ("12.5" or "12,5"), brought to whole kopecks
+    /// by the amounts' rule (half away from zero); null clears the amount.
     /// Throws std::invalid_argument for text that is no number and std::out_of_range
     /// (the IntInWords message) for an amount of 10^15 or more; then nothing changes.
     void SetValue(const QVariant& v);

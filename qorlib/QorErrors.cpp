@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -76,6 +77,14 @@ QString ErrorDlgText(const QString& message)
 
 void ShowErrorDlg(const QString& message, const std::exception* e)
 {
+    // A job on a worker thread tells its errors through the window thread and goes on once
+    // the user has read them.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [&] { ShowErrorDlg(message, e); }, Qt::BlockingQueuedConnection);
+        return;
+    }
     QPointer<TQorDlgForm> dlg = new TQorDlgForm;
     dlg->Kind = TQorDlgForm::kMessage;
     dlg->FocusButton = TQorDlgForm::fbReady;

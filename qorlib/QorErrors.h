@@ -29,7 +29,8 @@ void SetErrorLogSink(TErrorLogSink Sink);
 void LogException(const std::exception& e);
 
 /// The program's error dialog: shows ErrorDlgText(message) centred on the screen; when an
-/// exception is given, its full message is logged after the dialog was closed.
+/// exception is given, its full message is logged after the dialog was closed. Called from
+/// another thread (a job's), it shows the dialog in the window thread and returns once closed.
 void ShowErrorDlg(const QString& message, const std::exception* e = nullptr);
 
 /// The shown part of an error message: after the first "Exception 1."; for an exception

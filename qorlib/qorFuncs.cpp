@@ -102,6 +102,8 @@ QVariant RoundVar(const QVariant& V, int Digits)
         return QVariant(0);
     if (qor::db::isInteger(V) && Digits >= 0)
         return V;
+    if (qor::isMoney(V))
+        return QVariant::fromValue(V.value<qor::Money>().rounded(Digits));
     return QVariant(qor::db::roundHalfAway(variantNumber(V), Digits));
 }
 
@@ -172,6 +174,11 @@ QString DateNumberText(const QVariant& Date, const QVariant& Number, int Width, 
 QString FormatAmountDash(const QVariant& V, int Decimals, const QString& Suffix)
 {
     const int decimals = std::max(Decimals, 0);
+    if (qor::isMoney(V)) {
+        const qor::Money amount = V.value<qor::Money>().rounded(decimals);
+        return amount.isZero() ? QStringLiteral(" ")
+                               : amount.toString(decimals, QLatin1Char('-')) + Suffix;
+    }
     const double value = qor::db::roundHalfAway(variantNumber(V), decimals);
     if (value == 0)
         return QStringLiteral(" ");

@@ -35,9 +35,9 @@ double variantNumber(const QVariant& v);
 // ---------------------------------------------------------------------------------------
 // Value formatting
 
-/// Null gives the integer 0; an integer with Digits >= 0 comes back as it is; otherwise the
-/// value rounded to Digits decimal places (negative: tens, hundreds ...), halves away from
-/// zero, as a double.
+/// Null gives the integer 0; an integer with Digits >= 0 comes back as it is; an amount
+/// (qor::Money) comes back as an amount rounded exactly; otherwise the value rounded to Digits
+/// decimal places (negative: tens, hundreds ...), halves away from zero, as a double.
 QVariant RoundVar(const QVariant& V, int Digits);
 
 /// The text of V without leading and trailing blanks and control characters.
@@ -68,7 +68,8 @@ QString DateNumberText(
 /// An amount with "-" between the whole part and Decimals decimal places, then Suffix; a
 /// minus in front when negative; zero (or Null, or anything that rounds to zero) is a single
 /// blank: «1234-50 », «-3-00 ». The value is rounded to Decimals places, halves away from
-/// zero. Throws std::invalid_argument for a value that is no number.
+/// zero (an amount, qor::Money, exactly). Throws std::invalid_argument for a value that is no
+/// number.
 QString FormatAmountDash(const QVariant& V, int Decimals, const QString& Suffix);
 
 /// Null gives nothing, a value equal to 1 "с меткой", any other "без метки".

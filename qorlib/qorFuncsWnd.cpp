@@ -151,6 +151,18 @@ void DisableActions(const TActionList* List, QWidget* Panel)
     SetActionsEnabled(List, Panel, false);
 }
 
+TCommandsOff::TCommandsOff(const TActionList* List, QWidget* Panel)
+    : m_list(List)
+    , m_panel(Panel)
+{
+    DisableActions(List, Panel);
+}
+
+TCommandsOff::~TCommandsOff()
+{
+    EnableActions(m_list.data(), m_panel.data());
+}
+
 void LockAction(QAction* Action, QLabel* Label, QWidget* Control)
 {
     if (Action) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <exception>
@@ -87,6 +88,21 @@ bool RunWindowStep(QObject* Window, const std::function<void()>& Step);
 void EnableActions(const TActionList* List, QWidget* Panel);
 /// Disables them, by the same rule.
 void DisableActions(const TActionList* List, QWidget* Panel);
+/// The commands of a window off (DisableActions) for as long as the guard lives, and on again
+/// (EnableActions) when it goes, also when an exception ends the command: every command that
+/// opens a window or runs a job over its own window keeps one.
+class [[nodiscard]] TCommandsOff
+{
+public:
+    TCommandsOff(const TActionList* List, QWidget* Panel);
+    ~TCommandsOff();
+    TCommandsOff(const TCommandsOff&) = delete;
+    TCommandsOff& operator=(const TCommandsOff&) = delete;
+
+private:
+    QPointer<const TActionList> m_list;
+    QPointer<QWidget> m_panel;
+};
 /// Disables each object given and sets its Tag to 1, so that EnableActions leaves it disabled
 /// for good. Any of the three may be null.
 void LockAction(QAction* Action, QLabel* Label, QWidget* Control);

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -160,16 +159,6 @@ void TS_RefersForm::FormClose()
     m_ds.close();
 }
 
-void TS_RefersForm::gOn()
-{
-    EnableActions(alGrid, p2);
-}
-
-void TS_RefersForm::gOf()
-{
-    DisableActions(alGrid, p2);
-}
-
 void TS_RefersForm::aEscExecute()
 {
     reject();
@@ -188,8 +177,7 @@ void TS_RefersForm::aEntExecute()
 void TS_RefersForm::EditInCard(bool newEntry)
 {
     g->clearSelection();
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const TCommandsOff off(alGrid, p2);
     if (newEntry) {
         m_ds.insert();
         ClearFields(&m_ds);
@@ -215,8 +203,7 @@ void TS_RefersForm::aDelExecute()
 {
     if (m_ds.isEmpty())
         return;
-    gOf();
-    const auto on = qScopeGuard([this] { gOn(); });
+    const TCommandsOff off(alGrid, p2);
     DeleteGridRows(g, 1);
 }
 

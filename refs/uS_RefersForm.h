@@ -111,10 +111,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// The commands on (gOn) and off (gOf): the actions of alGrid and the labels of p2 whose
-    /// Tag is 0.
-    void gOn();
-    void gOf();
     /// With the commands off: a new blanked row numbered from the generator when `newEntry`,
     /// then the card on the current row, then the book read again.
     void EditInCard(bool newEntry);

@@ -4,6 +4,7 @@
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "qorlib/QorImages.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "report/ReportError.h"
@@ -172,7 +173,14 @@ void TPreviewForm::FormShow()
             ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
-        frxPreview->print();
+        frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
+            bool printed = false;
+            RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
+                printed = printPages(
+                    [&progress](int done, int count) { progress.SetProgress(done, count); });
+            });
+            return printed;
+        });
     });
     bind(aZoomDefault, {}, QStringLiteral("Реальный размер"), tbZoomDefault,
         [this] { frxPreview->setZoom(1); });
@@ -251,7 +259,10 @@ void TPreviewForm::Export(const QString& exporter)
     const QString folder = QDir(m_context.qorDm.ProgramDir).filePath(QStringLiteral("temp"));
     QDir().mkpath(folder);
     const int page = frxPreview->pageNo();
-    m_lastExport = m_context.qorDm.frxReport.exportTo(exporter, folder);
+    // The file is written from the prepared pages alone, which nothing changes meanwhile.
+    RunJob(this, QStringLiteral("Экспорт отчета ..."), [&](TJobProgress&) {
+        m_lastExport = m_context.qorDm.frxReport.exportTo(exporter, folder);
+    });
     frxPreview->setPageNo(page);
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))

@@ -187,10 +187,36 @@ void execute(ThrowStatusWrapper& st, const std::string& sql)
     }
 }
 
+/// The callbacks of the context-free functions, carried as the context of the others.
+struct PlainCallbacks
+{
+    QorConnectError connectError = nullptr;
+    QorStatementError statementError = nullptr;
+    QorBeforeStatement before = nullptr;
+    QorAfterStatement after = nullptr;
+};
+
+void plainConnectError(void* c, const char* message)
+{
+    static_cast<PlainCallbacks*>(c)->connectError(message);
+}
+int plainStatementError(void* c, const char* statement, const char* message)
+{
+    return static_cast<PlainCallbacks*>(c)->statementError(statement, message);
+}
+int plainBefore(void* c, const char* statement, int number)
+{
+    return static_cast<PlainCallbacks*>(c)->before(statement, number);
+}
+int plainAfter(void* c, const char* statement, int status)
+{
+    return static_cast<PlainCallbacks*>(c)->after(statement, status);
+}
+
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int Connect(
-    const char* connection, QorConnectError onError)
+extern "C" __attribute__((visibility("default"))) int ConnectCtx(
+    const char* connection, QorConnectErrorCtx onError, void* context)
 {
     detach();
     g_session.params = parseConnection(connection ? connection : "");
@@ -200,19 +226,20 @@ extern "C" __attribute__((visibility("default"))) int Connect(
         attach(st, lower(param("create")) == "yes");
     } catch (const FbException& e) {
         if (onError)
-            onError(message(e).c_str());
+            onError(context, message(e).c_str());
         result = 1;
     } catch (const std::exception& e) { // a page size that is no number
         if (onError)
-            onError(e.what());
+            onError(context, e.what());
         result = 1;
     }
     st.dispose();
     return result;
 }
 
-extern "C" __attribute__((visibility("default"))) int ExecScriptText(const char* script,
-    QorStatementError onError, QorBeforeStatement onBefore, QorAfterStatement onAfter)
+extern "C" __attribute__((visibility("default"))) int ExecScriptTextCtx(const char* script,
+    QorStatementErrorCtx onError, QorBeforeStatementCtx onBefore, QorAfterStatementCtx onAfter,
+    void* context)
 {
     if (!g_session.att)
         return -1;
@@ -223,7 +250,7 @@ extern "C" __attribute__((visibility("default"))) int ExecScriptText(const char*
     bool stopped = false;
     for (const ScriptCommand& cmd : commands) {
         ++number;
-        if (onBefore && onBefore(cmd.text.c_str(), number) != 0)
+        if (onBefore && onBefore(context, cmd.text.c_str(), number) != 0)
             continue;
         ThrowStatusWrapper st(master()->getStatus());
         bool ok = true;
@@ -270,12 +297,12 @@ extern "C" __attribute__((visibility("default"))) int ExecScriptText(const char*
         if (!ok) {
             ++errors;
             const std::string where = "line " + std::to_string(cmd.line) + ": " + cmd.text;
-            const bool goOn = onError ? onError(where.c_str(), error.c_str()) != 0 : false;
-            if (onAfter && onAfter(cmd.text.c_str(), 0) != 0)
+            const bool goOn = onError ? onError(context, where.c_str(), error.c_str()) != 0 : false;
+            if (onAfter && onAfter(context, cmd.text.c_str(), 0) != 0)
                 stopped = true;
             if (!goOn)
                 stopped = true;
-        } else if (onAfter && onAfter(cmd.text.c_str(), 1) != 0) {
+        } else if (onAfter && onAfter(context, cmd.text.c_str(), 1) != 0) {
             stopped = true;
         }
         if (stopped)
@@ -290,10 +317,26 @@ extern "C" __attribute__((visibility("default"))) int ExecScriptText(const char*
         } catch (const FbException& e) {
             ++errors;
             if (onError)
-                onError("COMMIT", message(e).c_str());
+                onError(context, "COMMIT", message(e).c_str());
         }
         st.dispose();
     }
     detach();
     return errors;
+}
+
+extern "C" __attribute__((visibility("default"))) int Connect(
+    const char* connection, QorConnectError onError)
+{
+    PlainCallbacks plain;
+    plain.connectError = onError;
+    return ConnectCtx(connection, onError ? plainConnectError : nullptr, &plain);
+}
+
+extern "C" __attribute__((visibility("default"))) int ExecScriptText(const char* script,
+    QorStatementError onError, QorBeforeStatement onBefore, QorAfterStatement onAfter)
+{
+    PlainCallbacks plain { nullptr, onError, onBefore, onAfter };
+    return ExecScriptTextCtx(script, onError ? plainStatementError : nullptr,
+        onBefore ? plainBefore : nullptr, onAfter ? plainAfter : nullptr, &plain);
 }

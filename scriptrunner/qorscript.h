@@ -33,7 +33,10 @@
      uncommitted work is rolled back), any other continues with the next statement.
    - after(statement, status): status 1 the statement succeeded, 0 it failed; a result other
      than 0 stops the script (work not yet committed is rolled back).
-   The texts are zero-terminated, in the connection's character set, valid during the call. */
+   The texts are zero-terminated, in the connection's character set, valid during the call.
+
+   ConnectCtx and ExecScriptTextCtx are the same two functions for a caller with state of its
+   own: their callbacks get the `context` pointer given, first, and nothing else differs. */
 
 #ifdef __cplusplus
 extern "C" {
@@ -47,6 +50,15 @@ typedef int (*QorAfterStatement)(const char* statement, int status);
 int Connect(const char* connection, QorConnectError onError);
 int ExecScriptText(const char* script, QorStatementError onError, QorBeforeStatement onBefore,
     QorAfterStatement onAfter);
+
+typedef void (*QorConnectErrorCtx)(void* context, const char* message);
+typedef int (*QorStatementErrorCtx)(void* context, const char* statement, const char* message);
+typedef int (*QorBeforeStatementCtx)(void* context, const char* statement, int number);
+typedef int (*QorAfterStatementCtx)(void* context, const char* statement, int status);
+
+int ConnectCtx(const char* connection, QorConnectErrorCtx onError, void* context);
+int ExecScriptTextCtx(const char* script, QorStatementErrorCtx onError,
+    QorBeforeStatementCtx onBefore, QorAfterStatementCtx onAfter, void* context);
 
 #ifdef __cplusplus
 }

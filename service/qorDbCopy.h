@@ -19,6 +19,8 @@ struct ConnectParams;
 /// own. A backup lock left by a copy that was killed is ended first. The copy is written under a
 /// temporary name and renamed only when complete; it gets the owner and group of the database file
 /// where the user may give them, and their read and write bits, so that the server can open it.
+/// A progress callback that raises (a cancel) ends the lock and leaves no copy; the exception
+/// goes on to the caller.
 void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QString& target,
     const TCopyProgress& progress = {});
 
@@ -29,7 +31,7 @@ int OtherAttachments(qor::db::Database& db);
 /// Puts `source` in place of the database file `dbFile`, reached with `params` (the server on
 /// this machine). No connection of ours may be open. The source is copied to a temporary
 /// file beside the database; then the database is shut down (refused with a message while
-/// anybody is attached) and the copy renamed over it. On any failure the old database stays
-/// as it was, online.
+/// anybody is attached) and the copy renamed over it. On any failure, a progress callback that
+/// raises included, the old database stays as it was, online.
 void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile,
     const QString& source, const TCopyProgress& progress = {});

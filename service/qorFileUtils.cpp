@@ -1,9 +1,9 @@
 #include "qorFileUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -20,13 +20,6 @@ void Report(const QString& message)
 {
     if (Reporter())
         Reporter()(message);
-}
-
-// The window keeps painting while files are copied.
-void LetMessagesRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 QString Joined(const QString& folder, const QString& name)
@@ -60,6 +53,11 @@ qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
 void SetFileErrorReporter(TFileErrorReporter reporter)
 {
     Reporter() = std::move(reporter);
+}
+
+void ReportFileError(const QString& message)
+{
+    Report(message);
 }
 
 void ListSubdirs(const QString& folder, QStringList& list, int index)
@@ -108,6 +106,11 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    // Also when the progress callback raises (a cancelled copy): no half copy stays behind.
+    auto dropTemp = qScopeGuard([&out] {
+        out.close();
+        out.remove();
+    });
     const qint64 total = in.size();
     qint64 done = 0;
     bool ok = true;
@@ -121,7 +124,6 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
         done += n;
         if (progress)
             progress(done, total);
-        LetMessagesRun();
     }
     ok = ok && ::fsync(out.handle()) == 0;
     out.close();
@@ -131,16 +133,21 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
         ok = ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
             == 0;
     }
-    if (!ok)
-        QFile::remove(temp);
+    if (ok)
+        dropTemp.dismiss();
     return ok;
+}
+
+QString CopyErrorMessage(const QString& file)
+{
+    return QStringLiteral("Ошибка при копировании файла ") + QFileInfo(file).fileName()
+        + QLatin1Char('.');
 }
 
 bool CopyDir(const QString& source, const QString& target)
 {
     if (target.isEmpty())
         return false;
-    LetMessagesRun();
     QStringList dirs;
     ListSubdirs(source, dirs, -1);
     QString root = target;
@@ -151,17 +158,15 @@ bool CopyDir(const QString& source, const QString& target)
         ListFiles(Joined(from, QString()), files);
         for (const QString& name : files) {
             if (!CopyFileTo(Joined(from, name), Joined(to, name))) {
-                Report(QStringLiteral("Ошибка при копировании файла ") + name + QLatin1Char('.'));
+                Report(CopyErrorMessage(name));
                 result = false;
             }
-            LetMessagesRun();
         }
     };
     copyFiles(source, root);
     // Breadth first: parents come before their children.
     for (int i = 0; i < dirs.size(); ++i) {
         ListSubdirs(Joined(source, dirs.at(i)), dirs, i);
-        LetMessagesRun();
     }
     for (const QString& rel : dirs) {
         QString to = Joined(root, rel);

@@ -12,8 +12,12 @@
 /// Where the routines send the messages for the user; unset, messages are dropped.
 using TFileErrorReporter = std::function<void(const QString& message)>;
 void SetFileErrorReporter(TFileErrorReporter reporter);
+/// Sends `message` to the reporter, as the routines do with theirs.
+void ReportFileError(const QString& message);
 
-/// Told the bytes copied so far and the whole size during a long copy.
+/// Told the bytes copied so far and the whole size during a long copy, in the copying thread.
+/// It may raise to stop the copy (a cancel): the copy then removes its temporary file and
+/// the exception goes on to the caller.
 using TCopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 /// The names of the subfolders of `folder`, hidden ones left out, added to `list`: as they
@@ -30,6 +34,9 @@ bool ForceDir(QString& path);
 /// only when complete, so an interrupted copy never leaves a half target. The copy is
 /// writable by its owner and keeps the source's other permission bits.
 bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {});
+/// The message for the user about a file that could not be copied:
+/// "Ошибка при копировании файла <its name>.".
+QString CopyErrorMessage(const QString& file);
 /// Copies the tree of `source` into `target`, empty folders included, hidden folders left
 /// out; a file that fails is reported ("Ошибка при копировании файла <name>.") and the copy
 /// goes on. False when `target` is empty or any file failed.

@@ -6,9 +6,11 @@
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
-#include "service/ZZ_CopyProgress.h"
+#include "service/qorArchive.h"
 #include "service/qorDbCopy.h"
+#include "service/qorProgramConfig.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -52,59 +54,33 @@ void TZZ_ArchiveBlank::FormShow()
 
 bool TZZ_ArchiveBlank::MakeArchive(TQorDm& dm, const QString& name, const TCopyProgress& progress)
 {
-    // Hidden while it is built: no list offers a copy that is not whole.
-    const QString temp = dm.ArchiveDir + QStringLiteral("/.") + name + QLatin1String(kCopySuffix);
-    const QString target = dm.ArchiveDir + QLatin1Char('/') + name;
-    DeleteDir(temp); // left by a run that was killed
-    QString folder = temp;
-    if (!ForceDir(folder))
-        return false;
-    const auto sub = [&](const char* rel) { return temp + QLatin1Char('/') + QLatin1String(rel); };
-    bool ok = true;
-    try {
-        QString data = sub("data");
-        ForceDir(data);
-        CopyLiveDatabase(dm.db, dm.DBPath,
-            data + QLatin1Char('/') + dm.ProgCode + QStringLiteral(".fdb"), progress);
-    } catch (const std::exception& e) {
-        ShowErrorDlg(ExceptionMessage(e), &e);
-        ok = false;
-    }
-    for (const char* rel : { "archive", "backup", "buffer" }) {
-        QString path = sub(rel);
-        ok = ok && ForceDir(path);
-    }
-    ok = ok && CopyDir(dm.BackupDir + QLatin1Char('/'), sub("backup"));
-    ok = ok && CopyDir(dm.ProgramDir + QStringLiteral("/reports/"), sub("reports"));
-    ok = ok
-        && CopyFileTo(
-            dm.ProgramDir + QLatin1Char('/') + dm.ProgCode, temp + QLatin1Char('/') + dm.ProgCode);
-    if (ok) {
-        qor::os::IniFile ini;
-        ini.setValue(QStringLiteral("db"), QStringLiteral("server"), QString());
-        ini.setValue(QStringLiteral("db"), QStringLiteral("path"),
-            QStringLiteral("\\data\\") + dm.ProgCode + QStringLiteral(".fdb"));
+    TProgramArchive archive;
+    archive.ProgramDir = dm.ProgramDir;
+    archive.ProgCode = dm.ProgCode;
+    archive.BackupDir = dm.BackupDir;
+    archive.ArchiveDir = dm.ArchiveDir;
+    archive.Name = name;
+    archive.ConfigName = dm.ProgCode;
+    archive.CopyDatabase
+        = [&](const QString& target) { CopyLiveDatabase(dm.db, dm.DBPath, target, progress); };
+    archive.Configure = [&dm](qor::os::IniFile& ini, const QString&) {
+        WriteConfigDefaults(ini, dm.ProgCode, TConfigDefaults::NewInstallation);
+        // The copy names its backups and archives as the installation does.
+        ini.setValue(QStringLiteral("backup"), QStringLiteral("name"), dm.BackupName);
+        ini.setValue(QStringLiteral("archive"), QStringLiteral("name"), dm.ArchiveName);
         // A password of the installation's own goes along, or the copy could not connect.
         const QString password = qor::os::IniFile(
             dm.ProgramDir + QLatin1Char('/') + dm.ProgCode + QStringLiteral(".ini"))
                                      .value(QStringLiteral("db"), QStringLiteral("password"));
         if (!password.isEmpty())
             ini.setValue(QStringLiteral("db"), QStringLiteral("password"), password);
-        ini.setValue(QStringLiteral("backup"), QStringLiteral("dir"), QStringLiteral("\\backup"));
-        ini.setValue(QStringLiteral("backup"), QStringLiteral("name"), dm.BackupName);
-        ini.setValue(QStringLiteral("archive"), QStringLiteral("dir"), QStringLiteral("\\archive"));
-        ini.setValue(QStringLiteral("archive"), QStringLiteral("name"), dm.ArchiveName);
-        ini.setValue(QStringLiteral("buffer"), QStringLiteral("dir"), QStringLiteral("\\buffer"));
-        ok = ini.save(temp + QLatin1Char('/') + dm.ProgCode + QStringLiteral(".ini"));
-    }
-    ok = ok && QDir().rename(temp, target);
-    if (!ok) {
-        DeleteDir(temp);
+    };
+    try {
+        return archive.Make();
+    } catch (const std::exception& e) {
+        ShowErrorDlg(ExceptionMessage(e), &e);
         return false;
     }
-    // Only now that the archive holds them whole do the backups leave the backup folder.
-    ClearDir(dm.BackupDir, false);
-    return true;
 }
 
 void TZZ_ArchiveBlank::DoSave()
@@ -116,10 +92,9 @@ void TZZ_ArchiveBlank::DoSave()
         return;
     }
     bool made = false;
-    {
-        TZZ_CopyProgress progress(this, QStringLiteral("Копирование данных ..."));
-        made = MakeArchive(m_dm, name, progress.Callback());
-    }
+    // The archive is not left half-way by the user: the bar alone.
+    RunJob(this, QStringLiteral("Копирование данных ..."),
+        [&](TJobProgress& progress) { made = MakeArchive(m_dm, name, progress.Bar()); });
     if (made)
         ShowInfo(QStringLiteral("Архивная копия программы создана"), name, QString(), this);
     else

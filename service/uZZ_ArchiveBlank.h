@@ -8,7 +8,8 @@ class TQorDm;
 class TQorEditEh;
 
 /// A new archive copy of the program: a runnable folder with the program, its reports, a
-/// copy of the database, the backups (moved into it) and a river.ini of its own.
+/// copy of the database, the backups (moved into it) and a river.ini of its own, with the
+/// usual keys, the installation's name patterns and its password.
 class TZZ_ArchiveBlank : public TQorBlankForm
 {
     Q_OBJECT
@@ -19,9 +20,8 @@ public:
 
     /// The name proposed for an archive copy made at `now`.
     static QString ProposedName(const TQorDm& dm, const QDateTime& now);
-    /// Makes the copy `name` in the archive folder; false when it could not be made whole
-    /// (what went wrong was shown). It is built in a hidden folder that becomes `name` only
-    /// when complete, and the backups leave the backup folder only after that.
+    /// Makes the copy `name` in the archive folder (TProgramArchive); false when it could not
+    /// be made whole (what went wrong was shown), and then the backups are all where they were.
     static bool MakeArchive(TQorDm& dm, const QString& name, const TCopyProgress& progress = {});
 
 public slots:

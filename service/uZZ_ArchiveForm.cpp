@@ -71,10 +71,11 @@ void TZZ_ArchiveForm::RefreshList()
 
 void TZZ_ArchiveForm::CreateArchive()
 {
-    DisableActions(alGrid, p2);
-    TZZ_ArchiveBlank* blank = nullptr;
-    ShowFormAt(blank, 0, g, nullptr, m_dm, m_main);
-    EnableActions(alGrid, p2);
+    {
+        const TCommandsOff off(alGrid, p2);
+        TZZ_ArchiveBlank* blank = nullptr;
+        ShowFormAt(blank, 0, g, nullptr, m_dm, m_main);
+    }
     RefreshList();
 }
 
@@ -83,7 +84,7 @@ void TZZ_ArchiveForm::OpenArchive()
     const QString name = CurrentName();
     if (name.isEmpty())
         return;
-    DisableActions(alGrid, p2);
+    const TCommandsOff off(alGrid, p2);
     if (AskYesNo(
             QString(), QStringLiteral("Открыть архивную копию программы"), QString(), g, 0, 1)) {
         const QString folder = ArchiveFolder(name);
@@ -91,7 +92,6 @@ void TZZ_ArchiveForm::OpenArchive()
         if (!QProcess::startDetached(program, {}, folder))
             ShowErrorDlg(QStringLiteral("Не удалось запустить программу ") + program);
     }
-    EnableActions(alGrid, p2);
 }
 
 void TZZ_ArchiveForm::DeleteArchive()
@@ -99,12 +99,11 @@ void TZZ_ArchiveForm::DeleteArchive()
     const QString name = CurrentName();
     if (name.isEmpty())
         return;
-    DisableActions(alGrid, p2);
+    const TCommandsOff off(alGrid, p2);
     if (AskYesNo(
             QString(), QStringLiteral("Удалить архивную копию программы"), QString(), g, 0, 1)) {
         if (!DeleteDir(ArchiveFolder(name)))
             ShowInfo(QString(), QStringLiteral("Не удалось удалить"), QString(), g);
         RefreshList();
     }
-    EnableActions(alGrid, p2);
 }

@@ -5,9 +5,9 @@
 #include "db/DisplayFormat.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
-#include "service/ZZ_CopyProgress.h"
 #include "service/qorDbCopy.h"
 
 #include <QDateTime>
@@ -64,9 +64,10 @@ void TZZ_BackupBlank::DoSave()
         return;
     bool done = false;
     try {
-        TZZ_CopyProgress progress(this, QStringLiteral("Резервное копирование данных ..."));
-        CopyLiveDatabase(m_dm.db, m_dm.DBPath, target, progress.Callback());
-        done = true;
+        done = RunJob(
+            this, QStringLiteral("Резервное копирование данных ..."), [&](TJobProgress& progress) {
+                CopyLiveDatabase(m_dm.db, m_dm.DBPath, target, progress.CancellableCopy());
+            });
     } catch (const std::exception& e) {
         ShowErrorDlg(ExceptionMessage(e), &e);
     }

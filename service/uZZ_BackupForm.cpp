@@ -5,9 +5,9 @@
 #include "db/Query.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
-#include "service/ZZ_CopyProgress.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_BackupBlank.h"
@@ -82,13 +82,12 @@ void TZZ_BackupForm::RefreshList()
 
 bool TZZ_BackupForm::CreateBackup(int focus)
 {
-    DisableActions(alGrid, p2);
+    const TCommandsOff off(alGrid, p2);
     TPrms prms;
     prms.SetPrm(QStringLiteral("btFocus"), focus);
     TZZ_BackupBlank* blank = nullptr;
     const int result = ShowFormAt(blank, 0, g, &prms, m_dm, m_main);
     RefreshList();
-    EnableActions(alGrid, p2);
     return focus == 0 && result == mrOk;
 }
 
@@ -123,7 +122,7 @@ void TZZ_BackupForm::RestoreBackup()
     const QString name = CurrentName();
     if (name.isEmpty())
         return;
-    DisableActions(alGrid, p2);
+    const TCommandsOff off(alGrid, p2);
     if (AskYesNo(QStringLiteral("Внимание!!!"), QStringLiteral("Текущие данные будут удалены."),
             QStringLiteral("Восстановить данные из резервной копии"), g, 0, 1)) {
         m_main.ShowFrame(nullptr, 0);
@@ -138,9 +137,12 @@ void TZZ_BackupForm::RestoreBackup()
         if (error.isEmpty()) {
             m_dm.Disconnect();
             try {
-                TZZ_CopyProgress progress(this, QStringLiteral("Восстановление данных ..."));
-                ReplaceDatabase(
-                    m_dm.db.params(), m_dm.DBPath, BackupFile(name), progress.Callback());
+                if (!RunJob(this, QStringLiteral("Восстановление данных ..."),
+                        [&](TJobProgress& progress) {
+                            ReplaceDatabase(m_dm.db.params(), m_dm.DBPath, BackupFile(name),
+                                progress.CancellableCopy());
+                        }))
+                    error = QStringLiteral("Восстановление прервано.\nТекущие данные сохранены.");
             } catch (const std::exception& e) {
                 error = ExceptionMessage(e) + QStringLiteral("\nТекущие данные сохранены.");
             }
@@ -152,7 +154,6 @@ void TZZ_BackupForm::RestoreBackup()
         else
             ShowErrorDlg(error);
     }
-    EnableActions(alGrid, p2);
 }
 
 void TZZ_BackupForm::DeleteBackup()
@@ -160,11 +161,10 @@ void TZZ_BackupForm::DeleteBackup()
     const QString name = CurrentName();
     if (name.isEmpty())
         return;
-    DisableActions(alGrid, p2);
+    const TCommandsOff off(alGrid, p2);
     if (AskYesNo(QString(), QStringLiteral("Удалить резервную копию данных"), QString(), g, 0, 1)) {
         if (!QFile::remove(BackupFile(name)))
             ShowInfo(QString(), QStringLiteral("Не удалось удалить"), QString(), g);
         RefreshList();
     }
-    EnableActions(alGrid, p2);
 }

@@ -6,8 +6,8 @@
 #include "db/DbError.h"
 #include "db/DisplayFormat.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
-#include "service/ZZ_CopyProgress.h"
 #include "service/qorDbCopy.h"
 
 #include <QAction>
@@ -75,7 +75,7 @@ void TZZ_ClearForm::aEntExecute()
     if (row < 0 || row >= int(kKinds.size()))
         return;
     const ClearKind& kind = kKinds.at(size_t(row));
-    DisableActions(alGrid, p2);
+    const TCommandsOff off(alGrid, p2);
     if (AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
             QString::fromUtf8(kind.question), g, 0, 1)) {
         m_main.ShowFrame(nullptr, 0);
@@ -84,14 +84,14 @@ void TZZ_ClearForm::aEntExecute()
             + qor::db::formatDateTime(
                 QDateTime::currentDateTime(), QStringLiteral("yyyymmddhhnnss"))
             + QStringLiteral(".fdb");
-        // Without the backup nothing is deleted: the error ends the command here.
-        if (!ForceDir(backupDir))
+        // Without the backup nothing is deleted: the error (or the cancel) ends the command here.
+        if (!ForceDir(backupDir)
+            || !RunJob(this, QStringLiteral("Резервное копирование данных ..."),
+                [&](TJobProgress& progress) {
+                    CopyLiveDatabase(m_dm.db, m_dm.DBPath, backupDir + QLatin1Char('/') + file,
+                        progress.CancellableCopy());
+                }))
             throw qor::db::Error(QStringLiteral("Данные НЕ удалены"));
-        {
-            TZZ_CopyProgress progress(this, QStringLiteral("Резервное копирование данных ..."));
-            CopyLiveDatabase(
-                m_dm.db, m_dm.DBPath, backupDir + QLatin1Char('/') + file, progress.Callback());
-        }
         m_dm.sp.close();
         m_dm.sp.setProcName(QStringLiteral("ZZ_CLEAR"));
         m_dm.sp.setParam(QStringLiteral("T_"), QString::fromLatin1(kind.extent));
@@ -101,5 +101,4 @@ void TZZ_ClearForm::aEntExecute()
         ShowInfo(QString::fromUtf8(kind.done),
             QStringLiteral("Резервная копия данных до удаления: ") + file, QString(), g);
     }
-    EnableActions(alGrid, p2);
 }

@@ -1,13 +1,15 @@
 #include "SetupJob.h"
 
-#include "db/Cp1251.h"
-#include "db/Database.h"
+#include "InstallationProbe.h"
+#include "LocalDatabase.h"
+#include "ScriptClient.h"
 #include "db/DbError.h"
-#include "db/Query.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
+#include "service/qorArchive.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
+#include "service/qorProgramConfig.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -15,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QRegularExpression>
 #include <exception>
 
@@ -23,47 +24,6 @@ namespace {
 
 const QString kDot = QStringLiteral(" · ");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-
-/// The job whose script runs now: the library's callbacks carry no context of their own.
-TSetupJob* g_running = nullptr;
-
-extern "C" {
-typedef void (*ConnectErrorFn)(const char*);
-typedef int (*StatementErrorFn)(const char*, const char*);
-typedef int (*StatementFn)(const char*, int);
-typedef int (*ConnectFn)(const char*, ConnectErrorFn);
-typedef int (*ExecScriptTextFn)(const char*, StatementErrorFn, StatementFn, StatementFn);
-}
-
-QString fromServer(const char* text)
-{
-    return qor::db::cp1251::decode(text, qstrlen(text));
-}
-
-/// The fixed data version and probe of an installation in the older form, by program code.
-struct OlderForm
-{
-    const char* prog;
-    const char* probe;
-    const char* dataVersion;
-};
-constexpr OlderForm kOlderForms[] = { { "river", "select LIST from S_OFFIC", "01.04.2009" } };
-
-const OlderForm* olderForm(const QString& prog)
-{
-    for (const OlderForm& f : kOlderForms)
-        if (prog == QLatin1String(f.prog))
-            return &f;
-    return nullptr;
-}
-
-qor::db::ConnectParams localParams(const QString& dbFile, const QString& password)
-{
-    qor::db::ConnectParams p;
-    p.databaseName = QStringLiteral("127.0.0.1:") + dbFile;
-    p.password = password;
-    return p;
-}
 
 QString errorText(const std::exception& e)
 {
@@ -73,47 +33,6 @@ QString errorText(const std::exception& e)
 }
 
 } // namespace
-
-extern "C" {
-static void OnConnectError(const char* text)
-{
-    if (!g_running)
-        return;
-    g_running->ConnectFailed = true;
-    if (g_running->OnLine) {
-        g_running->OnLine(QString());
-        g_running->OnLine(kDot + fromServer(text));
-    }
-}
-
-static int OnStatementError(const char* statement, const char* message)
-{
-    if (!g_running)
-        return 0;
-    ++g_running->StatementErrors;
-    if (g_running->OnLine) {
-        g_running->OnLine(QString());
-        g_running->OnLine(kDot + fromServer(statement));
-        g_running->OnLine(QString());
-        g_running->OnLine(kDot + fromServer(message));
-    }
-    return 0;
-}
-
-static int OnBeforeStatement(const char*, int)
-{
-    return 0;
-}
-
-static int OnAfterStatement(const char*, int status)
-{
-    if (status != 1)
-        return 1;
-    if (g_running)
-        ++g_running->StatementsDone;
-    return 0;
-}
-}
 
 QString ExpandVariables(const QString& value)
 {
@@ -217,15 +136,6 @@ bool TSetupJob::InstallFirebird()
         || r == qor::os::ServerSetupResult::Installed;
 }
 
-bool TSetupJob::IsDirEmpty(const QString& folder)
-{
-    const QDir dir(folder);
-    if (!dir.exists())
-        return true;
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        .isEmpty();
-}
-
 void TSetupJob::CheckFolder(const QString& typed)
 {
     InstallDir = typed;
@@ -244,85 +154,19 @@ void TSetupJob::CheckFolder(const QString& typed)
 
 void TSetupJob::DetectInstallation()
 {
-    CanInstall = CanUpdate = false;
-    DataVersion.clear();
-    DetectText.clear();
-    const QDir f(InstallDir);
-    if (IsDirEmpty(InstallDir)) {
-        CanInstall = true;
-        return;
-    }
-    DetectText = QStringLiteral("Каталог установки Программы не пуст. Установка невозможна.");
-    if (!QFileInfo(ProgramFile()).isFile())
-        return;
-    ConfigName = ProgName;
-    if (!QFileInfo::exists(f.filePath(ProgName + QStringLiteral(".ini")))) {
-        ConfigName = QStringLiteral("config");
-        if (!QFileInfo::exists(f.filePath(QStringLiteral("config.ini"))))
-            return;
-    }
-    qor::os::IniFile ini(f.filePath(ConfigName + QStringLiteral(".ini")));
-    const QString server = ini.value(QStringLiteral("db"), QStringLiteral("server"));
-    const QString path = qor::os::AbsolutePath(
-        ini.value(QStringLiteral("db"), QStringLiteral("path")), InstallDir, false);
-    if (!server.isEmpty() && server.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0
-        && server != QStringLiteral("127.0.0.1")) {
-        DetectText = QStringLiteral(
-            "содержит программу с данными на другом компьютере. Обновление невозможно.");
-        return;
-    }
-    if (!QFileInfo(path).isFile()) {
-        DetectText = QStringLiteral(
-            "содержит программу неизвестной версии. Обновление не возможно. Настройте программу.");
-        return;
-    }
-    qor::db::Database db;
-    db.setParams(localParams(path, Password));
-    try {
-        db.open();
-    } catch (const qor::db::Error&) {
-        Attached();
-        DetectText = QStringLiteral(
-            "содержит программу неизвестной версии. Обновление невозможно. Настройте программу.");
-        return;
-    }
-    Attached();
-    const OlderForm* older = ConfigName == ProgName ? nullptr : olderForm(ProgName);
-    const QString foreign
-        = QStringLiteral("содержит данные от другой программы. Обновление невозможно.");
-    try {
-        qor::db::Query q(db, db.readTransaction());
-        q.setSql(older ? QString::fromLatin1(older->probe)
-                       : QStringLiteral("select PROGR, VER from S_OFFIC"));
-        q.open();
-        if (ConfigName == ProgName) {
-            const bool row = q.next();
-            const QString progr = row ? q.value(0).toString().trimmed().toLower() : QString();
-            const QDate ver = row ? q.value(1).toDate() : QDate();
-            if (progr != ProgName) {
-                DetectText = foreign;
-                return;
-            }
-            const QDate delivered = QDate::fromString(Version, kDateFormat);
-            if (ver.isValid() && !(delivered > ver)) {
-                DetectText = QStringLiteral("содержит программу версии от ")
-                    + ver.toString(kDateFormat) + QStringLiteral(". Обновление не требуется.");
-                return;
-            }
-            DataVersion = ver.isValid() ? ver.toString(kDateFormat) : QStringLiteral("01.01.1900");
-        } else if (older) {
-            DataVersion = QString::fromLatin1(older->dataVersion);
-        } else {
-            DetectText = foreign; // a program code without a known older form
-            return;
-        }
-    } catch (const qor::db::Error&) {
-        DetectText = foreign;
-        return;
-    }
-    DetectText = QStringLiteral("содержит программу версии от ") + DataVersion
-        + QStringLiteral(" для обновления.");
-    CanUpdate = true;
+    TInstallationProbe probe;
+    probe.Folder = InstallDir;
+    probe.ProgName = ProgName;
+    probe.Version = Version;
+    probe.Password = Password;
+    probe.AfterAttach = AfterAttach;
+    probe.Run();
+    CanInstall = probe.CanInstall;
+    CanUpdate = probe.CanUpdate;
+    DataVersion = probe.DataVersion;
+    DetectText = probe.Text;
+    if (!probe.ConfigName.isEmpty())
+        ConfigName = probe.ConfigName;
 }
 
 QString TSetupJob::CreateDesktopLink()
@@ -388,22 +232,10 @@ bool TSetupJob::InstallProgram()
             return false;
 
     qor::os::IniFile ini;
-    const auto set = [&ini](const char* section, const char* key, const QString& value) {
-        ini.setValue(QString::fromLatin1(section), QString::fromLatin1(key), value);
-    };
-    set("db", "server", QString());
-    set("db", "path", QStringLiteral("\\data\\") + ProgName + QStringLiteral(".fdb"));
+    WriteConfigDefaults(ini, ProgName, TConfigDefaults::NewInstallation);
     // The program connects with the password the server was given, when it is not the usual one.
     if (Password != QLatin1String(kDefaultPassword))
-        set("db", "password", Password);
-    set("backup", "dir", QStringLiteral("\\backup"));
-    set("backup", "name", QStringLiteral("yyyymmddhh"));
-    set("archive", "dir", QStringLiteral("\\archive"));
-    set("archive", "name", QStringLiteral("yyyymmdd"));
-    set("buffer", "dir", QStringLiteral("\\buffer"));
-    set("sprav", "server", QString());
-    set("sprav", "dir", QStringLiteral("\\sprav"));
-    set("e-otch", "dir", QStringLiteral("\\e-otch"));
+        ini.setValue(QStringLiteral("db"), QStringLiteral("password"), Password);
     const QString config = dir.filePath(ProgName + QStringLiteral(".ini"));
     if (!ini.save(config)) {
         Stage(QStringLiteral("Невозможно записать файл ") + config);
@@ -415,32 +247,71 @@ bool TSetupJob::InstallProgram()
     return true;
 }
 
-bool TSetupJob::WriteUpdatedConfig(const QString& u)
+bool TSetupJob::ArchiveInstallation(
+    const QString& archiveDir, const QString& name, const QString& dbFile, const QString& backupDir)
 {
-    const QString file = u + QLatin1Char('/') + ConfigName + QStringLiteral(".ini");
-    qor::os::IniFile ini(file);
-    const auto set = [&ini](const char* section, const char* key, const QString& value) {
-        ini.setValue(QString::fromLatin1(section), QString::fromLatin1(key), value);
+    TProgramArchive archive;
+    archive.ProgramDir = InstallDir;
+    archive.ProgCode = ProgName;
+    archive.BackupDir = backupDir;
+    archive.ArchiveDir = archiveDir;
+    archive.Name = name;
+    archive.ConfigName = ConfigName;
+    archive.Files = RuntimeFiles() << ConfigName + QStringLiteral(".ini");
+    // The database may be open in the server: a consistent copy, taken by the server's means.
+    archive.CopyDatabase = [&](const QString& target) {
+        qor::db::Database db;
+        db.setParams(LocalDatabase(dbFile, Password));
+        db.open();
+        Attached();
+        CopyLiveDatabase(db, dbFile, target);
+        db.close();
     };
-    if (ConfigName == ProgName) {
-        set("db", "path", QStringLiteral("\\data\\") + ProgName + QStringLiteral(".fdb"));
-        set("backup", "dir", QStringLiteral("\\backup"));
-        set("backup", "name", QStringLiteral("yyyymmddhh"));
-        set("archive", "dir", QStringLiteral("\\archive"));
-        set("archive", "name", QStringLiteral("yyyymmdd"));
-        set("buffer", "dir", QStringLiteral("\\buffer"));
-        set("e-otch", "dir", QStringLiteral("\\e-otch"));
-    } else {
+    archive.Configure = [this](qor::os::IniFile& ini, const QString& u) {
+        if (ConfigName == ProgName) {
+            WriteConfigDefaults(ini, ProgName, TConfigDefaults::OwnFolders);
+            return;
+        }
         // The older form knows no relative paths: the copy's own folders, written whole.
+        const auto set = [&ini](const char* section, const char* key, const QString& value) {
+            ini.setValue(QString::fromLatin1(section), QString::fromLatin1(key), value);
+        };
         set("DB", "Path", u + QStringLiteral("/data/") + ProgName + QStringLiteral(".fdb"));
         set("Backup", "Dir", u + QStringLiteral("/backup"));
         set("Backup", "Name", QStringLiteral("yyyymmddhh"));
         set("Archive", "Dir", u + QStringLiteral("/archive"));
         set("Archive", "Name", QStringLiteral("yyyymmdd"));
+    };
+    try {
+        if (archive.Make())
+            return true;
+        Stage(archive.Error);
+    } catch (const std::exception& e) {
+        Attached();
+        Stage(errorText(e));
     }
-    if (!ini.save(file)) {
-        Stage(QStringLiteral("Невозможно записать файл ") + file);
+    return false;
+}
+
+bool TSetupJob::ReplaceProgramFiles()
+{
+    const QString dist = DistProgramDir();
+    if (!CopyDir(dist + QStringLiteral("/reports/"), InstallDir + QStringLiteral("/reports"))) {
+        Stage(QStringLiteral("Ошибка при копировании каталога ") + dist
+            + QStringLiteral("/reports."));
         return false;
+    }
+    // The program last: with it in place the update is complete.
+    QStringList files = RuntimeFiles();
+    files << ProgName;
+    for (const QString& file : files) {
+        const QString from = (file == ProgName ? dist : SetupDir) + QLatin1Char('/') + file;
+        if (!CopyFileTo(from, InstallDir + QLatin1Char('/') + file)) {
+            const QString message = CopyErrorMessage(from);
+            ReportFileError(message);
+            Stage(message);
+            return false;
+        }
     }
     return true;
 }
@@ -465,58 +336,28 @@ bool TSetupJob::UpdateProgram()
     const QString b = configPath("backup", "dir", QStringLiteral("\\backup"));
     const QString a = configPath("archive", "dir", QStringLiteral("\\archive"));
 
-    const QString u = a + QLatin1Char('/') + ProgName
+    const QString name = ProgName
         + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMddhhmmss"))
         + QStringLiteral("_upd");
     Stage(QStringLiteral("Создание архивной копии программы ..."));
-    if (!QDir().mkpath(u)) {
-        Stage(QStringLiteral("Невозможно создать каталог ") + u);
+    if (!ArchiveInstallation(a, name, d, b))
         return false;
-    }
-    const QDir ud(u);
-    for (const char* sub : { "archive", "backup", "buffer" })
-        ud.mkpath(QString::fromLatin1(sub));
-    CopyDir(b + QLatin1Char('/'), u + QStringLiteral("/backup/"));
-    ClearDir(b, false);
-    for (const char* sub : { "data", "e-otch", "sprav" })
-        ud.mkdir(QString::fromLatin1(sub));
-
-    // The database may be open in the server: a consistent copy, taken by the server's means.
-    const QString archivedDb = u + QStringLiteral("/data/") + ProgName + QStringLiteral(".fdb");
-    try {
-        qor::db::Database db;
-        db.setParams(localParams(d, Password));
-        db.open();
-        Attached();
-        CopyLiveDatabase(db, d, archivedDb);
-        db.close();
-    } catch (const std::exception& e) {
-        Attached();
-        Stage(errorText(e));
-        return false;
-    }
+    const QString u = a + QLatin1Char('/') + name;
     QFile(u + QStringLiteral("/data/admin.pwd")).open(QIODevice::WriteOnly);
     const QString adminPwd = QFileInfo(d).absolutePath() + QStringLiteral("/admin.pwd");
     if (!QFileInfo::exists(adminPwd))
         QFile(adminPwd).open(QIODevice::WriteOnly);
-
-    CopyDir(InstallDir + QStringLiteral("/reports/"), u + QStringLiteral("/reports/"));
-    CopyFileTo(ProgramFile(), u + QLatin1Char('/') + ProgName);
-    for (const QString& file : RuntimeFiles())
-        CopyFileTo(inst.filePath(file), ud.filePath(file));
-    CopyFileTo(configFile, ud.filePath(ConfigName + QStringLiteral(".ini")));
-    if (!WriteUpdatedConfig(u))
-        return false;
     Line(kDot + QStringLiteral("Готово"));
     Stage(QStringLiteral("Обновление программы ..."));
 
     Scripts = QDir(DistProgramDir() + QStringLiteral("/update"))
                   .entryList({ QStringLiteral("*.sql") }, QDir::Files, QDir::Name);
     const QDate dataDate = QDate::fromString(DataVersion, kDateFormat);
-    if (!ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd")))) {
+    if (!ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd"))) || !ReplaceProgramFiles()) {
         // The database goes back to the archived copy, through a temporary file and a rename.
         try {
-            ReplaceDatabase(localParams(d, Password), d, archivedDb);
+            ReplaceDatabase(LocalDatabase(d, Password), d,
+                u + QStringLiteral("/data/") + ProgName + QStringLiteral(".fdb"));
             Attached();
         } catch (const std::exception& e) {
             Attached();
@@ -525,28 +366,11 @@ bool TSetupJob::UpdateProgram()
         return false;
     }
 
-    CopyDir(
-        DistProgramDir() + QStringLiteral("/reports/"), InstallDir + QStringLiteral("/reports"));
-    CopyFileTo(DistProgramDir() + QLatin1Char('/') + ProgName, ProgramFile());
-    for (const QString& file : RuntimeFiles())
-        CopyFileTo(SetupDir + QLatin1Char('/') + file, inst.filePath(file));
-
     const QString current = inst.filePath(ProgName + QStringLiteral(".ini"));
     if (configFile != current && !QFileInfo::exists(current))
         QFile::rename(configFile, current);
     qor::os::IniFile cur(current);
-    const auto byDefault = [&cur](const char* section, const char* key, const char* value) {
-        const QString s = QString::fromLatin1(section), k = QString::fromLatin1(key);
-        if (cur.value(s, k).isEmpty())
-            cur.setValue(s, k, QString::fromLatin1(value));
-    };
-    byDefault("backup", "dir", "\\backup");
-    byDefault("backup", "name", "yyyymmddhh");
-    byDefault("archive", "dir", "\\archive");
-    byDefault("archive", "name", "yyyymmdd");
-    byDefault("buffer", "dir", "\\buffer");
-    byDefault("e-otch", "dir", "\\e-otch");
-    byDefault("sprav", "dir", "\\sprav");
+    WriteConfigDefaults(cur, ProgName, TConfigDefaults::EmptyFolders);
     if (!cur.save(current)) {
         Stage(QStringLiteral("Невозможно записать файл ") + current);
         return false;
@@ -565,6 +389,12 @@ bool TSetupJob::ApplyScripts(const QString& dbFile, const QString& fromDate)
             + QLatin1Char('.'));
         return false;
     }
+    TScriptClient client;
+    client.SetupDir = SetupDir;
+    client.Library = ScriptLibrary;
+    client.Password = Password;
+    client.OnMessage = [this](const QString& message) { Stage(message); };
+    client.AfterAttach = AfterAttach;
     const QString folder = DistProgramDir() + QStringLiteral("/update/");
     for (qsizetype i = first; i < Scripts.size(); ++i) {
         QFile f(folder + Scripts[i]);
@@ -577,53 +407,8 @@ bool TSetupJob::ApplyScripts(const QString& dbFile, const QString& fromDate)
             if (l.endsWith(QLatin1Char('\r')))
                 l.chop(1);
         lines.prepend(QStringLiteral("RECONNECT;"));
-        if (!RunScript(dbFile, lines.join(QStringLiteral("\r\n"))))
+        if (!client.Run(dbFile, lines.join(QStringLiteral("\r\n"))))
             return false;
     }
     return true;
-}
-
-bool TSetupJob::RunScript(const QString& dbFile, const QString& script)
-{
-    StatementErrors = 0;
-    StatementsDone = 0;
-    ConnectFailed = false;
-    const std::optional<QByteArray> text = qor::db::cp1251::encode(script);
-    if (!text) {
-        Stage(QStringLiteral("Скрипт содержит символ «") + qor::db::cp1251::firstUnmappable(script)
-            + QStringLiteral("», которого нет в кодировке базы данных."));
-        return false;
-    }
-    // Looked for beside the setup program first, then where the system looks for libraries.
-    const QString beside
-        = QDir(SetupDir).filePath(QStringLiteral("lib") + ScriptLibrary + QStringLiteral(".so"));
-    QLibrary lib(QFileInfo::exists(beside) ? beside : ScriptLibrary);
-    if (!lib.load()) {
-        Stage(QStringLiteral("Не найдена библиотека выполнения скриптов ") + ScriptLibrary
-            + QStringLiteral(": ") + lib.errorString());
-        return false;
-    }
-    const auto connect = reinterpret_cast<ConnectFn>(lib.resolve("Connect"));
-    const auto exec = reinterpret_cast<ExecScriptTextFn>(lib.resolve("ExecScriptText"));
-    if (!connect || !exec) {
-        Stage(QStringLiteral("Библиотека выполнения скриптов ") + lib.fileName()
-            + QStringLiteral(" не содержит функций Connect и ExecScriptText."));
-        lib.unload();
-        return false;
-    }
-    // The password goes to the library only; this text is shown and logged nowhere.
-    const QByteArray connection = "db_name=127.0.0.1:" + dbFile.toUtf8()
-        + "; password=" + Password.toUtf8() + "; user_name=SYSDBA;lc_ctype=win1251;";
-    g_running = this;
-    const int result = connect(connection.constData(), OnConnectError);
-    Attached();
-    if (result == 0) {
-        exec(text->constData(), OnStatementError, OnBeforeStatement, OnAfterStatement);
-    } else if (!ConnectFailed) {
-        ConnectFailed = true;
-        Stage(QStringLiteral("Нет соединения с базой данных ") + dbFile);
-    }
-    g_running = nullptr;
-    lib.unload();
-    return result == 0 && StatementErrors == 0;
 }

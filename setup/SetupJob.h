@@ -7,10 +7,11 @@
 #include <functional>
 
 /// The work of the setup program without its window: reads the distribution's setup.ini,
-/// makes sure the database server runs, tells what a target folder holds, lays down a new
-/// installation and updates an older one (archive copy, update scripts, program files,
-/// configuration, shortcut). Progress goes out line by line through OnLine; file errors go
-/// to the file routines' reporter (the setup's error dialog).
+/// makes sure the database server runs, tells what a target folder holds (TInstallationProbe),
+/// lays down a new installation and updates an older one (archive copy TProgramArchive, update
+/// scripts through TScriptClient, program files, configuration, shortcut). Progress goes out
+/// line by line through OnLine; file errors go to the file routines' reporter (the setup's
+/// error dialog). Its callbacks are called in the thread the work runs in.
 class TSetupJob
 {
 public:
@@ -66,21 +67,18 @@ public:
     /// Makes sure the database server runs; a line tells the user what to install when we may
     /// not. No UDF library is placed: the cash database needs none. False when it does not run.
     bool InstallFirebird();
-    /// True when `folder` does not exist or holds no entry at all.
-    static bool IsDirEmpty(const QString& folder);
     /// Checks the folder typed by the user (InstallDir is taken from it) and sets CanInstall,
     /// CanUpdate, ConfigName, DataVersion and DetectText.
     void CheckFolder(const QString& typed);
+    /// TInstallationProbe on InstallDir.
     void DetectInstallation();
     /// A new installation into InstallDir; true when complete.
     bool InstallProgram();
-    /// The update of the installation in InstallDir; true when complete.
+    /// The update of the installation in InstallDir; true when complete. Nothing is changed
+    /// before the archive copy is whole, and a failure after it puts the database back.
     bool UpdateProgram();
     /// Runs the update scripts newer than `fromDate` (yyyymmdd) on the database file.
     bool ApplyScripts(const QString& dbFile, const QString& fromDate);
-    /// Runs one script text through the script library; true when connected and no
-    /// statement failed.
-    bool RunScript(const QString& dbFile, const QString& script);
     /// The desktop shortcut of InstallDir's program (an existing one or a new one, named by
     /// LinkName) and its entry in the applications menu; the shortcut's file name.
     QString CreateDesktopLink();
@@ -90,17 +88,17 @@ public:
     QString ProgramFile() const; ///< InstallDir/ProgName
     QString DistProgramDir() const; ///< SetupDir/ProgName
 
-    // Counters of the script library's callbacks, for the last RunScript.
-    int StatementErrors = 0;
-    int StatementsDone = 0;
-    bool ConnectFailed = false;
-
 private:
     void Line(const QString& text) const;
     void ClearProgress() const; ///< empties the list; the server's note stays at its top
     void Stage(const QString& text) const; ///< an empty line, then " · " + text
     void Attached() const;
-    bool WriteUpdatedConfig(const QString& archiveDir);
+    /// The archive copy of the installation before its update, in `archiveDir`; `dbFile` is
+    /// the installation's database, `backupDir` its backup folder.
+    bool ArchiveInstallation(const QString& archiveDir, const QString& name, const QString& dbFile,
+        const QString& backupDir);
+    /// Puts the program files of the distribution in place of the installation's.
+    bool ReplaceProgramFiles();
 };
 
 /// The text of an INI value with its %NAME% parts replaced by the environment variables they

@@ -11,12 +11,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("setup"));
-    SetFileErrorReporter([](const QString& message) { ShowErrorDialog(message); });
     // The Firebird client takes SIGTERM and SIGINT at its first attach, which may come at any
     // folder check or script: ours are given back after each, so that both end setup cleanly.
     setup::TMainForm form(QCoreApplication::applicationDirPath(),
         [](TSetupJob& job) { job.AfterAttach = [] { qor::os::ExitOnStopSignals(); }; });
     SetSetupMainWindow(&form);
+    SetFileErrorReporter([&form](const QString& message) { form.ShowError(message); });
     qor::os::ExitOnStopSignals();
     form.show();
     qor::os::NotifyReadyWhen([&form] { return form.isVisible(); });

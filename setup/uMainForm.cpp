@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QThread>
 
 namespace setup {
 
@@ -78,8 +80,11 @@ TMainForm::TMainForm(const QString& setupDir, const std::function<void(TSetupJob
     setTabOrder(bNext, bCancel);
 
     Job.SetupDir = setupDir;
-    Job.OnLine = [this](const QString& line) { AddLine(line); };
-    Job.OnClear = [this] { mProgress->clear(); };
+    // The job tells from the worker thread: the list is changed in the window's.
+    Job.OnLine = [this](const QString& line) {
+        QMetaObject::invokeMethod(this, [this, line] { AddLine(line); });
+    };
+    Job.OnClear = [this] { QMetaObject::invokeMethod(this, [this] { mProgress->clear(); }); };
     if (prepare)
         prepare(Job);
     FormCreate();
@@ -99,17 +104,63 @@ void TMainForm::FormCreate()
     ePath->setValue(Job.DefaultFolder());
     lExistingDBVersion->clear();
     bNext->setEnabled(false);
-    Job.InstallFirebird();
-    Loading = false;
-    ePathChange();
+}
+
+TMainForm::~TMainForm()
+{
+    if (m_worker)
+        m_worker->wait();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_serverChecked)
+        return;
+    // The folder is looked into only once the server runs: until then ePathChange waits.
+    m_serverChecked = true;
+    RunInBackground([this] { return Job.InstallFirebird(); },
+        [this](bool) {
+            Loading = false;
+            ePathChange();
+        });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // The work in progress cannot be left half-done.
+    if (Busy())
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+void TMainForm::RunInBackground(std::function<bool()> work, std::function<void(bool)> done)
+{
+    bNext->setEnabled(false);
+    bCancel->setEnabled(false);
+    auto result = std::make_shared<bool>(false);
+    m_worker = QThread::create([work = std::move(work), result] { *result = work(); });
+    connect(m_worker, &QThread::finished, this, [this, done = std::move(done), result] {
+        m_worker->deleteLater();
+        m_worker = nullptr;
+        bCancel->setEnabled(true);
+        done(*result);
+    });
+    m_worker->start();
+}
+
+void TMainForm::ShowError(const QString& message)
+{
+    QMetaObject::invokeMethod(
+        this, [&message] { ShowErrorDialog(message); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }
 
 void TMainForm::AddLine(const QString& line)
 {
     mProgress->appendPlainText(line);
     mProgress->verticalScrollBar()->setValue(mProgress->verticalScrollBar()->maximum());
-    // Long work runs here in the window's thread: the window keeps painting meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMainForm::ePathChange()
@@ -136,7 +187,7 @@ void TMainForm::ePathEditButtons0Click()
 
 void TMainForm::cLicenseClick()
 {
-    bNext->setEnabled(cLicense->isChecked());
+    bNext->setEnabled(cLicense->isChecked() && !Busy());
 }
 
 void TMainForm::bCancelClick()
@@ -157,17 +208,21 @@ void TMainForm::bNextClick()
                                 : QStringLiteral("Продолжить обновление"),
             QString(), TQorSetupDlgForm::fbNo, 0))
         return;
-    bNext->setEnabled(false);
-    bCancel->setEnabled(false);
     pcWizard->setCurrentWidget(tsFinishUpd);
-    const bool ok = install ? Job.InstallProgram() : Job.UpdateProgram();
-    if (!ok) {
-        AddLine(QString());
-        AddLine(install ? QStringLiteral(" · Не установлено") : QStringLiteral(" · Не обновлено"));
-    }
-    bNext->setEnabled(true);
-    bNext->setFocus();
-    bNext->setText(QStringLiteral("Готово"));
+    RunInBackground(
+        [this, install] { return install ? Job.InstallProgram() : Job.UpdateProgram(); },
+        [this, install](bool ok) {
+            if (!ok) {
+                AddLine(QString());
+                AddLine(install ? QStringLiteral(" · Не установлено")
+                                : QStringLiteral(" · Не обновлено"));
+            }
+            // The operation is over: the window can only be closed now.
+            bCancel->setEnabled(false);
+            bNext->setEnabled(true);
+            bNext->setFocus();
+            bNext->setText(QStringLiteral("Готово"));
+        });
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

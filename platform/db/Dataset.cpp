@@ -36,12 +36,17 @@ double Field::asFloat() const
     return value().toDouble();
 }
 
+Money Field::asMoney() const
+{
+    return moneyOf(value()).value_or(Money());
+}
+
 int Field::asInteger() const
 {
     const QVariant v = value();
-    return (m_type == FieldType::Float || m_type == FieldType::Money)
-        ? int(std::llround(v.toDouble()))
-        : v.toInt();
+    if (isMoney(v))
+        return int(v.value<Money>().rounded(0).kopecks() / 100);
+    return m_type == FieldType::Float ? int(std::llround(v.toDouble())) : v.toInt();
 }
 
 QDate Field::asDate() const
@@ -90,6 +95,10 @@ QVariant Field::typedValue(const QVariant& v) const
         // Any number is shown as it is; a whole double and an integer read alike.
         if (isNumber(v))
             return v;
+        if (m_type == FieldType::Money) {
+            const std::optional<Money> amount = moneyOf(v);
+            return amount ? QVariant::fromValue(*amount) : v;
+        }
         type = m_type == FieldType::Integer ? QMetaType::Int
             : m_type == FieldType::BigInt   ? QMetaType::LongLong
                                             : QMetaType::Double;
@@ -237,6 +246,10 @@ void Dataset::prepare()
     auto q = std::make_unique<Query>(m_db, m_db.readTransaction());
     q->setSql(m_sql->select);
     m_columns = q->columns();
+    if (m_floatsAreAmounts)
+        for (Column& c : m_columns)
+            if (c.type == FieldType::Float && c.scale == 0)
+                c.type = FieldType::Money;
     m_rowLength = q->rowLength(); // every stored row is laid out as the statement's message
     m_rows.setRowLength(m_rowLength);
 
@@ -572,6 +585,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
                 match = have.toDate()
                     == (want.typeId() == QMetaType::QDateTime ? want.toDateTime().date()
                                                               : want.toDate());
+            else if (fs[i]->type() == FieldType::Money)
+                match = moneyOf(have) == moneyOf(want);
             else
                 match = QVariant::compare(have, want) == QPartialOrdering::Equivalent;
         }
@@ -745,8 +760,8 @@ void Dataset::checkUnchanged(Transaction& tr, const unsigned char* asRead, bool 
         throw RowConflict(
             RowConflict::Kind::Deleted, QStringLiteral("Запись удалена другим пользователем."));
     // Both sides are compared as values of the dataset's columns: the refresh statement's
-    // values went through the same conversion as the select's did (a double stays that
-    // double, a timestamp is cut to milliseconds alike).
+    // values went through the same conversion as the select's did (an amount stays those
+    // kopecks, a timestamp is cut to milliseconds alike).
     for (const Column& c : m_columns)
         if (decode(c, asRead) != decode(c, now.data()))
             throw changed();

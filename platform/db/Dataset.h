@@ -49,6 +49,8 @@ public:
     /// The value as displayText() shows it without a format.
     QString asString() const;
     double asFloat() const;
+    /// The value as an amount (see qor::moneyOf); 0 for Null and what is no amount.
+    Money asMoney() const;
     int asInteger() const;
     QDate asDate() const;
     QDateTime asDateTime() const;
@@ -125,6 +127,12 @@ public:
     void setKeyFields(const QStringList& names) { m_keyFields = names; }
     /// A new row takes its key from the generator (`keyField` = gen_id(generator, 1)).
     void setAutoKey(const QString& keyField, const QString& generator);
+
+    /// Declares that the select's floating-point columns hold amounts of money with two
+    /// decimals (as procedures hand out DOUBLE PRECISION): they read as qor::Money, the
+    /// kopecks each double stands for, and are fields of type Money. Takes effect when the
+    /// statement is prepared (the first open).
+    void setFloatsAreAmounts(bool on) { m_floatsAreAmounts = on; }
 
     /// The display format of fields of `type` that have none of their own.
     void setDefaultDisplayFormat(FieldType type, const QString& format)
@@ -272,6 +280,7 @@ private:
     std::vector<Column> m_columns; // the stored row's layout
     unsigned m_rowLength = 0;
     bool m_prepared = false;
+    bool m_floatsAreAmounts = false;
 
     RowStore m_rows; // stored rows, m_rowLength bytes each
     std::vector<qint64> m_order; // row position -> arena slot

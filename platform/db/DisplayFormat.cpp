@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace qor::db {
 
@@ -15,12 +16,12 @@ FormatSettings& FormatSettings::global()
 
 namespace {
 
-QString section(const QString& pattern, double value)
+QString section(const QString& pattern, int sign)
 {
     const QStringList parts = pattern.split(QLatin1Char(';'));
-    if (value < 0 && parts.size() > 1 && !parts[1].isEmpty())
+    if (sign < 0 && parts.size() > 1 && !parts[1].isEmpty())
         return parts[1];
-    if (value == 0 && parts.size() > 2 && !parts[2].isEmpty())
+    if (sign == 0 && parts.size() > 2 && !parts[2].isEmpty())
         return parts[2];
     return parts[0];
 }
@@ -112,7 +113,7 @@ bool isReal(const QVariant& value)
 
 bool isNumber(const QVariant& value)
 {
-    return isInteger(value) || isReal(value);
+    return isInteger(value) || isReal(value) || isMoney(value);
 }
 
 QString valueText(const QVariant& value, const FormatSettings& fs)
@@ -137,6 +138,8 @@ QString valueText(const QVariant& value, const FormatSettings& fs)
     case QMetaType::Float:
         return realText(value.toDouble(), fs);
     default:
+        if (isMoney(value))
+            return value.value<Money>().toShortString(fs.decimalSeparator);
         return value.toString();
     }
 }
@@ -145,6 +148,8 @@ QString formatValue(const QVariant& value, const QString& pattern, const FormatS
 {
     if (pattern.isEmpty() || value.isNull())
         return valueText(value, fs);
+    if (isMoney(value))
+        return formatMoney(value.value<Money>(), pattern, fs);
     if (isNumber(value))
         return formatFloat(value.toDouble(), pattern, fs);
     switch (value.typeId()) {
@@ -172,16 +177,17 @@ double roundHalfAway(double value, int digits)
     return result == 0 ? 0.0 : result; // no negative zero
 }
 
-QString formatFloat(double value, const QString& pattern, const FormatSettings& fs)
+namespace {
+
+// Lays a number into a pattern (see formatFloat). `sign` chooses the section; `digits(n)` gives
+// the number's magnitude as plain decimal digits rounded to n places ("1234.50", "0").
+QString layOut(const QString& pattern, int sign, const std::function<QString(int)>& digitsOf,
+    const FormatSettings& fs)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (pattern.isEmpty())
-        return realText(value, fs);
     const QStringList parts = pattern.split(QLatin1Char(';'));
-    const QString pat = section(pattern, value);
+    const QString pat = section(pattern, sign);
     // A negative section of its own shows the sign itself.
-    const bool ownNegative = value < 0 && parts.size() > 1 && !parts[1].isEmpty();
+    const bool ownNegative = sign < 0 && parts.size() > 1 && !parts[1].isEmpty();
 
     const qsizetype point = pat.indexOf(QLatin1Char('.'));
     QString intPat = point < 0 ? pat : pat.left(point);
@@ -219,7 +225,7 @@ QString formatFloat(double value, const QString& pattern, const FormatSettings& 
         if (c == QLatin1Char('0'))
             ++intMin;
 
-    const QString digits = decimalDigits(value, fracMax);
+    const QString digits = digitsOf(fracMax);
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     QString intDigits = dot < 0 ? digits : digits.left(dot);
     QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
@@ -260,8 +266,30 @@ QString formatFloat(double value, const QString& pattern, const FormatSettings& 
         out += fs.decimalSeparator + frac;
     if (out.isEmpty())
         out = QStringLiteral("0");
-    const bool negative = value < 0 && !ownNegative && nonZero;
+    const bool negative = sign < 0 && !ownNegative && nonZero;
     return prefix + (negative ? QStringLiteral("-") : QString()) + out + suffix;
+}
+
+} // namespace
+
+QString formatFloat(double value, const QString& pattern, const FormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (pattern.isEmpty())
+        return realText(value, fs);
+    const int sign = value < 0 ? -1 : (value > 0 ? 1 : 0);
+    return layOut(
+        pattern, sign, [value](int places) { return decimalDigits(value, places); }, fs);
+}
+
+QString formatMoney(Money value, const QString& pattern, const FormatSettings& fs)
+{
+    if (pattern.isEmpty())
+        return value.toShortString(fs.decimalSeparator);
+    const Money magnitude = value.abs();
+    return layOut(
+        pattern, value.sign(), [magnitude](int places) { return magnitude.toString(places); }, fs);
 }
 
 QString formatDateTime(const QDateTime& value, const QString& pattern, const FormatSettings& fs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -24,18 +26,19 @@ struct FormatSettings
 /// the program's value routines: empty for null (and an invalid date); "True" or "False";
 /// a date by the short date format, a date-time the same with " hh:nn:ss" after it unless
 /// at midnight, a time "hh:nn:ss"; a real number with up to 15 significant digits and the
-/// decimal separator (a whole one as an integer); integers and anything else as Qt
-/// converts them.
+/// decimal separator (a whole one as an integer); an amount exactly, without trailing zero
+/// decimals (Money::toShortString); integers and anything else as Qt converts them.
 QString valueText(const QVariant& value, const FormatSettings& fs = FormatSettings::global());
 
-/// The text of a value by a display pattern: numbers by formatFloat, dates and times by
+/// The text of a value by a display pattern: amounts by formatMoney, other numbers by
+/// formatFloat, dates and times by
 /// formatDateTime; other values, null, and any value when the pattern is empty by
 /// valueText().
 QString formatValue(const QVariant& value, const QString& pattern,
     const FormatSettings& fs = FormatSettings::global());
 
-/// True for the QVariant types that hold a number (not bool): whole numbers (isInteger) and
-/// floating-point ones (isReal).
+/// True for the QVariant types that hold a number (not bool): whole numbers (isInteger),
+/// floating-point ones (isReal) and amounts (qor::Money).
 bool isNumber(const QVariant& value);
 bool isInteger(const QVariant& value);
 bool isReal(const QVariant& value);
@@ -51,6 +54,11 @@ QDateTime midnight(const QDate& date);
 /// valueText() writes it.
 QString formatFloat(
     double value, const QString& pattern, const FormatSettings& fs = FormatSettings::global());
+
+/// An amount by the same patterns, exactly: places the pattern does not show are rounded by
+/// the amounts' rule (half away from zero), "0.000" adds a zero.
+QString formatMoney(
+    Money value, const QString& pattern, const FormatSettings& fs = FormatSettings::global());
 
 /// Rounds half away from zero to `digits` decimal places (negative: tens, hundreds …). The
 /// scaled value is first read to 15 significant digits, so that 2.675 (held as

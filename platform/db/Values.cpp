@@ -18,6 +18,8 @@ namespace {
 // Firebird dates count days from 17 November 1858 (the Modified Julian Day epoch).
 constexpr qint64 kMjdEpoch = 2400001;
 constexpr qint64 kTimeUnitsPerMs = 10; // ISC_TIME is in 1/10000 s
+// NUMERIC and DECIMAL columns of this scale hold amounts of money: kopecks.
+constexpr int kMoneyScale = -2;
 
 qint64 pow10(int n)
 {
@@ -35,9 +37,12 @@ FieldType typeOf(unsigned sqlType, int scale)
         return FieldType::String;
     case SQL_SHORT:
     case SQL_LONG:
-        return scale < 0 ? FieldType::Money : FieldType::Integer;
     case SQL_INT64:
-        return scale < 0 ? FieldType::Money : FieldType::BigInt;
+        if (scale == kMoneyScale)
+            return FieldType::Money;
+        if (scale < 0)
+            return FieldType::Float;
+        return sqlType == SQL_INT64 ? FieldType::BigInt : FieldType::Integer;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
@@ -133,17 +138,37 @@ double doubleOf(const Column& col, const QVariant& value)
     return d;
 }
 
+// A column of another negative scale holds a plain decimal number, not an amount.
+qint64 scaledOf(const Column& col, const QVariant& value)
+{
+    return std::llround(doubleOf(col, value) * double(pow10(-col.scale)));
+}
+
+qint64 kopecksOf(const Column& col, const QVariant& value)
+{
+    const std::optional<Money> amount = moneyOf(value);
+    if (!amount)
+        badValue(col, value);
+    return amount->kopecks();
+}
+
+QVariant scaledValue(const Column& col, qint64 value)
+{
+    if (col.scale == kMoneyScale)
+        return QVariant::fromValue(Money::fromKopecks(value));
+    return double(value) / double(pow10(-col.scale));
+}
+
+// A floating-point column declared an amount gives the kopecks its double stands for.
+QVariant floatValue(const Column& col, double value)
+{
+    if (col.type != FieldType::Money)
+        return value;
+    const std::optional<Money> amount = Money::fromDouble(value);
+    return amount ? QVariant::fromValue(*amount) : QVariant(value);
+}
+
 } // namespace
-
-qint64 toScaled(double value, int scale)
-{
-    return static_cast<qint64>(std::llround(value * static_cast<double>(pow10(-scale))));
-}
-
-double fromScaled(qint64 value, int scale)
-{
-    return static_cast<double>(value) / static_cast<double>(pow10(-scale));
-}
 
 std::vector<Column> describe(Firebird::IMessageMetadata* meta, Firebird::ThrowStatusWrapper& st)
 {
@@ -183,19 +208,17 @@ QVariant decode(const Column& col, const unsigned char* msg)
         return cp1251::decode(bytes.data(), bytes.size());
     }
     case SQL_SHORT:
-        return col.scale < 0 ? QVariant(fromScaled(load<qint16>(p), col.scale))
-                             : QVariant(int(load<qint16>(p)));
+        return col.scale < 0 ? scaledValue(col, load<qint16>(p)) : QVariant(int(load<qint16>(p)));
     case SQL_LONG:
-        return col.scale < 0 ? QVariant(fromScaled(load<qint32>(p), col.scale))
-                             : QVariant(load<qint32>(p));
+        return col.scale < 0 ? scaledValue(col, load<qint32>(p)) : QVariant(load<qint32>(p));
     case SQL_INT64:
-        return col.scale < 0 ? QVariant(fromScaled(load<qint64>(p), col.scale))
+        return col.scale < 0 ? scaledValue(col, load<qint64>(p))
                              : QVariant(qlonglong(load<qint64>(p)));
     case SQL_FLOAT:
-        return double(load<float>(p));
+        return floatValue(col, load<float>(p));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-        return load<double>(p);
+        return floatValue(col, load<double>(p));
     case SQL_TYPE_DATE:
         return QDate::fromJulianDay(load<ISC_DATE>(p) + kMjdEpoch);
     case SQL_TYPE_TIME:
@@ -266,8 +289,9 @@ void encode(const Column& col, const QVariant& value, unsigned char* msg)
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-        const qint64 v
-            = col.scale < 0 ? toScaled(doubleOf(col, value), col.scale) : integerOf(col, value);
+        const qint64 v = col.scale == kMoneyScale ? kopecksOf(col, value)
+            : col.scale < 0                       ? scaledOf(col, value)
+                                                  : integerOf(col, value);
         if (col.sqlType == SQL_SHORT) {
             if (v < -32768 || v > 32767)
                 badValue(col, value);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
@@ -21,8 +23,9 @@ enum class FieldType {
     String, ///< QString
     Integer, ///< int (SMALLINT, INTEGER)
     BigInt, ///< qlonglong (BIGINT)
-    Float, ///< double (FLOAT, DOUBLE PRECISION)
-    Money, ///< double rounded to the column's scale; stored exactly as a scaled integer
+    Float, ///< double (FLOAT, DOUBLE PRECISION; NUMERIC and DECIMAL of a scale other than 2)
+    Money, ///< qor::Money (NUMERIC and DECIMAL of scale 2: the kopecks as stored; a
+           ///< floating-point column a dataset declares an amount: the kopecks it stands for)
     Date, ///< QDate
     Time, ///< QTime
     DateTime, ///< QDateTime (local time, as the server holds it)
@@ -56,11 +59,9 @@ std::optional<QByteArrayView> textBytes(const Column& col, const unsigned char* 
 
 /// Writes `value` into the message buffer; a null QVariant writes SQL NULL.
 /// Throws EncodingError for text that code page 1251 cannot hold and Error for a value
-/// that does not fit the column (too long a text, a number that is not a number).
+/// that does not fit the column (too long a text, a number that is not a number). A column
+/// of scale 2 takes an amount exactly (see qor::moneyOf); a third decimal is rounded by the
+/// amounts' rule.
 void encode(const Column& col, const QVariant& value, unsigned char* msg);
-
-/// Money helpers: the scaled integer of a value rounded to `scale` decimals (scale <= 0).
-qint64 toScaled(double value, int scale);
-double fromScaled(qint64 value, int scale);
 
 } // namespace qor::db

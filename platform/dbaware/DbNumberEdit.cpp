@@ -119,20 +119,39 @@ void DbNumberEdit::keyPressEvent(QKeyEvent* event)
     DbCustomEdit::keyPressEvent(event);
 }
 
+bool DbNumberEdit::holdsAmount() const
+{
+    if (const db::Field* f = field())
+        return f->type() == db::FieldType::Money;
+    return isMoney(storedValue());
+}
+
 QVariant DbNumberEdit::textToValue(const QString& text, bool* ok) const
 {
-    if (normalizeNumberText(text).isEmpty()) {
+    QString s = normalizeNumberText(text);
+    if (s.isEmpty()) {
         *ok = true;
         return {};
     }
-    const double v = parseNumber(text, ok);
-    return *ok ? QVariant(v) : QVariant();
+    if (!holdsAmount()) {
+        const double v = parseNumber(text, ok);
+        return *ok ? QVariant(v) : QVariant();
+    }
+    // An amount goes from the digits to kopecks without a double on the way.
+    if (s == QLatin1String("+") || s == QLatin1String("-"))
+        s = QStringLiteral("0");
+    s.replace(decimalSeparator(), QLatin1Char('.'));
+    const auto parsed = Money::parse(s);
+    *ok = parsed.has_value();
+    return parsed ? QVariant::fromValue(parsed->amount) : QVariant();
 }
 
 QString DbNumberEdit::valueToEditText(const QVariant& value) const
 {
     if (value.isNull())
         return {};
+    if (isMoney(value))
+        return value.value<Money>().toShortString(decimalSeparator());
     QString s = QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     s.replace(QLatin1Char('.'), decimalSeparator());
     return s;
@@ -146,7 +165,7 @@ QString DbNumberEdit::valueToDisplayText(const QVariant& value) const
     if (format.isEmpty())
         if (const db::Field* f = field())
             format = f->displayFormat();
-    return format.isEmpty() ? valueToEditText(value) : db::formatFloat(value.toDouble(), format);
+    return format.isEmpty() ? valueToEditText(value) : db::formatValue(value, format);
 }
 
 void DbNumberEdit::userEdited(const QString& text)
@@ -173,14 +192,17 @@ void DbNumberEdit::focusOutEvent(QFocusEvent* event)
         const double d = v.toDouble();
         const double limited = std::clamp(d, m_min, m_max);
         if (limited != d) {
-            v = limited;
+            v = isMoney(v) ? QVariant::fromValue(Money::fromDouble(limited).value_or(Money()))
+                           : QVariant(limited);
             emit errorOccurred(QStringLiteral("Значение должно быть от %1 до %2")
                                    .arg(valueToEditText(m_min), valueToEditText(m_max)));
         }
     }
     const QVariant stored = storedValue();
-    const bool same
-        = v.isNull() == stored.isNull() && (v.isNull() || v.toDouble() == stored.toDouble());
+    const bool same = v.isNull() == stored.isNull()
+        && (v.isNull()
+            || (isMoney(v) ? moneyOf(stored) == v.value<Money>()
+                           : v.toDouble() == stored.toDouble()));
     if (ok && !same)
         commitValue(v);
     DbCustomEdit::focusOutEvent(event); // shows the value by the display format

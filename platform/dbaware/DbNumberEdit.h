@@ -4,7 +4,9 @@
 
 namespace qor::dbaware {
 
-/// A data-aware number editor. The value is a double, or Null for an empty text. With the
+/// A data-aware number editor. The value is a double, or Null for an empty text; for an
+/// amount (a bound field of type Money, or an unbound editor given a qor::Money) it is a
+/// qor::Money, taken from the typed digits exactly. With the
 /// focus the text is the plain number with the program's decimal separator (qor::db
 /// FormatSettings); without it, the number by the display format (the editor's, else the
 /// bound field's, else plain).
@@ -69,6 +71,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool holdsAmount() const;
+
     int m_decimals = 2;
     double m_min = 0;
     double m_max = 0;

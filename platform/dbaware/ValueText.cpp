@@ -40,10 +40,15 @@ bool valueMatches(FieldType type, const QVariant& value, const QStringList& valu
             if (booleanOf(text) == int(value.toBool()))
                 return true;
             break;
+        case FieldType::Money: {
+            const auto amount = Money::parse(text);
+            if (amount && amount->amount == moneyOf(value))
+                return true;
+            break;
+        }
         case FieldType::Integer:
         case FieldType::BigInt:
-        case FieldType::Float:
-        case FieldType::Money: {
+        case FieldType::Float: {
             bool ok = false;
             const double d = QLocale::c().toDouble(text.trimmed(), &ok);
             if (ok && d == value.toDouble())
@@ -75,10 +80,13 @@ QVariant valueForField(FieldType type, const QString& text)
         const qlonglong v = text.trimmed().toLongLong(&ok);
         return ok ? QVariant(v) : QVariant(text);
     }
-    case FieldType::Float:
-    case FieldType::Money: {
+    case FieldType::Float: {
         const double v = QLocale::c().toDouble(text.trimmed(), &ok);
         return ok ? QVariant(v) : QVariant(text);
+    }
+    case FieldType::Money: {
+        const auto amount = Money::parse(text);
+        return amount ? QVariant::fromValue(amount->amount) : QVariant(text);
     }
     default:
         return text;

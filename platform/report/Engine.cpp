@@ -55,48 +55,35 @@ struct VariableSlot
     bool busy = false;
 };
 
-// The running sum of a SUM. Amounts of money reach the engine as doubles, and a plain sum
-// of doubles drifts: a few thousand additions near 3e10 lose a kopeck. While every summand
-// is a decimal of at most four places, as money is, the sum is kept exactly in units of
-// 1e-4; after the first that is not (a third, say) it is the plain sum of the doubles, which
-// is kept alongside from the start.
+// The running sum of a SUM. Amounts are added exactly in kopecks, and while every summand is
+// an amount (or Null) the sum is one; a summand of another kind (a third, say) makes it a
+// number: the exact sum of the amounts plus the plain sum of the others.
 class Sum
 {
 public:
-    void add(double v)
+    void add(const QVariant& v)
     {
-        m_sum += v;
-        if (m_exact)
-            m_exact = addUnits(v * kUnitsPerOne);
+        if (v.isNull() || !v.isValid())
+            return;
+        if (isMoney(v)) {
+            m_amounts += v.value<Money>();
+            return;
+        }
+        m_others += valueNumber(v);
+        m_onlyAmounts = false;
     }
 
-    double value() const { return m_exact ? double(m_units) / kUnitsPerOne : m_sum; }
+    QVariant value() const
+    {
+        if (m_onlyAmounts)
+            return QVariant::fromValue(m_amounts);
+        return m_amounts.toDouble() + m_others;
+    }
 
 private:
-    static constexpr double kUnitsPerOne = 1e4;
-    // Whole units of 1e-4 up to this many are exact in a double.
-    static constexpr double kMaxUnits = 9007199254740992.0; // 2^53
-
-    bool addUnits(double units)
-    {
-        if (!std::isfinite(units) || std::fabs(units) >= kMaxUnits)
-            return false;
-        const double whole = std::nearbyint(units);
-        // A decimal of four places, scaled, is a whole number but for the few last bits
-        // that its double and the scaling leave; anything further off has more places.
-        if (std::fabs(units - whole) > std::fabs(units) * 0x1p-45)
-            return false;
-        const qint64 u = qint64(whole);
-        if (u > 0 ? m_units > std::numeric_limits<qint64>::max() - u
-                  : m_units < std::numeric_limits<qint64>::min() - u)
-            return false;
-        m_units += u;
-        return true;
-    }
-
-    double m_sum = 0;
-    qint64 m_units = 0;
-    bool m_exact = true;
+    Money m_amounts;
+    double m_others = 0;
+    bool m_onlyAmounts = true;
 };
 
 struct AggregateSlot
@@ -525,7 +512,7 @@ private:
     QVariant aggregate(const Node& n) override
     {
         const AggregateSlot& a = m_aggregates[size_t(n.binding)];
-        return n.name == QLatin1String("COUNT") ? double(a.count) : a.sum.value();
+        return n.name == QLatin1String("COUNT") ? QVariant(double(a.count)) : a.sum.value();
     }
 
     void accumulate(const std::vector<int>& which)
@@ -535,7 +522,7 @@ private:
             ++a.count;
             if (!a.node->args.empty()) {
                 at(a.object, a.line);
-                a.sum.add(valueNumber(evaluate(*a.node->args[0], *this)));
+                a.sum.add(evaluate(*a.node->args[0], *this));
             }
         }
     }

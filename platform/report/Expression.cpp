@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qor::report {
 
@@ -413,6 +414,41 @@ private:
     int m_depth = 0;
 };
 
+// A whole number as roubles, for arithmetic with amounts; nullopt for any other value.
+std::optional<Money> wholeRoubles(const QVariant& v)
+{
+    if (db::isInteger(v))
+        return Money::fromRoubles(v.toLongLong());
+    if (!db::isReal(v))
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d != std::trunc(d) || std::fabs(d) >= 0x1p53)
+        return std::nullopt;
+    return Money::fromRoubles(qint64(d));
+}
+
+// Amounts stay exact through what keeps them amounts: sums and differences of amounts (a
+// whole number counts as roubles), an amount times a whole number. nullopt for the rest.
+std::optional<Money> amountArithmetic(Node::Op op, const QVariant& a, const QVariant& b)
+{
+    const auto amount = [](const QVariant& v) {
+        return isMoney(v) ? std::optional(v.value<Money>()) : wholeRoubles(v);
+    };
+    if (op == Node::Op::Add || op == Node::Op::Sub) {
+        const auto x = amount(a), y = amount(b);
+        if (!x || !y)
+            return std::nullopt;
+        return op == Node::Op::Add ? *x + *y : *x - *y;
+    }
+    if (op == Node::Op::Mul) {
+        const QVariant& times = isMoney(a) ? b : a;
+        if (isMoney(times) || !wholeRoubles(times))
+            return std::nullopt;
+        return (isMoney(a) ? a : b).value<Money>() * qint64(valueNumber(times));
+    }
+    return std::nullopt;
+}
+
 QVariant arithmetic(Node::Op op, const QVariant& a, const QVariant& b)
 {
     const bool da = isDateLike(a), db = isDateLike(b);
@@ -431,6 +467,9 @@ QVariant arithmetic(Node::Op op, const QVariant& a, const QVariant& b)
             return date.toDate().addDays(n);
         }
     }
+    if (isMoney(a) || isMoney(b))
+        if (const std::optional<Money> exact = amountArithmetic(op, a, b))
+            return QVariant::fromValue(*exact);
     const double x = valueNumber(a), y = valueNumber(b);
     switch (op) {
     case Node::Op::Add:

@@ -109,7 +109,9 @@ struct ExpressionEnd
 ExpressionEnd expressionEnd(QStringView text, qsizetype open, QChar stop = {});
 
 // Values. An expression's value is a QVariant: null, bool, a number (double; fields give
-// int, qlonglong and double too), QString, QDate, QDateTime or QTime.
+// int, qlonglong and double too), an amount (qor::Money, from money fields; sums and
+// differences of amounts and an amount times a whole number stay exact amounts), QString,
+// QDate, QDateTime or QTime.
 
 /// The text of a value without a display format, and by one: the program's one rule
 /// (platform/db), so that a report shows a value as the grids and printed forms do.

@@ -39,6 +39,8 @@ FunctionTable::FunctionTable()
         [](const QVariantList& a) -> QVariant {
             if (a[1].isNull())
                 return QString();
+            if (isMoney(a[1]))
+                return db::formatMoney(a[1].value<Money>(), valueText(a[0]));
             return db::formatFloat(valueNumber(a[1]), valueText(a[0]));
         },
         2, 2);
@@ -64,7 +66,10 @@ FunctionTable::FunctionTable()
         [](const QVariantList& a) -> QVariant { return QString::number(valueWhole(a[0])); }, 1, 1);
     add(
         QStringLiteral("FloatToStr"),
-        [](const QVariantList& a) -> QVariant { return valueText(valueNumber(a[0])); }, 1, 1);
+        [](const QVariantList& a) -> QVariant {
+            return valueText(isMoney(a[0]) ? a[0] : QVariant(valueNumber(a[0])));
+        },
+        1, 1);
     add(
         QStringLiteral("UpperCase"),
         [](const QVariantList& a) -> QVariant { return valueText(a[0]).toUpper(); }, 1, 1);
@@ -95,12 +100,19 @@ FunctionTable::FunctionTable()
             const qint64 digits = a.size() > 1 ? valueWhole(a[1]) : 0;
             if (digits < -15 || digits > 15)
                 throw ReportError(QStringLiteral("Round: знаков после запятой от -15 до 15"));
+            if (isMoney(a[0]))
+                return QVariant::fromValue(a[0].value<Money>().rounded(int(digits)));
             return db::roundHalfAway(valueNumber(a[0]), int(digits));
         },
         1, 2);
     add(
         QStringLiteral("Abs"),
-        [](const QVariantList& a) -> QVariant { return std::fabs(valueNumber(a[0])); }, 1, 1);
+        [](const QVariantList& a) -> QVariant {
+            if (isMoney(a[0]))
+                return QVariant::fromValue(a[0].value<Money>().abs());
+            return std::fabs(valueNumber(a[0]));
+        },
+        1, 1);
 }
 
 void FunctionTable::add(const QString& name, Function function, int minArgs, int maxArgs)

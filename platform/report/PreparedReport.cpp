@@ -113,7 +113,8 @@ void PreparedReport::paintPage(int index, QPainter& p) const
     p.restore();
 }
 
-bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
+bool PreparedReport::print(QPagedPaintDevice& device, int first, int last,
+    const std::function<void(int done, int count)>& progress) const
 {
     if (last < 0 || last >= pageCount())
         last = pageCount() - 1;
@@ -128,6 +129,8 @@ bool PreparedReport::print(QPagedPaintDevice& device, int first, int last) const
             device.newPage();
         }
         paintPage(i, painter);
+        if (progress)
+            progress(i - first + 1, last - first + 1);
     }
     return painter.end();
 }

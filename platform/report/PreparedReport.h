@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -74,8 +75,10 @@ public:
     /// Draws pages `first` to `last` (-1: the last page) on a paged device that nothing has
     /// been drawn on yet (a QPdfWriter, or a QPrinter in full-page mode), each page on a
     /// sheet of its own size and orientation with no margins of the device's own. False
-    /// when the device cannot be painted on.
-    bool print(QPagedPaintDevice& device, int first = 0, int last = -1) const;
+    /// when the device cannot be painted on. `progress`, when given, is told the pages drawn
+    /// and the pages to draw after each page.
+    bool print(QPagedPaintDevice& device, int first = 0, int last = -1,
+        const std::function<void(int done, int count)>& progress = {}) const;
 
     // Building, for the engine.
     void clear();

@@ -400,7 +400,7 @@ QAbstractScrollArea* ReportPreview::pageView() const
     return m_view;
 }
 
-bool ReportPreview::print()
+bool ReportPreview::print(const PrintRunner& runner)
 {
     if (!m_report || m_report->pageCount() == 0)
         return false;
@@ -425,7 +425,10 @@ bool ReportPreview::print()
     default:
         break;
     }
-    return m_report->prepared().print(printer, first, last);
+    const PrintPages printPages = [&](const std::function<void(int, int)>& progress) {
+        return m_report->prepared().print(printer, first, last, progress);
+    };
+    return runner ? runner(printPages) : printPages({});
 }
 
 } // namespace qor::report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QAbstractScrollArea;
 class QListView;
@@ -61,10 +62,19 @@ public:
     QAbstractScrollArea* pageView() const;
     QListView* thumbnails() const { return m_thumbs; }
 
+    /// Draws the chosen pages on the printer the dialog set up, telling the pages drawn and
+    /// the pages to draw; false when the printer cannot be painted on. It reads only the
+    /// prepared pages and the printer, so it may run in another thread while nothing changes
+    /// the report.
+    using PrintPages = std::function<bool(const std::function<void(int done, int count)>&)>;
+    /// Runs the printing of the pages (for instance on a worker thread behind a progress
+    /// window) and returns its result.
+    using PrintRunner = std::function<bool(const PrintPages& printPages)>;
+
     /// Prints the prepared pages through the print dialog, which offers the page shown as
-    /// "the current page". Returns false when the dialog was cancelled or the printer could
-    /// not be painted on.
-    bool print();
+    /// "the current page"; the pages are drawn through `runner`, or at once without one.
+    /// Returns false when the dialog was cancelled or the printer could not be painted on.
+    bool print(const PrintRunner& runner = {});
 
 signals:
     void pageChanged(int page);

@@ -494,7 +494,10 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
                             cellName(r, c), cellName(r + cell->down, c + cell->across));
                     if (cell && !cell->item->text.isEmpty()) {
                         const PreparedItem& it = *cell->item;
-                        if (isNumber(it.value)) {
+                        if (isMoney(it.value)) {
+                            x.writeTextElement(
+                                QStringLiteral("v"), it.value.value<Money>().toShortString());
+                        } else if (isNumber(it.value)) {
                             x.writeTextElement(
                                 QStringLiteral("v"), QString::number(it.value.toDouble(), 'g', 15));
                         } else if (isDateLike(it.value)) {

@@ -7,6 +7,7 @@
 #include "refs/uS_RefersForm.h"
 #include "reporting/uPreviewForm.h"
 #include "support/DataModuleFixture.h"
+#include "support/Files.h"
 #include "support/Keyboard.h"
 #include "support/Text.h"
 
@@ -158,18 +159,6 @@ protected:
         Press(Qt::Key_Return);
     }
 
-    static QByteArray ReadFile(const QString& path)
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        return f.readAll();
-    }
-    static void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(bytes);
-    }
     /// The names in a folder, hidden ones included: a temporary file left behind shows here.
     static QStringList Entries(const QString& dir)
     {

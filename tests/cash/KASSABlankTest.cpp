@@ -420,17 +420,20 @@ TEST_F(KASSABlankTest, VatListFollowsTheAmountLeft)
     struct Case
     {
         const char* typed;
-        double amount;
+        qint64 kopecks;
         const char* vat10;
         const char* vat18;
         const char* vat20;
     };
     const Case cases[] = {
-        { "1180", 1180, "107-27", "180-00", "196-67" },
-        { "100", 100, "9-09", "15-25", "16-67" },
+        { "1180", 118000, "107-27", "180-00", "196-67" },
+        { "100", 10000, "9-09", "15-25", "16-67" },
         { "", 0, "0-00", "0-00", "0-00" },
-        { "0,59", 0.59, "0-05", "0-09", "0-10" },
-        { "9999999", 9999999, "909090-82", "1525423-58", "1666666-50" },
+        { "0,59", 59, "0-05", "0-09", "0-10" },
+        { "9999999", 999999900, "909090-82", "1525423-58", "1666666-50" },
+        // the VAT at 20 % is exactly half a kopeck (0,235 and 0,425): it rounds up
+        { "1,41", 141, "0-13", "0-22", "0-24" },
+        { "2,55", 255, "0-23", "0-39", "0-43" },
     };
     OpenOrder("d", "50");
     Show([&](TKASSABlank* form) {
@@ -440,7 +443,8 @@ TEST_F(KASSABlankTest, VatListFollowsTheAmountLeft)
             Retype(U(c.typed));
             Press(Qt::Key_Return);
             EXPECT_EQ(FocusedName(), QStringLiteral("eNAMEP"));
-            EXPECT_EQ(form->eSUMMA->value(), QVariant(c.amount));
+            EXPECT_EQ(
+                form->eSUMMA->value(), QVariant::fromValue(qor::Money::fromKopecks(c.kopecks)));
             EXPECT_EQ(form->cbNDS->items(),
                 (QStringList { U("без налога (НДС)"), U("НДС 0% 0-00"),
                     U("НДС 10% ") + QLatin1String(c.vat10), U("НДС 18% ") + QLatin1String(c.vat18),

@@ -71,14 +71,7 @@ protected:
     /// The bases of the orders as the database lists them (by date, then record number).
     QStringList StoredBases()
     {
-        QStringList bases;
-        db::Query q(*db, db->readTransaction());
-        q.setSql(QStringLiteral("select OSNOV from RIVER order by DATA, NMR"));
-        q.open();
-        while (q.next())
-            bases << q.value(0).toString();
-        q.close();
-        return bases;
+        return Texts(*db, QStringLiteral("select OSNOV from RIVER order by DATA, NMR"));
     }
     /// The bases of the rows the journal shows, in its order.
     QStringList ShownBases()

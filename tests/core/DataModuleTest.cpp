@@ -65,35 +65,36 @@ QString typeCode(const db::Field& f)
 
 // Every dataset with its fields in order, types and sizes, as windows and report
 // templates rely on them (S = text of n characters, F float, I integer, M money,
-// D date, T date and time, B Boolean).
+// D date, T date and time, B Boolean). Every number of the cash desk is an amount, also
+// where a procedure hands it out as DOUBLE PRECISION.
 TEST_F(DataModule, EveryDatasetOpensWithItsFields)
 {
     fill();
     const std::pair<Dataset*, const char*> expected[] = {
         { &dm->qRIVER,
-            "DOK_G:S17 DT:F KT:F DT_G:S18 KT_G:S18 _data_:B NMR:I OPER:S1 KLIEN:S20 SCHET:S5 "
+            "DOK_G:S17 DT:M KT:M DT_G:S18 KT_G:S18 _data_:B NMR:I OPER:S1 KLIEN:S20 SCHET:S5 "
             "DATA:D "
-            "DOKU:S8 SUMMA:F NAMEP:S90 OSNOV:S90 NDS:S20 PRILO:S90 PASPO:S90 PRM:S90 STS:I" },
+            "DOKU:S8 SUMMA:M NAMEP:S90 OSNOV:S90 NDS:S20 PRILO:S90 PASPO:S90 PRM:S90 STS:I" },
         { &dm->qS_KLIEN, "NMR:I KLIEN:S20 NAMEP:S90 PRIOT:S90 VIDAT:S90 PASPO:S90 STS:S1" },
         { &dm->qS_SCHET, "NMR:I SCHET:S5 NAMEV:S45 STS:S1" },
         { &dm->qS_SHABL, "NMR:I T:S1 SHABL:S90 STS:S1" },
         { &dm->qS_OFFIC,
             "SCHET:S5 NAMEP:S90 PODRA:S45 KOD_P:S4 OKPO:S11 RUK_DOL:S20 RUK_FIO:S20 GLB_FIO:S20 "
-            "BUH_FIO:S20 KAS_FIO:S20 SALDO:F LIST:I L_POLUC:S1 L_OSNOV:S1 PROGR:S5 VER:D" },
+            "BUH_FIO:S20 KAS_FIO:S20 SALDO:M LIST:I L_POLUC:S1 L_OSNOV:S1 PROGR:S5 VER:D" },
         { &dm->qPR_SALDO, "SALDO_F:M SALDO_T:M" },
         { &dm->qPR_OPERA,
-            "DOK:S17 DT:F KT:F _data_:B OPER:S1 KLIEN_NAMEP:S90 SCHET:S5 DATA:D DOKU:S8 SUMMA:F "
+            "DOK:S17 DT:M KT:M _data_:B OPER:S1 KLIEN_NAMEP:S90 SCHET:S5 DATA:D DOKU:S8 SUMMA:M "
             "OSNOV:S90" },
         { &dm->qPR_OBORO, "SCHET:S5 SCHET_NAMEV:S45 DEBIT:M CREDIT:M" },
-        { &dm->qPR_RASH, "KLIEN_NAMEP:S90 SCHET:S8 DATA:D DOKU:S8 SUMMA:F OSNOV:S90" },
+        { &dm->qPR_RASH, "KLIEN_NAMEP:S90 SCHET:S8 DATA:D DOKU:S8 SUMMA:M OSNOV:S90" },
         { &dm->qPR_REGIS,
-            "DATA_D:D DOKU_D:S8 SUMMA_D:F PRM_D:S45 DATA_K:D DOKU_K:S8 SUMMA_K:F PRM_K:S45" },
+            "DATA_D:D DOKU_D:S8 SUMMA_D:M PRM_D:S45 DATA_K:D DOKU_K:S8 SUMMA_K:M PRM_K:S45" },
         { &dm->qPR_KNIGA,
             "NAMEP_G:S183 _data_:B LIST:I DATA:D DOKU:S8 NAMEP:S90 OSNOV:S90 SCHET:S5 SALDO_F:M "
             "DEBIT:M CREDIT:M SALDO_T:M NUM_D:I NUM_K:I" },
         { &dm->qPR_SCHET,
             "KLIEN:S20 SCHET:S5 KLNAP:S90 SLD_D:M SLD_K:M SUM_D:M SUM_K:M ITG_D:M ITG_K:M" },
-        { &dm->qPR_SCHET_DET, "DOK_G:S18 _data_:B OPER:S1 DATA:D DOKU:S8 SUM_D:F SUM_K:F" },
+        { &dm->qPR_SCHET_DET, "DOK_G:S18 _data_:B OPER:S1 DATA:D DOKU:S8 SUM_D:M SUM_K:M" },
         { &dm->qCurrentTime, "CURRENTTIME:T" },
     };
     for (const auto& [ds, fields] : expected) {
@@ -113,6 +114,8 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
 
 TEST_F(DataModule, JournalComputesLabelsAndSides)
 {
+    const auto amount
+        = [](qint64 kopecks) { return QVariant::fromValue(Money::fromKopecks(kopecks)); };
     fill();
     exec(QStringLiteral("update RIVER set DOKU = null where NMR = 12"));
     Dataset& r = dm->qRIVER;
@@ -126,9 +129,9 @@ TEST_F(DataModule, JournalComputesLabelsAndSides)
         const char* ktText;
     };
     const Row rows[] = {
-        { "05.10.11,      12", 1234.5, QVariant(), "1234-50 ", " " },
-        { "05.10.11,       1", QVariant(), 300.0, " ", "300-00 " },
-        { "06.10.11,        ", QVariant(), 0.01, " ", "0-01 " },
+        { "05.10.11,      12", amount(123450), QVariant(), "1234-50 ", " " },
+        { "05.10.11,       1", QVariant(), amount(30000), " ", "300-00 " },
+        { "06.10.11,        ", QVariant(), amount(1), " ", "0-01 " },
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -285,14 +288,16 @@ TEST_F(DataModule, AWriteOverAnotherWorkstationsSaveIsRefusedInEveryBook)
         bool deletes;
     };
     const Case cases[] = {
-        { &TDm::qRIVER, "SUMMA", 0.1 + 0.2, 1234.5678, 5.0, true },
+        { &TDm::qRIVER, "SUMMA", 0.1 + 0.2, 1234.5678, QVariant::fromValue(Money::fromRoubles(5)),
+            true },
         { &TDm::qS_KLIEN, "NAMEP", QStringLiteral("Петров"), QStringLiteral("Петров П."),
             QStringLiteral("Сидоров"), true },
         { &TDm::qS_SCHET, "NAMEV", QStringLiteral("Расчёты"), QStringLiteral("Расчёты с ПЛ"),
             QStringLiteral("Прочее"), true },
         { &TDm::qS_SHABL, "SHABL", QStringLiteral("Аванс"), QStringLiteral("Аванс на расходы"),
             QStringLiteral("Займ"), true },
-        { &TDm::qS_OFFIC, "SALDO", 0.1 + 0.2, 2500.555, 7.0, false },
+        { &TDm::qS_OFFIC, "SALDO", 0.1 + 0.2, 2500.555, QVariant::fromValue(Money::fromRoubles(7)),
+            false },
     };
     for (const Case& c : cases) {
         Dataset& here = (*dm).*c.dataset;

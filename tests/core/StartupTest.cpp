@@ -68,20 +68,7 @@ struct ProgramFolder
     }
 
     // Changes the requisites row of the copy directly, before the program starts.
-    void sqlOnCopy(const QString& statement)
-    {
-        db::Database db;
-        db::ConnectParams p;
-        p.databaseName = QStringLiteral("127.0.0.1:") + dbPath;
-        p.password = serverPassword();
-        db.setParams(p);
-        db.open();
-        db::Query q(db, db.writeTransaction());
-        q.setAutoCommit(true);
-        q.setParamCheck(false);
-        q.setSql(statement);
-        q.execute();
-    }
+    void sqlOnCopy(const QString& statement) { Exec(*ConnectFile(dbPath), statement, false); }
 
     /// Starts the data module as the program does; returns the messages shown when it
     /// refused (the module itself shows none).

@@ -20,7 +20,6 @@
 
 namespace qor::test {
 
-using Params = QList<QPair<QString, QVariant>>;
 /// One result row, by column name.
 using Row = QVariantMap;
 
@@ -41,6 +40,8 @@ inline QString show(const QVariant& v)
 {
     if (v.isNull())
         return QStringLiteral("null");
+    if (qor::isMoney(v))
+        return v.value<qor::Money>().toString();
     switch (v.typeId()) {
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'f', 2);
@@ -96,13 +97,7 @@ protected:
     /// A statement in the write transaction, committed at once.
     void exec(const QString& sql, const Params& params = {}, bool paramCheck = true)
     {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setParamCheck(paramCheck);
-        q.setSql(sql);
-        for (const auto& [name, value] : params)
-            q.setParam(name, value);
-        q.execute();
+        Exec(*db, sql, params, paramCheck);
     }
 
     /// EXECUTE PROCEDURE with parameters by name (the others null), committed at once.

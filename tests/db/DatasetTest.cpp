@@ -105,6 +105,47 @@ TEST_F(DatasetTest, FieldsCarryTypesSizesAndFormats)
     EXPECT_THROW(ds->field(QStringLiteral("MISSING")), db::Error);
 }
 
+// A NUMERIC of scale 2 is an amount, read as the kopecks stored; other scales are plain
+// numbers; floating-point columns are amounts where the dataset declares them so, then read as
+// the kopecks the double stands for, and written back to the same double.
+TEST_F(DatasetTest, AmountsComeAsWholeKopecks)
+{
+    const QString select = QStringLiteral(
+        "select cast(12345678901.23 as numeric(18,2)) as BIG, cast(-0.05 as numeric(15,2)) as "
+        "NEG, cast(1.2345 as numeric(15,4)) as RATE, cast(1.41 as double precision) as D, "
+        "cast(0.1 as double precision) + cast(0.2 as double precision) as DRIFT, "
+        "cast(9999999999999.99 as double precision) as DMAX from RDB$DATABASE");
+    for (const bool declared : { false, true }) {
+        SCOPED_TRACE(declared);
+        Dataset d(*db);
+        d.setSelectSql(select);
+        d.setFloatsAreAmounts(declared);
+        d.open();
+        auto value = [&](const char* name) { return d.field(QLatin1String(name)).value(); };
+        auto amount
+            = [](qint64 kopecks) { return QVariant::fromValue(Money::fromKopecks(kopecks)); };
+        EXPECT_EQ(value("BIG"), amount(1234567890123));
+        EXPECT_EQ(value("NEG"), amount(-5));
+        EXPECT_EQ(d.field(QStringLiteral("RATE")).type(), FieldType::Float);
+        EXPECT_EQ(value("RATE"), QVariant(1.2345));
+        const FieldType floats = declared ? FieldType::Money : FieldType::Float;
+        for (const char* name : { "D", "DRIFT", "DMAX" })
+            EXPECT_EQ(d.field(QLatin1String(name)).type(), floats) << name;
+        EXPECT_EQ(value("D"), declared ? amount(141) : QVariant(1.41));
+        EXPECT_EQ(value("DRIFT"), declared ? amount(30) : QVariant(0.1 + 0.2));
+        EXPECT_EQ(value("DMAX"), declared ? amount(999999999999999) : QVariant(9999999999999.99));
+    }
+    // Written through a parameter and read back: the amount stays to the kopeck.
+    ds->open();
+    ds->first();
+    ds->edit();
+    ds->field(QStringLiteral("AMOUNT")).setValue(QStringLiteral("12345678,91"));
+    ds->post();
+    ds->close();
+    ds->open();
+    EXPECT_EQ(ds->field(QStringLiteral("AMOUNT")).asMoney(), Money::fromKopecks(1234567891));
+}
+
 // Without a display format a field shows its value by the program's one rule (valueText),
 // taken as a value of the field's type; so does asString().
 TEST_F(DatasetTest, FieldsWithoutAFormatShowTheirValuesByTheOneRule)

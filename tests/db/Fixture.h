@@ -28,25 +28,8 @@ protected:
             exec(QString::fromLatin1(ddl));
     }
 
-    void exec(const QString& sql, const QList<QPair<QString, QVariant>>& params = {})
-    {
-        db::Query q(*db, db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(sql);
-        for (const auto& [name, value] : params)
-            q.setParam(name, value);
-        q.execute();
-    }
-
-    QVariant scalar(const QString& sql)
-    {
-        db::Query q(*db, db->readTransaction());
-        q.setSql(sql);
-        q.open();
-        const QVariant v = q.next() ? q.value(0) : QVariant();
-        q.close();
-        return v;
-    }
+    void exec(const QString& sql, const Params& params = {}) { Exec(*db, sql, params); }
+    QVariant scalar(const QString& sql) { return Scalar(*db, sql); }
 
     TestDb testDb;
     std::unique_ptr<db::Database> db;

@@ -189,6 +189,42 @@ TEST_F(DbEditors, NumberTypingRefusesWhatIsNoNumberAndTooManyDecimals)
     EXPECT_EQ(qty->text(), QStringLiteral("35"));
 }
 
+// An amount column takes the typed digits as they are, up to the last kopeck, and shows
+// them so again: no double lies between the text and the column.
+TEST_F(DbEditors, NumberOfAnAmountColumnKeepsEveryTypedDigit)
+{
+    showActive(window);
+    struct Case
+    {
+        const char* typed;
+        qint64 kopecks;
+        const char* editText;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // the display format "### ##0.00" puts the digits beyond it in front
+        { "12345678,90", 1234567890, "12345678,9", "12345 678,90" },
+        { "9999999999999,99", 999999999999999, "9999999999999,99", "9999999999 999,99" },
+        { "-0,07", -7, "-0,07", "-0,07" },
+        { "1,41", 141, "1,41", "1,41" },
+        { "-", 0, "0", "0,00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        focus(qty);
+        qty->selectAll();
+        typeText(qty, QString::fromUtf8(c.typed));
+        const QVariant expected = QVariant::fromValue(qor::Money::fromKopecks(c.kopecks));
+        name->setFocus();
+        EXPECT_EQ(field("QTY"), expected);
+        EXPECT_EQ(qty->text(), QString::fromUtf8(c.shown));
+        focus(qty);
+        EXPECT_EQ(qty->text(), QString::fromUtf8(c.editText));
+        items->post();
+        EXPECT_EQ(stored(QStringLiteral("QTY"), 1), expected);
+    }
+}
+
 TEST_F(DbEditors, NumberLeavingBringsAValueIntoItsRangeAndTellsSo)
 {
     showActive(window);

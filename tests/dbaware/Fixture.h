@@ -92,12 +92,8 @@ protected:
     /// A value as the database holds it now (what was posted).
     QVariant stored(const QString& column, int id)
     {
-        db::Query q(*db, db->readTransaction());
-        q.setSql(QStringLiteral("select %1 from ITEMS where ID = %2").arg(column).arg(id));
-        q.open();
-        const QVariant v = q.next() ? q.value(0) : QVariant();
-        q.close();
-        return v;
+        return Scalar(
+            *db, QStringLiteral("select %1 from ITEMS where ID = %2").arg(column).arg(id));
     }
 
     QVariant field(const char* name) { return items->field(QLatin1String(name)).value(); }

@@ -1,6 +1,7 @@
 #include "os/IniFile.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -12,20 +13,12 @@ using qor::os::IniFile;
 
 namespace {
 
+/// river.ini in `dir` holding `bytes`.
 QString write(const QTemporaryDir& dir, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QStringLiteral("river.ini"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    qor::test::WriteFile(path, bytes);
     return path;
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 } // namespace
@@ -65,7 +58,8 @@ TEST(IniFile, FileThatIsNotUtf8IsReadAsCp1251AndWrittenBackSo)
         ini.value(QStringLiteral("buffer"), QStringLiteral("dir")), QStringLiteral("\\Обмен"));
     ini.setValue(QStringLiteral("buffer"), QStringLiteral("dir"), QStringLiteral("\\Выгрузка"));
     ASSERT_TRUE(ini.save(path));
-    EXPECT_EQ(read(path), QByteArray("[buffer]\r\ndir=\\\xC2\xFB\xE3\xF0\xF3\xE7\xEA\xE0\r\n"));
+    EXPECT_EQ(qor::test::ReadFile(path),
+        QByteArray("[buffer]\r\ndir=\\\xC2\xFB\xE3\xF0\xF3\xE7\xEA\xE0\r\n"));
 }
 
 TEST(IniFile, RewriteKeepsEverythingElseInOrderWithCrLf)
@@ -80,7 +74,7 @@ TEST(IniFile, RewriteKeepsEverythingElseInOrderWithCrLf)
     ini.setValue(QStringLiteral("db"), QStringLiteral("password"), QStringLiteral("секрет"));
     ini.setValue(QStringLiteral("backup"), QStringLiteral("dir"), QStringLiteral("\\backup"));
     ASSERT_TRUE(ini.save(path));
-    EXPECT_EQ(QString::fromUtf8(read(path)),
+    EXPECT_EQ(QString::fromUtf8(qor::test::ReadFile(path)),
         QStringLiteral(
             "; "
             "comment\r\n[db]\r\nserver=\r\npath=\\data\\river.fdb\r\npassword=секрет\r\n[Buffer]"
@@ -108,6 +102,6 @@ TEST(IniFile, FailedSaveLeavesTheOldFileWhole)
         qor::test::FileSizeLimit limit(1000);
         EXPECT_FALSE(ini.save(path));
     }
-    EXPECT_EQ(read(path), old);
+    EXPECT_EQ(qor::test::ReadFile(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("river.ini") });
 }

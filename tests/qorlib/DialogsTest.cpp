@@ -1,6 +1,7 @@
 #include "qorlib/qorForms.h"
 #include "qorlib/qorPlacement.h"
 #include "qorlib/uQorDlgForm.h"
+#include "support/Keyboard.h"
 #include "support/QtPrinters.h"
 #include "support/Text.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
+using qor::test::FocusedName;
 using qor::test::U;
 
 namespace {
@@ -53,12 +55,6 @@ private:
 void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(window->windowHandle(), key, modifiers);
-}
-
-QString FocusedName()
-{
-    const QWidget* focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
 }
 
 /// Runs `open`, which shows a TQorDlgForm modally; once the dialog is up and active, `drive`

@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 using qor::db::Dataset;
 using qor::dbaware::DbGrid;
@@ -127,6 +128,32 @@ TEST_F(WindowRoutinesTest, EnableAndDisableActionsSpareWhatLockActionLocked)
     EXPECT_FALSE(aEnt->isEnabled()) << "locked for good";
     EXPECT_FALSE(lEnt->isEnabled());
     EXPECT_EQ(list.Actions(), (QList<QAction*> { aIns, aEnt, aTab }));
+}
+
+TEST_F(WindowRoutinesTest, TheCommandGuardTurnsTheCommandsOnAgainWhenTheCommandThrows)
+{
+    QWidget window;
+    TActionList list(&window);
+    QAction* aIns = list.NewAction(QStringLiteral("aIns"));
+    QAction* aEnt = list.NewAction(QStringLiteral("aEnt"));
+    QWidget panel;
+    auto* lIns = new QLabel(QStringLiteral(" Ins"), &panel);
+    LockAction(aEnt, nullptr, nullptr);
+    bool offInside = false;
+    int handled = 0;
+    SetExceptionHandler([&](QObject*, std::exception_ptr) { ++handled; });
+    ConnectCommand(aIns, &window, [&] {
+        const TCommandsOff off(&list, &panel);
+        offInside = !aIns->isEnabled() && !lIns->isEnabled();
+        throw std::runtime_error("failed");
+    });
+    aIns->trigger();
+    SetExceptionHandler({});
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(offInside);
+    EXPECT_TRUE(aIns->isEnabled());
+    EXPECT_TRUE(lIns->isEnabled());
+    EXPECT_FALSE(aEnt->isEnabled()) << "locked for good";
 }
 
 TEST_F(WindowRoutinesTest, DropDownToolButtonPopsItsMenuUnderTheButtonPressedUntilClosed)

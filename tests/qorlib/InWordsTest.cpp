@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/Money.h"
 #include "db/Query.h"
 #include "qorlib/QorCurrToWord.h"
 #include "qorlib/qorFuncs.h"
@@ -184,8 +185,13 @@ TEST(TQorCurrToWord, AmountsInWords)
         { 5, false, false, false, "Пять рублей" },
         { 5.99, false, false, false, "Пять рублей" },
         { 12.5, true, false, true, "Двенадцать рублей 50 копеек." },
-        // kopecks are rounded half to even; reaching 100 they carry into the roubles
-        { 0.125, true, false, false, "Ноль рублей 12 копеек" },
+        // kopecks are rounded half away from zero, as every amount; reaching 100 they carry
+        // into the roubles
+        { 0.125, true, false, false, "Ноль рублей 13 копеек" },
+        { -0.125, true, false, false, "Минус ноль рублей 13 копеек" },
+        { QVariant::fromValue(qor::Money::fromKopecks(-123456789)), true, false, false,
+            "Минус один миллион двести тридцать четыре тысячи пятьсот шестьдесят семь рублей 89 "
+            "копеек" },
         { 0.375, true, false, false, "Ноль рублей 38 копеек" },
         { 1.999, true, false, false, "Два рубля 00 копеек" },
         { -0.999, true, false, false, "Минус один рубль 00 копеек" },

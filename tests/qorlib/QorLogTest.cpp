@@ -1,22 +1,13 @@
 #include "qorlib/QorLog.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/Files.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(QorLog, BlocksOfTwoRunsFollowEachOtherInCp1251WithCrLf)
 {
@@ -41,7 +32,7 @@ TEST(QorLog, BlocksOfTwoRunsFollowEachOtherInCp1251WithCrLf)
         + QStringLiteral(" (2011-09-28_09-00)\r\n") + rule
         + QStringLiteral("\r\nИсключение: \r\nException 1.Вторая\r\nв две строки\r\n") + rule
         + QStringLiteral("\r\n");
-    const QByteArray bytes = readAll(dir.filePath(QStringLiteral("error.log")));
+    const QByteArray bytes = qor::test::ReadFile(dir.filePath(QStringLiteral("error.log")));
     // cp1251: "·" is 0xB7, "И" 0xC8; one byte per character.
     EXPECT_EQ(bytes.size(), expected.size());
     EXPECT_TRUE(bytes.contains("\xC8\xF1\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE5: \r\n"));
@@ -73,7 +64,7 @@ TEST(QorLog, TextOutsideCp1251IsKeptAsQuestionMarks)
     QTemporaryDir dir;
     TQorLog log(dir.path());
     log.Add(QStringLiteral("日本 ок"));
-    EXPECT_EQ(readAll(log.FilePath()), QByteArray("?? \xEE\xEA\r\n"));
+    EXPECT_EQ(qor::test::ReadFile(log.FilePath()), QByteArray("?? \xEE\xEA\r\n"));
 }
 
 // A log that cannot be written whole (a full disk) is not saved: the file keeps its earlier
@@ -85,12 +76,12 @@ TEST(QorLog, FailedSaveLeavesTheEarlierLogWhole)
     for (int i = 0; i < 100; ++i)
         log.Add(QStringLiteral("строка номер %1 длинного сообщения об ошибке").arg(i));
     ASSERT_TRUE(log.Save());
-    const QByteArray before = readAll(log.FilePath());
+    const QByteArray before = qor::test::ReadFile(log.FilePath());
     {
         qor::test::FileSizeLimit limit(1000);
         log.Add(QStringLiteral("ещё одна строка"));
         EXPECT_FALSE(log.Save());
     }
-    EXPECT_EQ(readAll(log.FilePath()), before);
+    EXPECT_EQ(qor::test::ReadFile(log.FilePath()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("error.log") });
 }

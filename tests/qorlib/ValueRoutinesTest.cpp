@@ -72,6 +72,11 @@ TEST(RoundVar, HalvesAwayFromZeroNullIsIntegerZero)
     }
     EXPECT_FALSE(std::signbit(RoundVar(-0.4, 0).toDouble())) << "no negative zero";
 
+    const QVariant amount
+        = RoundVar(QVariant::fromValue(qor::Money::fromKopecks(-1234567890125)), 1);
+    EXPECT_EQ(amount, QVariant::fromValue(qor::Money::fromKopecks(-1234567890130)))
+        << "an amount is rounded exactly and stays an amount";
+
     const QVariant big = RoundVar(QVariant(qlonglong(9007199254740993LL)), 2);
     EXPECT_EQ(big.toLongLong(), 9007199254740993LL) << "integers are not passed through a double";
     EXPECT_THROW(RoundVar(QStringLiteral("abc"), 2), std::invalid_argument);
@@ -243,6 +248,15 @@ TEST(FormatAmountDash, DashBetweenRoublesAndKopecks)
         { 123456789012.34, 2, " ", "123456789012-34 " },
         { QStringLiteral("12,5"), 2, " ", "12-50 " },
         { qlonglong(7), 2, " ", "7-00 " },
+        // amounts exactly, by the same rule
+        { QVariant::fromValue(qor::Money::fromKopecks(123450)), 2, " ", "1234-50 " },
+        { QVariant::fromValue(qor::Money::fromKopecks(-5)), 2, " ", "-0-05 " },
+        { QVariant::fromValue(qor::Money::fromKopecks(0)), 2, " ", " " },
+        { QVariant::fromValue(qor::Money::fromKopecks(-49)), 0, "", " " },
+        { QVariant::fromValue(qor::Money::fromKopecks(-125)), 1, "", "-1-3" },
+        { QVariant::fromValue(qor::Money::fromKopecks(1234567890123456)), 2, "",
+            "12345678901234-56" },
+        { QVariant::fromValue(qor::Money::fromKopecks(1250)), 3, "", "12-500" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatAmountDash(c.value, c.decimals, u8(c.suffix)), u8(c.text))

@@ -73,17 +73,7 @@ protected:
     }
 
     /// One column of a book as stored, in the order of `order`.
-    QStringList Stored(const QString& sql)
-    {
-        db::Query q(*db, db->readTransaction());
-        q.setSql(sql);
-        q.open();
-        QStringList values;
-        while (q.next())
-            values << q.value(0).toString();
-        q.close();
-        return values;
-    }
+    QStringList Stored(const QString& sql) { return Texts(*db, sql); }
     QString ClientStatus(const QString& code)
     {
         return Stored(

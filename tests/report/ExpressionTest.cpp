@@ -141,6 +141,48 @@ TEST(Expression, EvaluatesTheLanguage)
     }
 }
 
+// Amounts from money fields stay whole kopecks through sums, differences and whole
+// multiples: a double would keep only 15 or 16 of the 16 digits below.
+TEST(Expression, AmountsStayExactThroughTheirArithmetic)
+{
+    const Case cases[] = {
+        { "big * 3", "29999999999999.91" },
+        { "big + 1 - small", "9999999999999.56" },
+        { "2 * big - big", "9999999999999.97" },
+        { "big - big", "0" },
+        { "FormatFloat('0.00', big * 3)", "29999999999999.91" },
+        { "Round(big, 1)", "10000000000000" },
+        { "Round(0 - big, 1)", "-10000000000000" },
+        { "Abs(0 - small)", "1.41" },
+        { "FloatToStr(small)", "1.41" },
+        // as the printed orders take roubles and kopecks apart
+        { "Round(small * 100) mod 100", "41" },
+        { "IntToStr(Round(small * 100) div 100)", "1" },
+        // what is no amount any more is a number
+        { "small * 1.5", "2.115" },
+        { "small / 3", "0.47" },
+        { "big > small", "True" },
+        { "small = 1.41", "True" },
+    };
+    for (const Case& c : cases) {
+        TableContext ctx = context();
+        ctx.fields.insert(QStringLiteral("frxriver.big"),
+            QVariant::fromValue(qor::Money::fromKopecks(999999999999997)));
+        ctx.fields.insert(
+            QStringLiteral("frxriver.small"), QVariant::fromValue(qor::Money::fromKopecks(141)));
+        QString source = QString::fromUtf8(c.source);
+        source.replace(QStringLiteral("big"), QStringLiteral("frxRIVER.BIG"))
+            .replace(QStringLiteral("small"), QStringLiteral("frxRIVER.SMALL"));
+        try {
+            Expression e(source);
+            EXPECT_EQ(valueText(evaluate(e.root(), ctx)), QString::fromUtf8(c.expected))
+                << c.source;
+        } catch (const ReportError& e) {
+            ADD_FAILURE() << c.source << ": " << e.what();
+        }
+    }
+}
+
 TEST(Expression, ReportsFaultsWithTheirPlace)
 {
     const Case cases[] = {

@@ -73,7 +73,7 @@ TEST_F(ReportTest, DataBandPrintsEveryRowAndLeavesTheDatasetWhereItWas)
     const report::FontMetrics metrics(prepared().fonts().at(size_t(large.font)));
     EXPECT_NEAR(large.lineX[0] + metrics.width(large.lines[0]), 89.5, 1e-6);
     EXPECT_NEAR(small.lineX[0] + metrics.width(small.lines[0]), 89.5, 1e-6);
-    EXPECT_EQ(large.value, QVariant(1000.0));
+    EXPECT_EQ(large.value, QVariant::fromValue(Money::fromRoubles(1000)));
     EXPECT_EQ(large.format, QStringLiteral("### ##0.00"));
 
     // Back on its row, and the grids were told once, at the end, not row by row.
@@ -411,7 +411,7 @@ TEST_F(ReportTest, RegisteredFunctionsAnswerInAnyLetterCase)
             << spellings[i];
     EXPECT_EQ(textsOf(prepared(), QStringLiteral("Builtin")), strings({ "2.03.0" }));
     ASSERT_EQ(seen.size(), 4);
-    EXPECT_EQ(seen[0].typeId(), QMetaType::Double); // a money field arrives as a number
+    EXPECT_TRUE(qor::isMoney(seen[0])); // a money field arrives as an amount
 }
 
 TEST_F(ReportTest, VariablesAreExpressionsAndCanBeCleared)

@@ -134,6 +134,43 @@ TEST_F(ScriptRunner, ConnectErrorReachesTheCallback)
     EXPECT_TRUE(g_seen.before.empty());
 }
 
+// The context-taking functions hand each callback the caller's own pointer: two callers'
+// records stay apart, and the context-free callbacks see nothing of them.
+TEST_F(ScriptRunner, ContextReachesEveryCallback)
+{
+    const auto connectError
+        = [](void* c, const char* m) { static_cast<Seen*>(c)->connectErrors.emplace_back(m); };
+    const auto statementError = [](void* c, const char* s, const char* m) {
+        static_cast<Seen*>(c)->statementErrors.emplace_back(s, m);
+        return 1;
+    };
+    const auto before = [](void* c, const char* s, int) {
+        return static_cast<Seen*>(c)->before.emplace_back(s), 0;
+    };
+    const auto after = [](void* c, const char* s, int status) {
+        return static_cast<Seen*>(c)->after.emplace_back(s, status), 0;
+    };
+    Seen first, second;
+    const std::string bad
+        = "db_name=127.0.0.1:/nonexistent/none.fdb; password=x; user_name=SYSDBA;";
+    EXPECT_NE(ConnectCtx(bad.c_str(), connectError, &first), 0);
+    EXPECT_EQ(first.connectErrors.size(), 1u);
+    ASSERT_EQ(ConnectCtx(connection().c_str(), connectError, &second), 0);
+    EXPECT_EQ(ExecScriptTextCtx("CREATE TABLE T_C (A INTEGER);\nINSERT INTO T_MISSING VALUES (1);\n"
+                                "INSERT INTO T_C VALUES (2);\n",
+                  statementError, before, after, &second),
+        1);
+    EXPECT_TRUE(second.connectErrors.empty());
+    ASSERT_EQ(second.statementErrors.size(), 1u);
+    EXPECT_NE(second.statementErrors[0].second.find("T_MISSING"), std::string::npos);
+    EXPECT_EQ(second.before.size(), 3u);
+    ASSERT_EQ(second.after.size(), 3u);
+    EXPECT_EQ(second.after[1].second, 0);
+    EXPECT_TRUE(first.before.empty());
+    EXPECT_TRUE(g_seen.connectErrors.empty() && g_seen.before.empty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from T_C")), 1);
+}
+
 TEST_F(ScriptRunner, TheConnectionEndsWithTheScript)
 {
     EXPECT_EQ(run("select 1 from rdb$database;"), 0);

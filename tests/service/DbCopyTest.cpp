@@ -26,21 +26,7 @@ void AddOrder(db::Database& db)
 
 int Orders(db::Database& db)
 {
-    db::Query q(db, db.readTransaction());
-    q.setSql(QStringLiteral("select count(*) from RIVER"));
-    q.open();
-    q.next();
-    return q.value(0).toInt();
-}
-
-std::unique_ptr<db::Database> Attach(const TestDb& testDb, const QString& file)
-{
-    auto db = std::make_unique<db::Database>();
-    db::ConnectParams p = testDb.params();
-    p.databaseName = QStringLiteral("127.0.0.1:") + file;
-    db->setParams(p);
-    db->open();
-    return db;
+    return Scalar(db, QStringLiteral("select count(*) from RIVER")).toInt();
 }
 
 // gfix's full validation through the server; its output names every fault it finds.
@@ -83,7 +69,7 @@ TEST_F(DbCopy, ACopyTakenWhileAnotherConnectionWritesOpensOnItsOwnAndIsSound)
     AddOrder(*other);
 
     EXPECT_EQ(Validate(target), QStringLiteral("0"));
-    auto copy = Attach(testDb, target);
+    auto copy = ConnectFile(target);
     EXPECT_EQ(Orders(*copy), before) << "the copy holds the state when it began";
     EXPECT_EQ(Orders(*ours), before + writtenDuring + 1) << "nothing written meanwhile is lost";
     EXPECT_EQ(OtherAttachments(*ours), 1) << "the other workstation, not the server's workers";
@@ -173,7 +159,7 @@ TEST_F(DbCopy, ABackupKilledHalfWayLeavesNoBackupAndTheDatabaseWorksOn)
     // The next backup ends the stale lock and is whole.
     CopyLiveDatabase(*ours, testDb.path(), target);
     EXPECT_EQ(Validate(target), U("0"));
-    EXPECT_EQ(Orders(*Attach(testDb, target)), 2);
+    EXPECT_EQ(Orders(*ConnectFile(target)), 2);
 }
 
 TEST_F(DbCopy, ARestoreKilledHalfWayLeavesTheOldDatabaseInUse)
@@ -230,15 +216,15 @@ TEST_F(DbCopy, BackupAndRestoreWorkUnderCyrillicFolders)
         | QFileDevice::WriteGroup | QFileDevice::ReadGroup);
     const QString backup = testDb.folder() + U("/Касса ООО «Ёлка»/резерв/копия от 13 декабря.fdb");
     {
-        auto db = Attach(testDb, file);
+        auto db = ConnectFile(file);
         AddOrder(*db);
         CopyLiveDatabase(*db, file, backup);
         AddOrder(*db);
         EXPECT_EQ(Orders(*db), 2);
-        auto copy = Attach(testDb, backup);
+        auto copy = ConnectFile(backup);
         EXPECT_EQ(Orders(*copy), 1);
     }
     ReplaceDatabase(testDb.params(), file, backup);
-    auto again = Attach(testDb, file);
+    auto again = ConnectFile(file);
     EXPECT_EQ(Orders(*again), 1);
 }

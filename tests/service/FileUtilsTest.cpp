@@ -1,34 +1,26 @@
-#include "service/ZZ_CopyProgress.h"
+#include "qorlib/QorJob.h"
 #include "service/qorFileUtils.h"
+#include "support/Files.h"
 #include "support/GuiApp.h"
 #include "support/Text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
+using qor::test::ReadFile;
 using qor::test::U;
+using qor::test::WriteFile;
 
 namespace {
-
-void Write(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class FileUtils : public ::testing::Test
 {
@@ -47,20 +39,20 @@ protected:
 
 TEST_F(FileUtils, CopyDirCopiesTheTreeWithEmptyFoldersAndLeavesHiddenFoldersOut)
 {
-    Write(at("src/a.txt"), "a");
-    Write(at("src/.hidden-file"), "h");
-    Write(at("src/sub/b.txt"), "b");
-    Write(at("src/sub/deeper/c.txt"), "c");
+    WriteFile(at("src/a.txt"), "a");
+    WriteFile(at("src/.hidden-file"), "h");
+    WriteFile(at("src/sub/b.txt"), "b");
+    WriteFile(at("src/sub/deeper/c.txt"), "c");
     QDir().mkpath(at("src/empty/inner"));
-    Write(at("src/.git/config"), "x");
-    Write(at("dst/a.txt"), "old");
-    Write(at("dst/keep.txt"), "k");
+    WriteFile(at("src/.git/config"), "x");
+    WriteFile(at("dst/a.txt"), "old");
+    WriteFile(at("dst/keep.txt"), "k");
 
     EXPECT_TRUE(CopyDir(at("src/"), at("dst/")));
-    EXPECT_EQ(Read(at("dst/a.txt")), "a") << "an existing file is overwritten";
-    EXPECT_EQ(Read(at("dst/keep.txt")), "k") << "other files of the target stay";
-    EXPECT_EQ(Read(at("dst/.hidden-file")), "h");
-    EXPECT_EQ(Read(at("dst/sub/deeper/c.txt")), "c");
+    EXPECT_EQ(ReadFile(at("dst/a.txt")), "a") << "an existing file is overwritten";
+    EXPECT_EQ(ReadFile(at("dst/keep.txt")), "k") << "other files of the target stay";
+    EXPECT_EQ(ReadFile(at("dst/.hidden-file")), "h");
+    EXPECT_EQ(ReadFile(at("dst/sub/deeper/c.txt")), "c");
     EXPECT_TRUE(QFileInfo(at("dst/empty/inner")).isDir());
     EXPECT_FALSE(QFileInfo::exists(at("dst/.git")));
     EXPECT_TRUE(messages.isEmpty());
@@ -69,13 +61,13 @@ TEST_F(FileUtils, CopyDirCopiesTheTreeWithEmptyFoldersAndLeavesHiddenFoldersOut)
 
 TEST_F(FileUtils, AFileThatFailsIsReportedAndTheCopyGoesOn)
 {
-    Write(at("src/a.txt"), "a");
-    Write(at("src/z.txt"), "z");
+    WriteFile(at("src/a.txt"), "a");
+    WriteFile(at("src/z.txt"), "z");
     // A folder where the copy of a.txt should go: its rename cannot replace it.
     QDir().mkpath(at("dst/a.txt/x"));
     EXPECT_FALSE(CopyDir(at("src/"), at("dst")));
     EXPECT_EQ(messages, QStringList { QStringLiteral("Ошибка при копировании файла a.txt.") });
-    EXPECT_EQ(Read(at("dst/z.txt")), "z");
+    EXPECT_EQ(ReadFile(at("dst/z.txt")), "z");
     QStringList left;
     ListFiles(at("dst/"), left);
     EXPECT_EQ(left, QStringList { QStringLiteral("z.txt") }) << "no temporary file stays behind";
@@ -84,7 +76,7 @@ TEST_F(FileUtils, AFileThatFailsIsReportedAndTheCopyGoesOn)
 TEST_F(FileUtils, CopyFileToMakesAReadOnlySourcesCopyWritableAndTellsProgress)
 {
     const QByteArray big(40 << 20, 'x'); // more than one piece of the copy
-    Write(at("ro.bin"), big);
+    WriteFile(at("ro.bin"), big);
     QFile::setPermissions(at("ro.bin"), QFile::ReadOwner | QFile::ReadGroup);
     qint64 last = 0, total = 0;
     int calls = 0;
@@ -94,13 +86,13 @@ TEST_F(FileUtils, CopyFileToMakesAReadOnlySourcesCopyWritableAndTellsProgress)
         total = all;
         ++calls;
     }));
-    EXPECT_EQ(Read(at("copy.bin")), big);
+    EXPECT_EQ(ReadFile(at("copy.bin")), big);
     EXPECT_TRUE(QFileInfo(at("copy.bin")).permissions() & QFile::WriteOwner);
     EXPECT_GT(calls, 1);
     EXPECT_EQ(last, big.size());
     EXPECT_EQ(total, big.size());
     EXPECT_FALSE(CopyFileTo(at("missing.bin"), at("copy.bin")));
-    EXPECT_EQ(Read(at("copy.bin")), big) << "a failed copy leaves the old target as it was";
+    EXPECT_EQ(ReadFile(at("copy.bin")), big) << "a failed copy leaves the old target as it was";
 }
 
 TEST_F(FileUtils, ForceDirMakesParentsAndReportsWhatItCannotMake)
@@ -111,7 +103,7 @@ TEST_F(FileUtils, ForceDirMakesParentsAndReportsWhatItCannotMake)
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(ForceDir(path)) << "an existing folder is fine";
 
-    Write(at("file"), "f");
+    WriteFile(at("file"), "f");
     QString blocked = at("file/sub");
     EXPECT_FALSE(ForceDir(blocked));
     EXPECT_EQ(messages, QStringList { U("Невозможно создать каталог '") + blocked + U("'") });
@@ -119,10 +111,10 @@ TEST_F(FileUtils, ForceDirMakesParentsAndReportsWhatItCannotMake)
 
 TEST_F(FileUtils, ListingsSortIgnoreCaseAndLeaveUnfinishedCopiesOut)
 {
-    Write(at("b/river2.fdb"), "");
-    Write(at("b/A.FDB"), "");
-    Write(at("b/note.txt"), "");
-    Write(at("b/half.fdb.part"), "");
+    WriteFile(at("b/river2.fdb"), "");
+    WriteFile(at("b/A.FDB"), "");
+    WriteFile(at("b/note.txt"), "");
+    WriteFile(at("b/half.fdb.part"), "");
     QDir().mkpath(at("b/dir.fdb"));
     QDir().mkpath(at("b/Zeta"));
     QDir().mkpath(at("b/.hidden"));
@@ -139,39 +131,51 @@ TEST_F(FileUtils, ListingsSortIgnoreCaseAndLeaveUnfinishedCopiesOut)
 
 TEST_F(FileUtils, ClearDirKeepsOrRemovesTheFolders)
 {
-    Write(at("t/a"), "");
-    Write(at("t/s/b"), "");
+    WriteFile(at("t/a"), "");
+    WriteFile(at("t/s/b"), "");
     QFile::setPermissions(at("t/s/b"), QFile::ReadOwner);
     EXPECT_TRUE(ClearDir(at("t"), false));
     EXPECT_TRUE(QFileInfo(at("t/s")).isDir());
     EXPECT_FALSE(QFileInfo::exists(at("t/s/b")));
     EXPECT_FALSE(QFileInfo::exists(at("t/a")));
 
-    Write(at("t/s/c"), "");
+    WriteFile(at("t/s/c"), "");
     EXPECT_TRUE(DeleteDir(at("t")));
     EXPECT_FALSE(QFileInfo::exists(at("t")));
     EXPECT_FALSE(DeleteDir(at("t"))) << "a missing folder";
 }
 
-TEST(CopyProgress, ALongCopyShowsItsProgressAndTheWindowGoesWithIt)
+TEST_F(FileUtils, ACancelledCopyLeavesNoPartialTargetAndTheOldFileAsItWas)
 {
     qor::test::guiApp();
     QWidget over;
     over.show();
-    QPointer<QProgressDialog> shown;
-    {
-        TZZ_CopyProgress progress(&over, U("Резервное копирование данных ..."));
-        const TCopyProgress callback = progress.Callback();
-        callback(1, 4);
-        EXPECT_EQ(over.findChildren<QProgressDialog*>().size(), 1);
-        shown = over.findChild<QProgressDialog*>();
-        ASSERT_TRUE(shown);
-        EXPECT_FALSE(shown->isVisible()) << "a short copy shows nothing";
-        QTest::qWait(800);
-        callback(3, 4);
-        EXPECT_TRUE(shown->isVisible());
-        EXPECT_EQ(shown->value(), 750);
-        EXPECT_EQ(shown->labelText(), U("Резервное копирование данных ..."));
-    }
-    EXPECT_FALSE(shown);
+    // Two chunks of the copy at least, so the cancel comes between them.
+    WriteFile(at("big"), QByteArray(40 << 20, 'x'));
+    WriteFile(at("dst/big"), "old");
+    // The window thread cancels as soon as the button is offered.
+    std::atomic<bool> pressed { false };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* job = QApplication::activeModalWidget();
+        auto* cancel = job ? job->findChild<QPushButton*>(U("bCancel")) : nullptr;
+        if (!cancel || !cancel->isEnabled())
+            return;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed = true;
+    });
+    watch.start(5);
+    const bool finished = RunJob(&over, U("Копирование ..."), [&](TJobProgress& progress) {
+        const auto step = progress.CancellableCopy();
+        CopyFileTo(at("big"), at("dst/big"), [&](qint64 done, qint64 total) {
+            step(done, total);
+            for (int i = 0; i < 2000 && done < total && !pressed; ++i)
+                QThread::msleep(5);
+        });
+    });
+    watch.stop();
+    EXPECT_FALSE(finished) << "cancelled, not done";
+    EXPECT_EQ(ReadFile(at("dst/big")), "old");
+    EXPECT_EQ(QDir(at("dst")).entryList(QDir::Files | QDir::Hidden), QStringList { U("big") });
+    EXPECT_EQ(messages, QStringList());
 }

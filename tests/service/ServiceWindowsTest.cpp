@@ -4,14 +4,18 @@
 #include "db/Query.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
 #include "service/qorDbCopy.h"
+#include "service/qorFileUtils.h"
 #include "service/uZZ_ArchiveBlank.h"
 #include "service/uZZ_ArchiveForm.h"
 #include "service/uZZ_BackupBlank.h"
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
 #include "support/DialogWatcher.h"
+#include "support/FileSizeLimit.h"
+#include "support/Files.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
@@ -19,28 +23,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qor;
 using namespace qor::test;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A started program on a program folder of its own: river.ini with a backup folder, the
 // data module connected, the data-access module and the main window.
@@ -96,28 +90,14 @@ protected:
     }
     int orders()
     {
-        db::Query q(dm->db, dm->db.readTransaction());
-        q.setSql(U("select count(*) from RIVER"));
-        q.open();
-        q.next();
-        const int n = q.value(0).toInt();
-        q.close();
+        const int n = Scalar(dm->db, U("select count(*) from RIVER")).toInt();
         dm->db.readTransaction().commit();
         return n;
     }
 
     int countOrders(const QString& file)
     {
-        db::Database b;
-        db::ConnectParams p = dm->db.params();
-        p.databaseName = U("127.0.0.1:") + file;
-        b.setParams(p);
-        b.open();
-        db::Query q(b, b.readTransaction());
-        q.setSql(U("select count(*) from RIVER"));
-        q.open();
-        q.next();
-        return q.value(0).toInt();
+        return Scalar(*ConnectFile(file), U("select count(*) from RIVER")).toInt();
     }
 
     template <class Form = TZZ_BackupForm> int runList()
@@ -240,13 +220,7 @@ TEST_F(ServiceWindows, ABackupOfAnotherProgramOrVersionIsRefusedBeforeTheDatabas
             "База данных другой версии программы" },
     };
     for (const auto& c : cases) {
-        db::Database b;
-        db::ConnectParams p = dm->db.params();
-        p.databaseName = U("127.0.0.1:") + backup(c.file);
-        b.setParams(p);
-        b.open();
-        Exec(b, U(c.sql));
-        b.close();
+        Exec(*ConnectFile(backup(c.file)), U(c.sql));
         EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup(c.file)), U(c.message)) << c.file;
     }
     addOrder(dm->db);
@@ -282,16 +256,7 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
     ASSERT_EQ(taken.size(), 1);
     EXPECT_TRUE(answers.lines.at(1).at(1).endsWith(taken.at(0)));
     // The backup holds the orders as they were.
-    db::Database b;
-    db::ConnectParams p = dm->db.params();
-    p.databaseName = U("127.0.0.1:") + backup("") + taken.at(0);
-    b.setParams(p);
-    b.open();
-    db::Query q(b, b.readTransaction());
-    q.setSql(U("select count(*) from RIVER"));
-    q.open();
-    q.next();
-    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(countOrders(backup("") + taken.at(0)), 2);
 }
 
 TEST_F(ServiceWindows, ClearingAnsweredNoChangesNothing)
@@ -376,6 +341,56 @@ TEST_F(ServiceWindows, AnArchiveThatFailsLeavesNoFolderAndKeepsTheBackups)
     EXPECT_TRUE(dm->db.isOpen());
 }
 
+// A copy that fails (a full disk, which stops root too) and a backup folder that is the
+// program's own: the user is told, no copy is left, every backup stays.
+TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
+{
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    WriteFile(backup("b2.fdb"), QByteArray(256 * 1024, 'x'));
+    QStringList messages;
+    SetFileErrorReporter([&messages](const QString& m) { messages << m; });
+    const struct
+    {
+        const char* name;
+        std::function<bool()> make;
+        QStringList messages;
+    } cases[] = {
+        { "full disk",
+            [&] {
+                FileSizeLimit limit(64 * 1024);
+                return TZZ_ArchiveBlank::MakeArchive(*dm, U("a1"));
+            },
+            // The copy of the folder goes on past a file that failed, then the archive stops.
+            { U("Ошибка при копировании файла b1.fdb."),
+                U("Ошибка при копировании файла b2.fdb.") } },
+        { "backups in the program's folder",
+            [&] {
+                const QString saved = dm->BackupDir;
+                dm->BackupDir = dm->ProgramDir;
+                const bool made = TZZ_ArchiveBlank::MakeArchive(*dm, U("a1"));
+                dm->BackupDir = saved;
+                return made;
+            },
+            { U("Архивная копия «") + dm->ArchiveDir
+                + U("/a1» не может быть создана в каталоге резервных копий «") + dm->ProgramDir
+                + U("».") } },
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_FALSE(c.make()) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+        EXPECT_EQ(QDir(dir.filePath(U("archive")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList())
+            << c.name;
+        EXPECT_EQ(backups(), (QStringList { U("b1.fdb"), U("b2.fdb") })) << c.name;
+        EXPECT_EQ(ReadFile(backup("b2.fdb")), QByteArray(256 * 1024, 'x')) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(U("river")))) << c.name;
+    }
+    SetFileErrorReporter({});
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
 TEST_F(ServiceWindows, AnArchiveOfAnExistingNameIsRefusedAndTheFormStays)
 {
     QDir(dir.path()).mkpath(U("archive/a1"));
@@ -427,4 +442,85 @@ TEST_F(ServiceWindows, ABackupOfAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(watcher.lines.at(0).at(1), U("Заменить резервную копию данных"));
         EXPECT_EQ(countOrders(backup("first.fdb")), c.ordersInBackup);
     }
+}
+
+TEST_F(ServiceWindows, ABackupRunsBehindAProgressWindowThatRefusesTheOtherCommands)
+{
+    addOrder(dm->db);
+    DialogWatcher watcher(Qt::Key_Return);
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* job = QApplication::activeModalWidget();
+        if (!seen.isEmpty() || !job || job->objectName() != U("JobProgress"))
+            return;
+        seen << job->findChild<QLabel*>(U("lText"))->text();
+        // The entry form's own commands: another backup, and leaving the form.
+        auto* blank = qobject_cast<TZZ_BackupBlank*>(job->parentWidget());
+        ASSERT_NE(blank, nullptr);
+        QTest::keyClick(blank->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(blank->windowHandle(), Qt::Key_Escape);
+        seen << QString::number(blank->isVisible());
+    });
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank* blank) {
+        blank->eBackName->setFocus();
+        Retype(U("second"));
+        watch.start(5);
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        watch.stop();
+    });
+    runList();
+    EXPECT_EQ(seen, (QStringList { U("Резервное копирование данных ..."), U("1") }));
+    ASSERT_EQ(watcher.lines.size(), 1) << "one backup, told once";
+    EXPECT_EQ(watcher.lines.at(0).at(0), U("Резервная копия данных создана"));
+    EXPECT_EQ(backups(), QStringList { U("second.fdb") });
+    EXPECT_EQ(countOrders(backup("second.fdb")), 1);
+    EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup("second.fdb")), QString());
+}
+
+TEST_F(ServiceWindows, ABackupThatFailsIsToldOnceAndNotAsMade)
+{
+    QDir(dm->BackupDir).removeRecursively(); // the copy has nowhere to go
+    DialogWatcher watcher(Qt::Key_Return);
+    WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.messages.size() == 2; }, 20000));
+    });
+    TZZ_BackupBlank* blank = nullptr;
+    EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrOk);
+    EXPECT_EQ(watcher.messages,
+        (QStringList { U("Ошибка при копировании файла ") + dm->DBPath,
+            U("Резервная копия данных НЕ создана") }));
+    // The backup lock was ended: the database takes orders.
+    addOrder(dm->db);
+    EXPECT_EQ(orders(), 1);
+}
+
+TEST_F(ServiceWindows, AClearingThatFailsDeletesNothingAndLeavesTheCommandsOn)
+{
+    addOrder(dm->db);
+    dm->BackupDir = dir.filePath(U("river/backup")); // under a file: no folder can be made
+    QStringList raised;
+    SetExceptionHandler([&](QObject*, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            raised << ExceptionMessage(e);
+        }
+    });
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    bool enabledAfter = false;
+    WhenShown<TZZ_ClearForm>([&](TZZ_ClearForm* form) {
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised.size() == 1; }, 20000));
+        enabledAfter = form->aEnt->isEnabled();
+        Press(Qt::Key_Escape);
+    });
+    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    form->exec();
+    delete form;
+    SetExceptionHandler({});
+    EXPECT_EQ(raised, QStringList { U("Данные НЕ удалены") });
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(orders(), 1);
 }

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "os/IniFile.h"
 #include "setup/SetupJob.h"
+#include "support/Files.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -15,21 +16,6 @@ namespace qor::test {
 
 /// The delivered data version of the distributions the tests lay out.
 inline const QString kDelivered = QStringLiteral("27.09.2011");
-
-/// Writes `text` (UTF-8) to `path`, making its folder.
-inline void WriteFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-}
-
-inline QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 /// A distribution in a Cyrillic folder of its own (setup.ini, the program, its fresh
 /// database, reports, the update scripts of database/update and the script library), a
@@ -106,7 +92,7 @@ protected:
                     + "[backup]\r\ndir="
                       "\\backup\r\nname=\r\n"
                       "[archive]\r\ndir=\\archive\r\n[own]\r\nkey=kept\r\n");
-        auto c = Connect(db);
+        auto c = ConnectFile(db);
         const QDate ver = QDate::fromString(version, QStringLiteral("dd.MM.yyyy"));
         Exec(*c, QStringLiteral("DROP TRIGGER S_OFFIC_ONE_ROW"));
         Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
@@ -120,22 +106,11 @@ protected:
                            "'Иванов', '')"));
     }
 
-    static std::unique_ptr<db::Database> Connect(const QString& file)
-    {
-        auto c = std::make_unique<db::Database>();
-        db::ConnectParams p;
-        p.databaseName = QStringLiteral("127.0.0.1:") + file;
-        p.password = serverPassword();
-        c->setParams(p);
-        c->open();
-        return c;
-    }
-
     /// What tells two states of a cash database apart for these tests: its tables, indexes,
     /// triggers, exceptions, the version row and the clients.
     static QString Fingerprint(const QString& file)
     {
-        auto c = Connect(file);
+        auto c = ConnectFile(file);
         QString out;
         for (const char* sql : { "select cast(list(trim(rdb$relation_name), ',') as varchar(8000)) "
                                  "from (select rdb$relation_name from rdb$relations "
@@ -161,7 +136,7 @@ protected:
 
     static QString ServerValue(const QString& file, const QString& sql)
     {
-        auto c = Connect(file);
+        auto c = ConnectFile(file);
         db::Query q(*c, c->readTransaction());
         q.setSql(sql);
         q.open();

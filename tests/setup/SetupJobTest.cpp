@@ -88,7 +88,7 @@ TEST_F(SetupInstall, FolderCheck)
     const auto rewriteIni
         = [inst](const QByteArray& text) { WriteFile(inst + QStringLiteral("/river.ini"), text); };
     const auto SetDataVersion = [inst](const QString& isoDate) {
-        auto c = Connect(inst + QStringLiteral("/data/river.fdb"));
+        auto c = ConnectFile(inst + QStringLiteral("/data/river.fdb"));
         Exec(*c, QStringLiteral("UPDATE S_OFFIC SET VER = DATE '") + isoDate + QLatin1Char('\''));
     };
     const std::vector<Case> cases = {
@@ -135,14 +135,14 @@ TEST_F(SetupInstall, FolderCheck)
             QStringLiteral("содержит программу версии от 01.01.2012. Обновление не требуется.") },
         { "another program's data",
             [&] {
-                auto c = Connect(inst + QStringLiteral("/data/river.fdb"));
+                auto c = ConnectFile(inst + QStringLiteral("/data/river.fdb"));
                 Exec(*c, QStringLiteral("UPDATE S_OFFIC SET PROGR = 'ocean'"));
             },
             inst, false, false,
             QStringLiteral("содержит данные от другой программы. Обновление невозможно.") },
         { "no version columns to probe",
             [&] {
-                auto c = Connect(inst + QStringLiteral("/data/river.fdb"));
+                auto c = ConnectFile(inst + QStringLiteral("/data/river.fdb"));
                 Exec(*c, QStringLiteral("DROP PROCEDURE S_OFFIC_UPD"));
                 Exec(*c, QStringLiteral("DROP PROCEDURE S_OFFIC_REF"));
                 Exec(*c, QStringLiteral("ALTER TABLE S_OFFIC DROP PROGR, DROP VER"));

@@ -1,6 +1,8 @@
 #include "SetupFixture.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
+#include "service/qorFileUtils.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +29,12 @@ protected:
         const QStringList copies = QDir(inst + QStringLiteral("/archive"))
                                        .entryList({ QStringLiteral("river_*_upd") }, QDir::Dirs);
         return copies.size() == 1 ? inst + QStringLiteral("/archive/") + copies[0] : QString();
+    }
+    /// The entries of the archive folder, hidden ones too.
+    QStringList ArchiveEntries() const
+    {
+        return QDir(inst + QStringLiteral("/archive"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     void ExpectPasswordNowhere() const
     {
@@ -213,7 +221,7 @@ TEST_F(SetupUpdate, MissingScriptLibrary)
     libm.copy(dist + QStringLiteral("/libqorscript.so"));
     EXPECT_FALSE(job.UpdateProgram());
     EXPECT_TRUE(
-        lines.last().contains(QStringLiteral("не содержит функций Connect и ExecScriptText")))
+        lines.last().contains(QStringLiteral("не содержит функций ConnectCtx и ExecScriptTextCtx")))
         << Progress().toStdString();
     EXPECT_EQ(Fingerprint(dbFile), before);
 }
@@ -227,6 +235,65 @@ TEST_F(SetupUpdate, NoScriptNewerThanTheData)
     EXPECT_FALSE(job.UpdateProgram());
     EXPECT_EQ(
         lines.last(), QStringLiteral(" · Нет скриптов обновления новее данных от 27.09.2011."));
+    EXPECT_EQ(Fingerprint(dbFile), before);
+}
+
+// A copy that fails while the installation is archived (a full disk, which stops root too):
+// every backup stays where it was, the user is told by a line and the error dialog, nothing
+// says "Готово", and the installation is as it was.
+TEST_F(SetupUpdate, AFailedCopyKeepsEveryBackupAndSaysSo)
+{
+    Prepare(false, QStringLiteral("01.01.2010"));
+    const QString big = inst + QStringLiteral("/backup/2010010213.fdb");
+    WriteFile(big, QByteArray(256 * 1024, 'x'));
+    QStringList dialogs;
+    SetFileErrorReporter([&dialogs](const QString& m) { dialogs << m; });
+    bool updated = true;
+    {
+        FileSizeLimit limit(64 * 1024);
+        updated = job.UpdateProgram();
+    }
+    SetFileErrorReporter({});
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/backup/2010010112.fdb")), QByteArray("a backup\n"));
+    EXPECT_EQ(ReadFile(big), QByteArray(256 * 1024, 'x'));
+    EXPECT_EQ(
+        dialogs, QStringList { QStringLiteral("Ошибка при копировании файла 2010010213.fdb.") });
+    EXPECT_EQ(lines.last(),
+        QStringLiteral(" · Ошибка при копировании каталога ") + inst
+            + QStringLiteral("/backup в архивную копию."));
+    EXPECT_FALSE(Progress().contains(QStringLiteral("Готово"))) << Progress().toStdString();
+    EXPECT_EQ(ArchiveEntries(), QStringList());
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the old program\n"));
+    EXPECT_EQ(Fingerprint(dbFile), before);
+}
+
+// A backup folder that is the program's own folder: moving the backups would take the
+// installation along, so the update is refused before anything is copied or deleted.
+TEST_F(SetupUpdate, RefusesBackupsInTheProgramFolder)
+{
+    Prepare(false, QStringLiteral("01.01.2010"));
+    os::IniFile ini(inst + QStringLiteral("/river.ini"));
+    ini.setValue(QStringLiteral("backup"), QStringLiteral("dir"), QStringLiteral("\\"));
+    ASSERT_TRUE(ini.save(inst + QStringLiteral("/river.ini")));
+    const QByteArray config = ReadFile(inst + QStringLiteral("/river.ini"));
+    QStringList dialogs;
+    SetFileErrorReporter([&dialogs](const QString& m) { dialogs << m; });
+    EXPECT_FALSE(job.UpdateProgram());
+    SetFileErrorReporter({});
+    const QString line = lines.last();
+    EXPECT_TRUE(line.startsWith(
+        QStringLiteral(" · Архивная копия «") + inst + QStringLiteral("/archive/river_")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(
+        QStringLiteral("_upd» не может быть создана в каталоге резервных копий «") + inst))
+        << line.toStdString();
+    EXPECT_EQ(dialogs, QStringList { line.mid(3) });
+    EXPECT_FALSE(Progress().contains(QStringLiteral("Готово")));
+    EXPECT_EQ(ArchiveEntries(), QStringList());
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the old program\n"));
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/backup/2010010112.fdb")), QByteArray("a backup\n"));
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/river.ini")), config);
     EXPECT_EQ(Fingerprint(dbFile), before);
 }
 

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -35,8 +36,7 @@ public:
                 return;
             m_last = dlg;
             texts << dlg->lDlgOk->text();
-            focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                    : QString());
+            focused << FocusedName();
             const QPointer<TQorSetupDlgForm> alive(dlg);
             for (Qt::Key k : m_answers.takeFirst())
                 if (alive)
@@ -56,7 +56,8 @@ private:
 class SetupWizard : public SetupFixture
 {
 protected:
-    void Open()
+    /// Opens the window; with `serverReady`, waits until it has made sure of the server.
+    void Open(bool serverReady = true)
     {
         guiApp();
         form = std::make_unique<setup::TMainForm>(dist, [this](TSetupJob& j) {
@@ -71,6 +72,13 @@ protected:
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        if (serverReady)
+            WaitForWork();
+    }
+    /// Waits until the work on the worker thread has ended.
+    void WaitForWork()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Busy(); }, 120000));
     }
     void TearDown() override
     {
@@ -124,6 +132,7 @@ protected:
             EXPECT_EQ(watcher.texts, QStringList { question });
         }
         EXPECT_EQ(form->pcWizard->currentWidget(), form->tsFinishUpd);
+        WaitForWork();
         const QStringList progress = ProgressLines();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -200,6 +209,7 @@ TEST_F(SetupWizard, InstallsByTheKeyboard)
         EXPECT_EQ(watcher.texts.size(), 1);
     }
     EXPECT_EQ(form->pcWizard->currentWidget(), form->tsFinishUpd);
+    WaitForWork();
     EXPECT_EQ(ProgressLines().last(), QStringLiteral(" · Касса.desktop"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/river.ini")));
     EXPECT_EQ(form->bNext->text(), QStringLiteral("Готово"));
@@ -307,11 +317,59 @@ TEST_F(SetupWizard, AFailedUpdateSaysSo)
         Key(Qt::Key_Return);
         EXPECT_EQ(watcher.texts, QStringList { QStringLiteral("Продолжить обновление") });
     }
+    WaitForWork();
     const QStringList lines = ProgressLines();
     EXPECT_EQ(lines.last(), QStringLiteral(" · Не обновлено"));
     EXPECT_TRUE(lines.contains(QStringLiteral(" · line 2: INSERT INTO T_MISSING VALUES (1)")))
         << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Fingerprint(inst + QStringLiteral("/data/river.fdb")), before);
+}
+
+// The database server is made sure of once the window is up, on a worker thread: while a
+// slow package installation runs, the window takes keys, refuses its buttons and cannot be
+// closed; then it looks into the folder typed meanwhile, and the server's note comes into
+// the list.
+TEST_F(SetupWizard, AnswersWhileTheServerIsInstalled)
+{
+    QSemaphore started, finish;
+    job.Machine.isRunning = [] { return false; };
+    job.Machine.isInstalled = [] { return false; };
+    job.Machine.isAdmin = [] { return true; };
+    job.Machine.run = [&](const QString&, const QStringList&) {
+        started.release();
+        finish.acquire();
+        return 100; // the package tool failed
+    };
+    Open(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.available() > 0; }, 10000));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Busy());
+    EXPECT_FALSE(form->bNext->isEnabled());
+    EXPECT_FALSE(form->bCancel->isEnabled());
+    const QString folder = base + QStringLiteral("/Программы/Касса");
+    TypeFolder(folder);
+    EXPECT_EQ(form->ePath->text(), folder);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->cLicense);
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(form->bNext->isEnabled()) << "\"Установить\" before the server was made sure of";
+    Key(Qt::Key_Escape);
+    form->close();
+    EXPECT_TRUE(form->isVisible()) << "closed while the server was being installed";
+    EXPECT_TRUE(form->Busy());
+
+    finish.release();
+    WaitForWork();
+    EXPECT_TRUE(form->bCancel->isEnabled());
+    EXPECT_TRUE(form->cLicense->isEnabled()); // the folder typed meanwhile can be installed into
+    EXPECT_TRUE(form->bNext->isEnabled());
+    // The empty line before the note leaves no trace at the top of the list.
+    EXPECT_EQ(ProgressLines(),
+        (QStringList {
+            QStringLiteral(" · Не удалось установить сервер баз данных Firebird 3 (пакеты "
+                           "firebird3.0-server firebird3.0-utils).") }));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST(SetupDialogs, SizeByTextAndKind)

@@ -64,20 +64,10 @@ public:
     /// tables list them to a connection of their own.
     int attachments(const QString& dbFile) const
     {
-        db::Database db;
-        db::ConnectParams p;
-        p.databaseName = QStringLiteral("127.0.0.1:") + dbFile;
-        p.password = serverPassword();
-        db.setParams(p);
-        db.open();
-        db::Query q(db, db.readTransaction());
-        q.setSql(QStringLiteral("select count(*) from mon$attachments where mon$remote_pid = :P"));
-        q.setParam(QStringLiteral("P"), qint64(process.processId()));
-        q.open();
-        q.next();
-        const int n = q.value(0).toInt();
-        q.close();
-        return n;
+        return Scalar(*ConnectFile(dbFile),
+            QStringLiteral("select count(*) from mon$attachments where mon$remote_pid = :P"),
+            { { QStringLiteral("P"), qint64(process.processId()) } })
+            .toInt();
     }
 
     QProcess process;

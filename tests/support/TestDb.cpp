@@ -13,13 +13,59 @@ QString serverPassword()
     return env.isEmpty() ? QStringLiteral("quorvinel") : QString::fromUtf8(env);
 }
 
-void Exec(db::Database& database, const QString& sql, bool paramCheck)
+void Exec(db::Database& database, const QString& sql, const Params& params, bool paramCheck)
 {
     db::Query q(database, database.writeTransaction());
     q.setAutoCommit(true);
     q.setParamCheck(paramCheck);
     q.setSql(sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
     q.execute();
+}
+
+void Exec(db::Database& database, const QString& sql, bool paramCheck)
+{
+    Exec(database, sql, {}, paramCheck);
+}
+
+QVariantList Column(db::Database& database, const QString& sql, const Params& params)
+{
+    db::Query q(database, database.readTransaction());
+    q.setSql(sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    q.open();
+    QVariantList values;
+    while (q.next())
+        values << q.value(0);
+    q.close();
+    return values;
+}
+
+QStringList Texts(db::Database& database, const QString& sql, const Params& params)
+{
+    QStringList texts;
+    for (const QVariant& v : Column(database, sql, params))
+        texts << v.toString();
+    return texts;
+}
+
+QVariant Scalar(db::Database& database, const QString& sql, const Params& params)
+{
+    const QVariantList values = Column(database, sql, params);
+    return values.isEmpty() ? QVariant() : values.front();
+}
+
+std::unique_ptr<db::Database> ConnectFile(const QString& file)
+{
+    auto db = std::make_unique<db::Database>();
+    db::ConnectParams p;
+    p.databaseName = QStringLiteral("127.0.0.1:") + file;
+    p.password = serverPassword();
+    db->setParams(p);
+    db->open();
+    return db;
 }
 
 TestDb::TestDb()
@@ -49,10 +95,7 @@ db::ConnectParams TestDb::params() const
 
 std::unique_ptr<db::Database> TestDb::connect() const
 {
-    auto db = std::make_unique<db::Database>();
-    db->setParams(params());
-    db->open();
-    return db;
+    return ConnectFile(m_path);
 }
 
 } // namespace qor::test
