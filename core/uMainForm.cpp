@@ -73,7 +73,8 @@ bool TMainForm::MenuActive() const
 
 void TMainForm::SelectMenuPath(const QList<QAction*>& path)
 {
-    if (path.isEmpty())
+    // A modal window opened meanwhile keeps the keyboard; the menu is not taken from it.
+    if (path.isEmpty() || QApplication::activeModalWidget())
         return;
     // Lists left open by whatever ran before go first; each close drops one.
     for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)

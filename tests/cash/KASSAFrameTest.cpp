@@ -339,8 +339,12 @@ TEST_F(KASSAFrameTest, PrintMenuShowsTheJournalReportAndOpensAgain)
             + (menu->activeAction() ? menu->activeAction()->text() : QString());
         if (!previewShown && first.isEmpty()) {
             first = seen;
-            Press(Qt::Key_Down);
-            Press(Qt::Key_Return);
+            // Typed after this handler has returned: what they start runs in nested loops,
+            // and the timer must go on reading the menu meanwhile.
+            QTimer::singleShot(0, [] {
+                Press(Qt::Key_Down);
+                Press(Qt::Key_Return);
+            });
         } else if (previewShown) {
             poll.stop();
             again = seen;

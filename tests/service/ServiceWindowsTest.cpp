@@ -516,7 +516,7 @@ TEST_F(ServiceWindows, AClearingThatFailsDeletesNothingAndLeavesTheCommandsOn)
         enabledAfter = form->aEnt->isEnabled();
         Press(Qt::Key_Escape);
     });
-    auto* form = new TZZ_ClearForm(*dm, *main, main.get());
+    auto* form = new TZZ_ClearForm(*dm, *data, *main, main.get());
     form->exec();
     delete form;
     SetExceptionHandler({});
