@@ -2,6 +2,7 @@
 
 #include "KnigaDbf.h"
 #include "core/uDm.h"
+#include "core/uQorDm.h"
 #include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 
@@ -59,6 +60,12 @@ void TKASSAExport::DoSave()
     cash::KnigaDbf kniga(m_dm.qRIVER, QDate::currentDate());
     // First, so that an export that cannot be done neither asks nor creates anything.
     kniga.CheckAmounts();
+    if (QorDm) {
+        TInstallationFolders folders = QorDm->Folders();
+        folders.Exchange = m_bufferDir;
+        if (const QString conflict = FolderConflict(folders); !conflict.isEmpty())
+            throw cash::ExportError(conflict);
+    }
 
     if (!QFileInfo(m_bufferDir).isDir()) {
         if (!AskYesNo(QStringLiteral("Каталог ") + m_bufferDir + QStringLiteral(" не существует"),

@@ -13,8 +13,9 @@ class TDm;
 /// to replace an existing file (likewise), writes the file, says "Данные выгружены" and closes
 /// with mrOk; Esc closes without writing. qRIVER is read, not moved. An order whose amount does
 /// not fit the file's field refuses the export before anything is asked or written; a file
-/// that cannot be written leaves an earlier one as it was. Both reach the program's error
-/// handling and the window stays.
+/// that cannot be written leaves an earlier one as it was, and an exchange folder that
+/// conflicts with the installation's other folders (those of QorDm, FolderConflict) is not
+/// written at all. Each reaches the program's error handling and the window stays.
 class TKASSAExport : public TQorBlankForm
 {
     Q_OBJECT

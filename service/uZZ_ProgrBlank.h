@@ -45,7 +45,8 @@ public slots:
     void eBufferDirEditButtons0Click(QObject* Sender);
 
 protected:
-    /// Writes [buffer] dir, sets QorDm's BufferDir and closes with OK. A failed write reaches
-    /// the error handling and the form stays.
+    /// Writes [buffer] dir, sets QorDm's BufferDir and closes with OK. An exchange folder that
+    /// conflicts with the other folders of river.ini (FolderConflict) is not stored; it and a
+    /// failed write reach the error handling and the form stays.
     void DoSave() override;
 };
