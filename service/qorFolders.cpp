@@ -63,10 +63,10 @@ QString FolderConflict(const TInstallationFolders& folders)
         ? QFileInfo(folders.Database).path()
         : QString();
     std::vector<Folder> working;
-    for (const auto& [kind, path] : { std::pair { "базы данных", data },
-             std::pair { "резервных копий данных", folders.Backup },
-             std::pair { "архивных копий программы", folders.Archive },
-             std::pair { "импорта/экспорта данных", folders.Exchange } })
+    for (const auto& [kind, path] :
+        { std::pair { "базы данных", data }, std::pair { "резервных копий данных", folders.Backup },
+            std::pair { "архивных копий программы", folders.Archive },
+            std::pair { "импорта/экспорта данных", folders.Exchange } })
         if (path.startsWith(QLatin1Char('/')))
             working.push_back({ kind, path, Resolved(path) });
     if (folders.Program.startsWith(QLatin1Char('/'))) {

@@ -33,4 +33,3 @@ bool IsLocalServer(const QString& server);
 /// совпадает с каталогом программы «…».» or «Каталог … «…» находится внутри каталога … «…».»;
 /// empty when the folders are allowed.
 QString FolderConflict(const TInstallationFolders& folders);
-
