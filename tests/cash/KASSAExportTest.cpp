@@ -7,9 +7,11 @@
 #include "support/DialogWatcher.h"
 #include "support/FileSizeLimit.h"
 #include "support/Keyboard.h"
+#include "support/ProgramFolder.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qor;
@@ -167,4 +169,23 @@ TEST_F(KASSAExportTest, AFailedWriteLeavesTheEarlierFileIntact)
         << watcher.messages[1].toStdString();
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(Entries(out.path()), QStringList { QStringLiteral("kniga.dbf") });
+}
+
+// With the program's data module up, an exchange folder that is its data folder is refused
+// before anything is asked or written: the database's folder gets no kniga.dbf.
+TEST_F(KASSAExportTest, AnExchangeFolderThatIsTheDataFolderIsRefused)
+{
+    AddOrders(2);
+    OpenJournal();
+    const QTemporaryDir program(QStringLiteral("/tmp/river-export-XXXXXX"));
+    LayProgramFolder(program.path());
+    const TQorDm qorDm(program.path());
+    ASSERT_TRUE(qorDm.Ready) << qorDm.StartResult.Message.toStdString();
+    const QString data = program.filePath(QStringLiteral("data"));
+    DialogWatcher watcher(Qt::Key_Return);
+    EXPECT_EQ(SaveAndStay(data), mrCancel);
+    EXPECT_EQ(watcher.messages,
+        QStringList { U("Каталог импорта/экспорта данных «") + data
+            + U("» совпадает с каталогом базы данных «") + data + U("».") });
+    EXPECT_EQ(Entries(data), QStringList { QStringLiteral("river.fdb") });
 }

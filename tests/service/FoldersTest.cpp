@@ -53,41 +53,38 @@ TEST(InstallationFolders, TheRuleOverTheFolderSettings)
         QString refusal; ///< empty: allowed
     } cases[] = {
         { "the usual layout, data in the program's subfolder", usual, QString() },
-        { "folders elsewhere, trailing separators",
-            with([&](auto& f) {
-                f.Backup = root + U("/Архив/");
-                f.Archive = root + U("/archives");
-                f.Exchange = root + U("/обмен/");
-            }),
+        { "folders elsewhere, trailing separators", with([&](auto& f) {
+             f.Backup = root + U("/Архив/");
+             f.Archive = root + U("/archives");
+             f.Exchange = root + U("/обмен/");
+         }),
             QString() },
         { "folders not set", { p, QString(), db, QString(), QString(), QString() }, QString() },
-        { "a network exchange folder and a database on another computer",
-            with([](auto& f) {
-                f.Server = U("server");
-                f.Database = U("/Касса/backup/river.fdb");
-                f.Exchange = U("\\\\nas\\exchange");
-            }),
+        { "a network exchange folder and a database on another computer", with([](auto& f) {
+             f.Server = U("server");
+             f.Database = U("/Касса/backup/river.fdb");
+             f.Exchange = U("\\\\nas\\exchange");
+         }),
             QString() },
         { "a remote database path in [db] path",
             with([&](auto& f) { f.Database = U("server:") + p + U("/backup/river.fdb"); }),
             QString() },
-        { "the backup folder is the program's",
-            with([&](auto& f) { f.Backup = p; }), same(backup, p, program, p) },
+        { "the backup folder is the program's", with([&](auto& f) { f.Backup = p; }),
+            same(backup, p, program, p) },
         { "the backup folder is the program's, written with a trailing separator",
             with([&](auto& f) { f.Backup = p + U("/"); }), same(backup, p + U("/"), program, p) },
         { "the data folder is the program's",
             with([&](auto& f) { f.Database = p + U("/river.fdb"); }), same(data, p, program, p) },
-        { "a database on localhost is local",
-            with([&](auto& f) {
-                f.Server = U("localhost");
-                f.Database = p + U("/backup/river.fdb");
-            }),
+        { "a database on localhost is local", with([&](auto& f) {
+             f.Server = U("localhost");
+             f.Database = p + U("/backup/river.fdb");
+         }),
             same(backup, p + U("/backup"), data, p + U("/backup")) },
         { "the exchange folder is the program's through a link",
             with([&](auto& f) { f.Exchange = root + U("/программа"); }),
             same(exchange, root + U("/программа"), program, p) },
-        { "an archive folder holding the program's",
-            with([&](auto& f) { f.Archive = root; }), inside(program, p, archive, root) },
+        { "an archive folder holding the program's", with([&](auto& f) { f.Archive = root; }),
+            inside(program, p, archive, root) },
         { "the archive inside the backup folder",
             with([&](auto& f) { f.Archive = p + U("/backup/arch"); }),
             inside(archive, p + U("/backup/arch"), backup, p + U("/backup")) },
@@ -97,11 +94,10 @@ TEST(InstallationFolders, TheRuleOverTheFolderSettings)
         { "the archive folder is the backup folder through a link",
             with([&](auto& f) { f.Archive = root + U("/ссылка"); }),
             same(archive, root + U("/ссылка"), backup, p + U("/backup")) },
-        { "the backup folder inside the archive folder, Cyrillic names",
-            with([&](auto& f) {
-                f.Backup = root + U("/Архив/Копии");
-                f.Archive = root + U("/Архив");
-            }),
+        { "the backup folder inside the archive folder, Cyrillic names", with([&](auto& f) {
+             f.Backup = root + U("/Архив/Копии");
+             f.Archive = root + U("/Архив");
+         }),
             inside(backup, root + U("/Архив/Копии"), archive, root + U("/Архив")) },
         { "the exchange folder inside the data folder",
             with([&](auto& f) { f.Exchange = p + U("/data/обмен"); }),
