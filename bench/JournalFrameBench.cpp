@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     TDm data(j.db);
     dm = &data;
     TMainForm main(nullptr, &data);
-    frame = new TKASSAFrame(data, main, [] { return QString(); }, {});
+    frame = new TKASSAFrame(data, main, [] { return TInstallationFolders(); }, {});
     main.SetJournalFrame(frame);
     main.show();
     while (!main.windowHandle()->isExposed())

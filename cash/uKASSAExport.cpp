@@ -18,10 +18,11 @@ constexpr int kClientHeight = 103;
 
 } // namespace
 
-TKASSAExport::TKASSAExport(TDm& dm, const QString& bufferDir, QWidget* parent)
+TKASSAExport::TKASSAExport(TDm& dm, const TInstallationFolders& folders, QWidget* parent)
     : TQorBlankForm(parent)
     , m_dm(dm)
-    , m_bufferDir(bufferDir)
+    , m_folders(folders)
+    , m_bufferDir(folders.Exchange)
 {
     setObjectName(QStringLiteral("KASSAExport"));
     SetClientSize(kClientWidth, kClientHeight);
@@ -59,6 +60,8 @@ void TKASSAExport::DoSave()
     cash::KnigaDbf kniga(m_dm.qRIVER, QDate::currentDate());
     // First, so that an export that cannot be done neither asks nor creates anything.
     kniga.CheckAmounts();
+    if (const QString conflict = FolderConflict(m_folders); !conflict.isEmpty())
+        throw cash::ExportError(conflict);
 
     if (!QFileInfo(m_bufferDir).isDir()) {
         if (!AskYesNo(QStringLiteral("Каталог ") + m_bufferDir + QStringLiteral(" не существует"),

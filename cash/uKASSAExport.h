@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorlib/uQorBlankForm.h"
+#include "service/qorFolders.h"
 
 #include <QString>
 
@@ -13,14 +14,16 @@ class TDm;
 /// to replace an existing file (likewise), writes the file, says "Данные выгружены" and closes
 /// with mrOk; Esc closes without writing. qRIVER is read, not moved. An order whose amount does
 /// not fit the file's field refuses the export before anything is asked or written; a file
-/// that cannot be written leaves an earlier one as it was. Both reach the program's error
-/// handling and the window stays.
+/// that cannot be written leaves an earlier one as it was, and an exchange folder that
+/// conflicts with the installation's other folders (FolderConflict) is not
+/// written at all. Each reaches the program's error handling and the window stays.
 class TKASSAExport : public TQorBlankForm
 {
     Q_OBJECT
 public:
-    /// `bufferDir`: the exchange folder (the data module's BufferDir), an absolute path.
-    TKASSAExport(TDm& dm, const QString& bufferDir, QWidget* parent = nullptr);
+    /// `folders`: the installation's folders; the file goes to their exchange folder, an
+    /// absolute path.
+    TKASSAExport(TDm& dm, const TInstallationFolders& folders, QWidget* parent = nullptr);
 
     QLabel* lCaption;
     QLabel* lText;
@@ -36,5 +39,6 @@ protected:
 
 private:
     TDm& m_dm;
+    TInstallationFolders m_folders;
     QString m_bufferDir;
 };

@@ -61,7 +61,7 @@ QPixmap CtrlUpPicture()
 
 } // namespace
 
-TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<QString()> bufferDir,
+TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFolders()> folders,
     TShowReport showReport, QWidget* parent)
     : TMainFrame(parent)
     , p1(new QWidget(this))
@@ -101,7 +101,7 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<QString()> buff
     , aAll(alGrid->NewAction(QStringLiteral("aAll")))
     , m_dm(dm)
     , m_main(main)
-    , m_bufferDir(std::move(bufferDir))
+    , m_folders(std::move(folders))
     , m_showReport(std::move(showReport))
     , m_ds(dm.qRIVER)
 {
@@ -407,7 +407,7 @@ void TKASSAFrame::aVigExecute()
         m_ds.enableControls();
     });
     TKASSAExport* form = nullptr;
-    ShowFormAt(form, 0, g, nullptr, m_dm, m_bufferDir());
+    ShowFormAt(form, 0, g, nullptr, m_dm, m_folders());
 }
 
 void TKASSAFrame::aSumExecute()

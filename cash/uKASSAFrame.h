@@ -4,6 +4,7 @@
 #include "dbaware/DbGrid.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "reporting/uPreviewForm.h"
+#include "service/qorFolders.h"
 
 #include <QString>
 #include <functional>
@@ -33,10 +34,11 @@ class TKASSAFrame : public TMainFrame
 {
     Q_OBJECT
 public:
-    /// `bufferDir` gives the exchange folder of the export at the time of the export;
+    /// `folders` gives the installation's folders (the export's exchange folder among them)
+    /// at the time of the export;
     /// `showReport` shows the journal's and the orders' printed forms. New orders get the work
     /// date of `main`'s session.
-    TKASSAFrame(TDm& dm, TMainForm& main, std::function<QString()> bufferDir,
+    TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFolders()> folders,
         TShowReport showReport, QWidget* parent = nullptr);
     ~TKASSAFrame() override;
 
@@ -123,7 +125,7 @@ private:
 
     TDm& m_dm;
     TMainForm& m_main;
-    std::function<QString()> m_bufferDir;
+    std::function<TInstallationFolders()> m_folders;
     TShowReport m_showReport;
     qor::db::Dataset& m_ds;
 };

@@ -159,10 +159,11 @@ TStartResult TQorDm::DataModuleCreate()
         ? ini.value(QStringLiteral("db"), QStringLiteral("password"))
         : QStringLiteral("quorvinel");
 
-    const bool local = Server.isEmpty() || Server == QLatin1String("localhost")
-        || Server == QLatin1String("127.0.0.1");
-    if (local && (DBPath.isEmpty() || !QFileInfo(DBPath).isFile()))
+    if (IsLocalServer(Server) && (DBPath.isEmpty() || !QFileInfo(DBPath).isFile()))
         return { QStringLiteral("База данных не найдена"), {} };
+    // Before anything runs that writes the folders: overlapping ones would lose data.
+    if (QString conflict = FolderConflict(); !conflict.isEmpty())
+        return { conflict, {} };
 
     qor::db::ConnectParams params;
     params.databaseName
@@ -288,6 +289,16 @@ TStartResult TQorDm::CheckDatabase()
     if (ver != ProgVer)
         return { QStringLiteral("База данных другой версии программы"), {} };
     return {};
+}
+
+TInstallationFolders TQorDm::Folders() const
+{
+    return { ProgramDir, Server, DBPath, BackupDir, ArchiveDir, BufferDir };
+}
+
+QString TQorDm::FolderConflict() const
+{
+    return ::FolderConflict(Folders());
 }
 
 QVariant NewId(qor::db::Database& db)

@@ -6,6 +6,7 @@
 #include "qorlib/QorCurrToWord.h"
 #include "qorlib/QorLog.h"
 #include "report/Report.h"
+#include "service/qorFolders.h"
 
 #include <QObject>
 #include <QString>
@@ -25,16 +26,15 @@ struct TStartResult
 /// takes one value, in a statement of its own.
 QVariant NewId(qor::db::Database& db);
 
-/// The data module of the connection: it sets the process-wide formats, reads river.ini,
-/// opens the one connection to the cash database and refuses a database of another
-/// program or version. `Ready` tells whether the rest of the program may come up; when not,
-/// `StartResult` says why, for the program's entry to show (ShowStartResult).
-/// While it lives, exceptions nobody caught come to aeMainException and logged exceptions
-/// go to its error log.
-/// It also holds the shared one-off components `q` (select), `sp` (stored procedure) and
-/// `sql` (statement): each user closes them before and after use.
 class TDm;
 
+/// The data module of the connection: it sets the process-wide formats, reads river.ini,
+/// refuses folders that overlap (FolderConflict of service), opens the one connection to the
+/// cash database and refuses a database of another program or version. `Ready` tells whether the
+/// rest of the program may come up; when not, `StartResult` says why, for the program's entry to
+/// show (ShowStartResult). While it lives, exceptions nobody caught come to aeMainException and
+/// logged exceptions go to its error log. It also holds the shared one-off components `q` (select),
+/// `sp` (stored procedure) and `sql` (statement): each user closes them before and after use.
 class TQorDm : public QObject
 {
     Q_OBJECT
@@ -94,6 +94,12 @@ public:
     /// close with the connection, its requisites reopen with it, and the report function
     /// QorLastList reads the cash book's kind of last sheet from it.
     void SetDataModule(TDm* data) { m_data = data; }
+
+    /// The installation's folders as read from river.ini, the exchange folder as now set.
+    TInstallationFolders Folders() const;
+    /// Why the folders may not be written (the rule FolderConflict); empty when they may.
+    /// Each operation that writes or clears them asks first, and stops with the message.
+    QString FolderConflict() const;
 
     /// Closes every dataset of the program and the connection, so that the database file
     /// can be copied or replaced. Reconnect opens the connection again with the same

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     const TReportContext reports { *dm, data, mainForm.Panel1 };
     // Owned by the main window's panel from here on.
     mainForm.SetJournalFrame(new TKASSAFrame(
-        data, mainForm, [&dm] { return dm->BufferDir; },
+        data, mainForm, [&dm] { return dm->Folders(); },
         [&reports](
             const QString& code, TPrms* prms) { return ShowReportPreview(reports, code, prms); }));
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };

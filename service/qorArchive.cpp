@@ -2,32 +2,14 @@
 
 #include "os/IniFile.h"
 #include "service/qorFileUtils.h"
+#include "service/qorFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
-
-/// `path` absolute and clean, with the links of its existing part resolved, so that two names
-/// of one folder compare equal.
-QString Resolved(const QString& path)
-{
-    const QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString parent = info.absolutePath();
-    if (parent == info.absoluteFilePath())
-        return parent;
-    return QDir::cleanPath(Resolved(parent) + QLatin1Char('/') + info.fileName());
-}
-
-/// True when the folder `inner` is `outer` or lies within it (both resolved).
-bool Within(const QString& inner, const QString& outer)
-{
-    return inner == outer
-        || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
-}
 
 QString Quoted(const QString& folder)
 {
@@ -88,24 +70,14 @@ QString TProgramArchive::Target() const
 
 QString TProgramArchive::FolderConflict() const
 {
-    const QString target = Resolved(Target());
-    const QString backup = Resolved(BackupDir);
-    const QString program = Resolved(ProgramDir);
-    const QString copy = QStringLiteral("Архивная копия ") + Quoted(Target());
-    if (Within(target, backup))
-        return copy + QStringLiteral(" не может быть создана в каталоге резервных копий ")
-            + Quoted(BackupDir) + QLatin1Char('.');
-    if (Within(program, target))
-        return copy + QStringLiteral(" не может содержать каталог программы ") + Quoted(ProgramDir)
-            + QLatin1Char('.');
-    if (Within(backup, target))
-        return copy + QStringLiteral(" не может содержать каталог резервных копий ")
-            + Quoted(BackupDir) + QLatin1Char('.');
-    if (Within(program, backup))
-        return QStringLiteral("Каталог резервных копий ") + Quoted(BackupDir)
-            + QStringLiteral(" содержит каталог программы ") + Quoted(ProgramDir)
-            + QStringLiteral(": резервные копии не могут быть перенесены в архивную копию.");
-    return QString();
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..")
+        || Name.contains(QLatin1Char('/')))
+        return QStringLiteral("Недопустимое имя архивной копии ") + Quoted(Name) + QLatin1Char('.');
+    TInstallationFolders folders;
+    folders.Program = ProgramDir;
+    folders.Backup = BackupDir;
+    folders.Archive = ArchiveDir;
+    return ::FolderConflict(folders);
 }
 
 bool TProgramArchive::Fail(const QString& message, bool reported)
@@ -133,9 +105,23 @@ bool TProgramArchive::Make()
         return Fail(
             QStringLiteral("Архивная копия ") + Quoted(target) + QStringLiteral(" уже есть."),
             false);
-    // Hidden while it is built: no list offers a copy that is not whole.
-    const QString temp = ArchiveDir + QStringLiteral("/.") + Name + QLatin1String(kCopySuffix);
-    DeleteDir(temp); // left by a run that was killed
+    // Hidden while it is built: no list offers a copy that is not whole. The folder is new,
+    // made for this run, so that removing an unfinished copy removes this run's copies and
+    // nothing else (the remains of a run that was killed stay, hidden).
+    const QString hidden = ArchiveDir + QStringLiteral("/.") + Name + QLatin1String(kCopySuffix);
+    if (QString archiveDir = ArchiveDir; !ForceDir(archiveDir))
+        return Fail(
+            QStringLiteral("Невозможно создать каталог '") + archiveDir + QLatin1Char('\''), true);
+    QTemporaryDir made(hidden + QStringLiteral("-XXXXXX"));
+    if (!made.isValid())
+        return Fail(
+            QStringLiteral("Невозможно создать каталог '") + hidden + QLatin1Char('\''), false);
+    made.setAutoRemove(false);
+    const QString temp = made.path();
+    // A temporary folder is its owner's alone; the copy is an ordinary folder.
+    QFile::setPermissions(temp,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther);
     Unfinished unfinished { temp };
     const auto in = [&temp](const QString& rel) { return temp + QLatin1Char('/') + rel; };
     for (const char* rel : { "", "archive", "backup", "buffer", "data", "e-otch", "sprav" }) {
@@ -186,8 +172,11 @@ void TProgramArchive::MoveBackups()
     const QString archived = Target() + QStringLiteral("/backup/");
     for (const QString& rel : FilesOfTree(BackupDir)) {
         const QString file = BackupDir + QLatin1Char('/') + rel;
-        // A backup is removed only once its copy is found whole; one written since stays.
-        if (SameContent(file, archived + rel) && !QFile::remove(file))
+        // A backup is removed only once its copy is found whole; one written since stays,
+        // and so does one that is its own copy (a link between the folders).
+        if (SameContent(file, archived + rel)
+            && QFileInfo(file).canonicalFilePath() != QFileInfo(archived + rel).canonicalFilePath()
+            && !QFile::remove(file))
             ReportFileError(QStringLiteral("Невозможно удалить файл ") + file);
     }
 }

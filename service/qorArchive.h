@@ -37,10 +37,11 @@ public:
     std::function<void(qor::os::IniFile& ini, const QString& copyDir)> Configure;
 
     QString Target() const; ///< ArchiveDir/Name
-    /// Why the folders do not allow a copy, naming both folders concerned; empty when they do.
-    /// Refused: a copy in the backup folder (it would be moved into itself), a copy holding
-    /// the program's folder or the backup folder, a backup folder holding the program's folder
-    /// (moving the backups would take the installation with them).
+    /// Why the folders do not allow a copy, naming both folders concerned; empty when they do:
+    /// the rule of the installation's folders (FolderConflict of qorFolders.h) over the
+    /// program, backup and archive folders, and a Name that is one folder's name. Together
+    /// they keep the copy out of the backup folder (it would be moved into itself) and keep
+    /// the copy from holding the program or backup folder.
     QString FolderConflict() const;
     /// Makes the copy. False when it was not made: `Error` then says why, for a progress line,
     /// and the user was told through the file routines' reporter. The exception of

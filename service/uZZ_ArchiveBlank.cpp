@@ -86,6 +86,10 @@ bool TZZ_ArchiveBlank::MakeArchive(TQorDm& dm, const QString& name, const TCopyP
 void TZZ_ArchiveBlank::DoSave()
 {
     m_main.ShowFrame(nullptr, 0);
+    if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty()) {
+        ShowErrorDlg(conflict);
+        return;
+    }
     const QString name = eArchDir->text();
     if (QFileInfo::exists(m_dm.ArchiveDir + QLatin1Char('/') + name)) {
         ShowErrorDlg(QStringLiteral("Повтор"));

@@ -102,6 +102,11 @@ void TZZ_ArchiveForm::DeleteArchive()
     const TCommandsOff off(alGrid, p2);
     if (AskYesNo(
             QString(), QStringLiteral("Удалить архивную копию программы"), QString(), g, 0, 1)) {
+        // Folders that overlap list folders of the installation as archive copies.
+        if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty()) {
+            ShowErrorDlg(conflict);
+            return;
+        }
         if (!DeleteDir(ArchiveFolder(name)))
             ShowInfo(QString(), QStringLiteral("Не удалось удалить"), QString(), g);
         RefreshList();

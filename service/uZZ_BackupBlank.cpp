@@ -56,6 +56,10 @@ void TZZ_BackupBlank::FormShow()
 void TZZ_BackupBlank::DoSave()
 {
     m_main.ShowFrame(nullptr, 0);
+    if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty()) {
+        ShowErrorDlg(conflict);
+        return;
+    }
     const QString file = eBackName->text() + QStringLiteral(".fdb");
     const QString target = m_dm.BackupDir + QLatin1Char('/') + file;
     if (QFileInfo::exists(target)

@@ -126,7 +126,9 @@ void TZZ_BackupForm::RestoreBackup()
     if (AskYesNo(QStringLiteral("Внимание!!!"), QStringLiteral("Текущие данные будут удалены."),
             QStringLiteral("Восстановить данные из резервной копии"), g, 0, 1)) {
         m_main.ShowFrame(nullptr, 0);
-        QString error = CheckBackup(m_dm, BackupFile(name));
+        QString error = m_dm.FolderConflict();
+        if (error.isEmpty())
+            error = CheckBackup(m_dm, BackupFile(name));
         if (error.isEmpty()) {
             const int others = OtherAttachments(m_dm.db);
             if (others > 0)

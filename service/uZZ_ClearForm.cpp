@@ -79,6 +79,8 @@ void TZZ_ClearForm::aEntExecute()
     if (AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
             QString::fromUtf8(kind.question), g, 0, 1)) {
         m_main.ShowFrame(nullptr, 0);
+        if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())
+            throw qor::db::Error(conflict + QStringLiteral("\nДанные НЕ удалены"));
         QString backupDir = m_dm.BackupDir;
         const QString file = m_dm.ProgCode
             + qor::db::formatDateTime(

@@ -2,6 +2,7 @@
 
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
+#include "service/qorFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,6 +129,14 @@ void TZZ_ProgrBlank::eBufferDirEditButtons0Click(QObject* /*Sender*/)
 void TZZ_ProgrBlank::DoSave()
 {
     const QString text = eBuffDir->text();
+    const QString exchange = qor::os::AbsolutePath(text, ProgramDir, false);
+    // Against the other folders as river.ini gives them, which the program reads at its start.
+    const TInstallationFolders folders { ProgramDir, eDBServ->text(),
+        qor::os::AbsolutePath(eDBPath->text(), ProgramDir, true),
+        qor::os::AbsolutePath(eBackDir->text(), ProgramDir, true),
+        qor::os::AbsolutePath(eArchDir->text(), ProgramDir, true), exchange };
+    if (const QString conflict = FolderConflict(folders); !conflict.isEmpty())
+        throw std::runtime_error(conflict.toStdString());
     qor::os::IniFile ini;
     ini.load(IniPath());
     ini.setValue(QStringLiteral("buffer"), QStringLiteral("dir"), text);
@@ -135,6 +144,6 @@ void TZZ_ProgrBlank::DoSave()
     if (!ini.save(IniPath()))
         throw std::runtime_error(
             (QString::fromUtf8("Не удалось записать файл ") + IniPath()).toStdString());
-    m_bufferDir = qor::os::AbsolutePath(text, ProgramDir, false);
+    m_bufferDir = exchange;
     TQorBlankForm::DoSave();
 }

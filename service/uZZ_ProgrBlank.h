@@ -47,8 +47,9 @@ public slots:
     void eBufferDirEditButtons0Click(QObject* Sender);
 
 protected:
-    /// Writes [buffer] dir, sets the exchange folder in use and closes with OK. A failed write
-    /// reaches the error handling and the form stays.
+    /// Writes [buffer] dir, sets the exchange folder in use and closes with OK. An exchange
+    /// folder that conflicts with the other folders of river.ini (FolderConflict) is not
+    /// stored; it and a failed write reach the error handling and the form stays.
     void DoSave() override;
 
 private:

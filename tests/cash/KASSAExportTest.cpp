@@ -7,9 +7,11 @@
 #include "support/DialogWatcher.h"
 #include "support/FileSizeLimit.h"
 #include "support/Keyboard.h"
+#include "support/ProgramFolder.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qor;
@@ -27,21 +29,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));
     }
 
-    int Show(const QString& bufferDir)
+    int Show(const QString& bufferDir, TInstallationFolders folders = {})
     {
+        folders.Exchange = bufferDir;
         TKASSAExport* form = nullptr;
-        return ShowFormAt(form, 0, opener.get(), nullptr, *dm, bufferDir);
+        return ShowFormAt(form, 0, opener.get(), nullptr, *dm, folders);
     }
     /// Shows the window, presses Ctrl+Enter in it and expects it still open after whatever
     /// was asked or shown; then leaves it with Esc.
-    int SaveAndStay(const QString& bufferDir)
+    int SaveAndStay(const QString& bufferDir, const TInstallationFolders& folders = {})
     {
         WhenShown<TKASSAExport>([](TKASSAExport* form) {
             Press(Qt::Key_Return, Qt::ControlModifier);
             EXPECT_TRUE(form->isVisible());
             Press(Qt::Key_Escape);
         });
-        return Show(bufferDir);
+        return Show(bufferDir, folders);
     }
     int SaveAndClose(const QString& bufferDir)
     {
@@ -167,4 +170,23 @@ TEST_F(KASSAExportTest, AFailedWriteLeavesTheEarlierFileIntact)
         << watcher.messages[1].toStdString();
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(Entries(out.path()), QStringList { QStringLiteral("kniga.dbf") });
+}
+
+// With the program's data module up, an exchange folder that is its data folder is refused
+// before anything is asked or written: the database's folder gets no kniga.dbf.
+TEST_F(KASSAExportTest, AnExchangeFolderThatIsTheDataFolderIsRefused)
+{
+    AddOrders(2);
+    OpenJournal();
+    const QTemporaryDir program(QStringLiteral("/tmp/river-export-XXXXXX"));
+    LayProgramFolder(program.path());
+    const TQorDm qorDm(program.path());
+    ASSERT_TRUE(qorDm.Ready) << qorDm.StartResult.Message.toStdString();
+    const QString data = program.filePath(QStringLiteral("data"));
+    DialogWatcher watcher(Qt::Key_Return);
+    EXPECT_EQ(SaveAndStay(data, qorDm.Folders()), mrCancel);
+    EXPECT_EQ(watcher.messages,
+        QStringList { U("Каталог импорта/экспорта данных «") + data
+            + U("» совпадает с каталогом базы данных «") + data + U("».") });
+    EXPECT_EQ(Entries(data), QStringList { QStringLiteral("river.fdb") });
 }

@@ -46,7 +46,13 @@ protected:
         main = std::make_unique<TMainForm>(nullptr, dm.get());
         main->SetWorkDate(QDate(2011, 3, 5));
         frame = new TKASSAFrame(
-            *dm, *main, [this] { return out.path(); }, ShowReport());
+            *dm, *main,
+            [this] {
+                TInstallationFolders folders;
+                folders.Exchange = out.path();
+                return folders;
+            },
+            ShowReport());
         main->SetJournalFrame(frame);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));

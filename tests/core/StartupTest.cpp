@@ -4,10 +4,12 @@
 #include "db/Query.h"
 #include "qorlib/QorErrors.h"
 #include "support/DialogWatcher.h"
+#include "support/Files.h"
 #include "support/GuiApp.h"
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -354,4 +356,55 @@ TEST_F(Startup, TwoFailingRunsLeaveBothBlocksOldestFirst)
     // The first run found no row; the second an empty version.
     EXPECT_NE(lines[5], lines[12]);
     EXPECT_FALSE(bytes.contains("quorvinel")) << "the password is never logged";
+}
+
+// Folders that overlap stop the start before the connection, with the one message naming
+// both folders; the program comes up with none of its commands, so nothing is deleted.
+TEST(StartupFolders, OverlappingFoldersAreRefusedAndNothingIsDeleted)
+{
+    const struct
+    {
+        const char* name;
+        const char* folders; ///< river.ini after [db]
+        const char* message; ///< with %1 for the program folder
+    } cases[] = {
+        { "backups in the program folder", "[backup]\r\ndir=\\\r\n[archive]\r\ndir=\\archive\r\n",
+            "Каталог резервных копий данных «%1» совпадает с каталогом программы «%1»." },
+        { "archives inside the backup folder",
+            "[backup]\r\ndir=\\backup\r\n[archive]\r\ndir=\\backup\\arch\r\n",
+            "Каталог архивных копий программы «%1/backup/arch» находится внутри каталога "
+            "резервных копий данных «%1/backup»." },
+        { "the exchange folder is the data folder",
+            "[backup]\r\ndir=\\backup\r\n[buffer]\r\ndir=\\data\r\n",
+            "Каталог импорта/экспорта данных «%1/data» совпадает с каталогом базы данных "
+            "«%1/data»." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder s;
+        s.prepare();
+        s.writeIni(QStringLiteral("[db]\r\nserver=\r\npath=\\data\\river.fdb\r\n")
+            + QString::fromUtf8(c.folders));
+        WriteFile(s.dir.filePath(QStringLiteral("river")), "the program\n");
+        WriteFile(s.dir.filePath(QStringLiteral("reports/p_d.fr3")), "<report/>");
+        WriteFile(s.dir.filePath(QStringLiteral("backup/b1.fdb")), "a backup");
+        const auto files = [&s] {
+            QStringList out;
+            QDirIterator it(s.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                out << file + QLatin1Char(' ') + QString::number(QFileInfo(file).size());
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList before = files();
+        EXPECT_EQ(s.start(), QStringList { QString::fromUtf8(c.message).arg(s.dir.path()) });
+        EXPECT_FALSE(s.dm->Ready);
+        EXPECT_FALSE(s.dm->db.isOpen());
+        EXPECT_EQ(s.logBlocks(), 0);
+        const QStringList after = files();
+        for (const QString& file : before)
+            EXPECT_TRUE(after.contains(file)) << file.toStdString();
+    }
 }

@@ -143,8 +143,13 @@ TEST_F(ProgramArchive, EachFailingStepStopsWithTheBackupsInPlace)
         { "configuration",
             [&] {
                 archive.Configure = [](qor::os::IniFile&, const QString& copy) {
-                    // A folder where the configuration file is to be written.
-                    QDir().mkpath(QFileInfo(copy).path() + U("/.a1.part/river.ini"));
+                    // A folder where the configuration file is to be written in the hidden
+                    // folder the copy is built in.
+                    const QDir archives(QFileInfo(copy).path());
+                    const QStringList building
+                        = archives.entryList({ U(".a1.part-*") }, QDir::Dirs | QDir::Hidden);
+                    ASSERT_EQ(building.size(), 1);
+                    QDir().mkpath(archives.filePath(building.at(0) + U("/river.ini")));
                 };
             },
             U("Невозможно записать файл ") + prog + U("/archive/a1/river.ini") },
@@ -188,30 +193,35 @@ TEST_F(ProgramArchive, OverlappingFoldersAreRefused)
         { "the usual layout", prog + U("/backup"), prog + U("/archive"), U("a1"), QString() },
         { "an archive folder elsewhere", prog + U("/backup"), outside, U("a1"), QString() },
         { "backups in the program's folder", prog, prog + U("/archive"), U("a1"),
-            U("Архивная копия «") + prog + U("/archive/a1»")
-                + U(" не может быть создана в каталоге резервных копий «") + prog + U("».") },
+            U("Каталог резервных копий данных «") + prog + U("» совпадает с каталогом программы «")
+                + prog + U("».") },
         { "archives in the backup folder", prog + U("/backup"), prog + U("/backup/arch"), U("a1"),
-            U("Архивная копия «") + prog + U("/backup/arch/a1»")
-                + U(" не может быть создана в каталоге резервных копий «") + prog
+            U("Каталог архивных копий программы «") + prog
+                + U("/backup/arch» находится внутри каталога резервных копий данных «") + prog
                 + U("/backup».") },
         { "archives and backups in one folder", prog + U("/backup"), prog + U("/backup"), U("a1"),
-            U("Архивная копия «") + prog + U("/backup/a1»")
-                + U(" не может быть создана в каталоге резервных копий «") + prog
+            U("Каталог архивных копий программы «") + prog
+                + U("/backup» совпадает с каталогом резервных копий данных «") + prog
                 + U("/backup».") },
         { "the backup folder by another name", prog + U("/backup"),
             dir.path() + U("/link-to-backup"), U("a1"),
-            U("Архивная копия «") + dir.path() + U("/link-to-backup/a1»")
-                + U(" не может быть создана в каталоге резервных копий «") + prog
+            U("Каталог архивных копий программы «") + dir.path()
+                + U("/link-to-backup» совпадает с каталогом резервных копий данных «") + prog
                 + U("/backup».") },
         { "a copy in place of the program's folder", prog + U("/backup"), dir.path(), U("Касса"),
-            U("Архивная копия «") + prog + U("» не может содержать каталог программы «") + prog
+            U("Каталог программы «") + prog
+                + U("» находится внутри каталога архивных копий программы «") + dir.path()
                 + U("».") },
         { "a copy holding the backup folder", outside + U("/a1/backup"), outside, U("a1"),
-            U("Архивная копия «") + outside + U("/a1» не может содержать каталог резервных копий «")
-                + outside + U("/a1/backup».") },
+            U("Каталог резервных копий данных «") + outside
+                + U("/a1/backup» находится внутри каталога архивных копий программы «") + outside
+                + U("».") },
         { "backups above the program's folder", dir.path(), elsewhere.path(), U("a1"),
-            U("Каталог резервных копий «") + dir.path() + U("» содержит каталог программы «") + prog
-                + U("»: резервные копии не могут быть перенесены в архивную копию.") },
+            U("Каталог программы «") + prog
+                + U("» находится внутри каталога резервных копий данных «") + dir.path()
+                + U("».") },
+        { "a name that leads out of the archive folder", prog + U("/backup"), prog + U("/archive"),
+            U("../backup/a1"), U("Недопустимое имя архивной копии «../backup/a1».") },
     };
     const std::string before = Tree(dir.path());
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "core/uQorDm.h"
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
 #include "service/uZZ_AboutBlank.h"
 #include "service/uZZ_ProgrBlank.h"
@@ -11,6 +12,7 @@
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/TestDb.h"
+#include "support/Text.h"
 
 #include <QAction>
 #include <QDir>
@@ -305,4 +307,59 @@ TEST_F(ProgrTest, TheBrowserStartsInTheRelativeFolderAndCancelLeavesTheFileUntou
         EXPECT_EQ(form->eBuffDir->text(), QStringLiteral("\\buffer"));
         Press(Qt::Key_Escape);
     });
+}
+
+// An exchange folder that is the program's, the archive folder or one inside the backup
+// folder is not stored: the program's handler gets the message naming both folders, the form
+// stays, river.ini is as it was. A folder of its own is stored.
+TEST_F(ProgrTest, AnExchangeFolderThatOverlapsAnotherIsNotStored)
+{
+    const QString prog = dir.path();
+    const struct
+    {
+        QString chosen;
+        QString raised; ///< empty: stored
+    } cases[] = {
+        { prog,
+            U("Каталог импорта/экспорта данных «") + prog + U("» совпадает с каталогом программы «")
+                + prog + U("».") },
+        { prog + U("/archive"),
+            U("Каталог импорта/экспорта данных «") + prog
+                + U("/archive» совпадает с каталогом архивных копий программы «") + prog
+                + U("/archive».") },
+        { prog + U("/nas/backup/обмен"),
+            U("Каталог импорта/экспорта данных «") + prog
+                + U("/nas/backup/обмен» находится внутри каталога резервных копий данных «") + prog
+                + U("/nas/backup».") },
+        { prog + U("/buffer"), QString() },
+    };
+    for (const auto& c : cases) {
+        QStringList raised;
+        SetExceptionHandler([&](QObject*, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                raised << ExceptionMessage(e);
+            }
+        });
+        TZZ_ProgrBlank::FolderBrowser = [&](const QString&) { return c.chosen; };
+        const int result = run([&](TZZ_ProgrBlank* form) {
+            form->eBuffDir->setFocus();
+            Press(Qt::Key_Insert);
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            if (!c.raised.isEmpty()) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !raised.isEmpty(); }, 5000));
+                EXPECT_TRUE(form->isVisible());
+                Press(Qt::Key_Escape);
+            }
+        });
+        SetExceptionHandler({});
+        if (c.raised.isEmpty()) {
+            EXPECT_EQ(result, mrOk);
+            EXPECT_TRUE(iniOnDisk().contains("[buffer]\r\ndir=\\buffer\r\n"));
+        } else {
+            EXPECT_EQ(raised, QStringList { c.raised }) << c.chosen.toStdString();
+            EXPECT_EQ(iniOnDisk(), iniText) << c.chosen.toStdString();
+        }
+    }
 }

@@ -371,9 +371,8 @@ TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
                 dm->BackupDir = saved;
                 return made;
             },
-            { U("Архивная копия «") + dm->ArchiveDir
-                + U("/a1» не может быть создана в каталоге резервных копий «") + dm->ProgramDir
-                + U("».") } },
+            { U("Каталог резервных копий данных «") + dm->ProgramDir
+                + U("» совпадает с каталогом программы «") + dm->ProgramDir + U("».") } },
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -522,5 +521,92 @@ TEST_F(ServiceWindows, AClearingThatFailsDeletesNothingAndLeavesTheCommandsOn)
     SetExceptionHandler({});
     EXPECT_EQ(raised, QStringList { U("Данные НЕ удалены") });
     EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(orders(), 1);
+}
+
+// An archive folder inside the backup folder (as `[archive] dir=\backup\arch` gives it, had
+// the start not refused it already): each command that writes or clears the folders says so
+// in one message and stops, and every backup, archive and order stays.
+TEST_F(ServiceWindows, EachCommandRefusesFoldersThatOverlapAndDeletesNothing)
+{
+    addOrder(dm->db);
+    CopyLiveDatabase(dm->db, dm->DBPath, backup("b1.fdb"));
+    WriteFile(backup("arch/old/river"), "an archive copy");
+    dm->ArchiveDir = dir.filePath(U("backup/arch"));
+    const QString conflict = U("Каталог архивных копий программы «") + dm->ArchiveDir
+        + U("» находится внутри каталога резервных копий данных «") + dm->BackupDir + U("».");
+    QStringList raised;
+    SetExceptionHandler([&](QObject*, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            raised << ExceptionMessage(e);
+        }
+    });
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    const auto entry = [&]<class Blank>(Blank*& blank, auto edit) {
+        WhenShown<Blank>([&](Blank* shown) {
+            (shown->*edit)->setFocus();
+            Retype(U("a1"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !yes.messages.isEmpty(); }, 5000));
+            Press(Qt::Key_Escape);
+        });
+        ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+        QStringList shown; ///< the dialogs' main lines
+    } cases[] = {
+        { "archive",
+            [&] {
+                TZZ_ArchiveBlank* blank = nullptr;
+                entry(blank, &TZZ_ArchiveBlank::eArchDir);
+            },
+            { conflict } },
+        { "new backup",
+            [&] {
+                TZZ_BackupBlank* blank = nullptr;
+                entry(blank, &TZZ_BackupBlank::eBackName);
+            },
+            { conflict } },
+        { "restore", [&] { restoreCurrentBackup(yes); },
+            { U("Текущие данные будут удалены."), conflict } },
+        { "archive deletion",
+            [&] {
+                WhenShown<TZZ_ArchiveForm>([&](TZZ_ArchiveForm* list) {
+                    EXPECT_EQ(list->CurrentName(), U("old"));
+                    Press(Qt::Key_Delete);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 5000));
+                    Press(Qt::Key_Escape);
+                });
+                runList<TZZ_ArchiveForm>();
+            },
+            { U("Удалить архивную копию программы"), conflict } },
+    };
+    for (const auto& c : cases) {
+        yes.messages.clear();
+        yes.lines.clear();
+        c.run();
+        EXPECT_EQ(yes.messages, c.shown) << c.name;
+        EXPECT_EQ(backups(), QStringList { U("b1.fdb") }) << c.name;
+        EXPECT_EQ(ReadFile(backup("arch/old/river")), "an archive copy") << c.name;
+        EXPECT_FALSE(QFileInfo::exists(backup("arch/a1"))) << c.name;
+        EXPECT_EQ(orders(), 1) << c.name;
+    }
+    // The clearing's error reaches the program's handler, before its backup is taken.
+    WhenShown<TZZ_ClearForm>([&](TZZ_ClearForm*) {
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raised.size() == 1; }, 20000));
+        Press(Qt::Key_Escape);
+    });
+    auto* form = new TZZ_ClearForm(*dm, *data, *main, main.get());
+    form->exec();
+    delete form;
+    SetExceptionHandler({});
+    EXPECT_EQ(raised, QStringList { conflict + U("\nДанные НЕ удалены") });
+    EXPECT_EQ(backups(), QStringList { U("b1.fdb") });
     EXPECT_EQ(orders(), 1);
 }

@@ -282,12 +282,9 @@ TEST_F(SetupUpdate, RefusesBackupsInTheProgramFolder)
     EXPECT_FALSE(job.UpdateProgram());
     SetFileErrorReporter({});
     const QString line = lines.last();
-    EXPECT_TRUE(line.startsWith(
-        QStringLiteral(" · Архивная копия «") + inst + QStringLiteral("/archive/river_")))
-        << line.toStdString();
-    EXPECT_TRUE(line.contains(
-        QStringLiteral("_upd» не может быть создана в каталоге резервных копий «") + inst))
-        << line.toStdString();
+    EXPECT_EQ(line,
+        QStringLiteral(" · Каталог резервных копий данных «") + inst
+            + QStringLiteral("» совпадает с каталогом программы «") + inst + QStringLiteral("»."));
     EXPECT_EQ(dialogs, QStringList { line.mid(3) });
     EXPECT_FALSE(Progress().contains(QStringLiteral("Готово")));
     EXPECT_EQ(ArchiveEntries(), QStringList());
