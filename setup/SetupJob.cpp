@@ -336,9 +336,13 @@ bool TSetupJob::UpdateProgram()
     const QString b = configPath("backup", "dir", QStringLiteral("\\backup"));
     const QString a = configPath("archive", "dir", QStringLiteral("\\archive"));
 
-    const QString name = ProgName
+    const QString stamped = ProgName
         + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMddhhmmss"))
         + QStringLiteral("_upd");
+    // Two updates within one second still get a copy each.
+    QString name = stamped;
+    for (int n = 2; QFileInfo::exists(a + QLatin1Char('/') + name); ++n)
+        name = stamped + QLatin1Char('_') + QString::number(n);
     Stage(QStringLiteral("Создание архивной копии программы ..."));
     if (!ArchiveInstallation(a, name, d, b))
         return false;
