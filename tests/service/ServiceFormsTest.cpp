@@ -11,6 +11,7 @@
 #include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
+#include "support/RaisedMessages.h"
 #include "support/TestDb.h"
 #include "support/Text.h"
 
@@ -334,14 +335,8 @@ TEST_F(ProgrTest, AnExchangeFolderThatOverlapsAnotherIsNotStored)
         { prog + U("/buffer"), QString() },
     };
     for (const auto& c : cases) {
-        QStringList raised;
-        SetExceptionHandler([&](QObject*, std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                raised << ExceptionMessage(e);
-            }
-        });
+        RaisedMessages watcher;
+        const QStringList& raised = watcher.messages;
         TZZ_ProgrBlank::FolderBrowser = [&](const QString&) { return c.chosen; };
         const int result = run([&](TZZ_ProgrBlank* form) {
             form->eBuffDir->setFocus();
@@ -353,7 +348,6 @@ TEST_F(ProgrTest, AnExchangeFolderThatOverlapsAnotherIsNotStored)
                 Press(Qt::Key_Escape);
             }
         });
-        SetExceptionHandler({});
         if (c.raised.isEmpty()) {
             EXPECT_EQ(result, mrOk);
             EXPECT_TRUE(iniOnDisk().contains("[buffer]\r\ndir=\\buffer\r\n"));

@@ -19,6 +19,7 @@
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
+#include "support/RaisedMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -499,14 +500,8 @@ TEST_F(ServiceWindows, AClearingThatFailsDeletesNothingAndLeavesTheCommandsOn)
 {
     addOrder(dm->db);
     dm->BackupDir = dir.filePath(U("river/backup")); // under a file: no folder can be made
-    QStringList raised;
-    SetExceptionHandler([&](QObject*, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            raised << ExceptionMessage(e);
-        }
-    });
+    RaisedMessages watcher;
+    const QStringList& raised = watcher.messages;
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     bool enabledAfter = false;
     WhenShown<TZZ_ClearForm>([&](TZZ_ClearForm* form) {
@@ -518,7 +513,6 @@ TEST_F(ServiceWindows, AClearingThatFailsDeletesNothingAndLeavesTheCommandsOn)
     auto* form = new TZZ_ClearForm(*dm, *data, *main, main.get());
     form->exec();
     delete form;
-    SetExceptionHandler({});
     EXPECT_EQ(raised, QStringList { U("Данные НЕ удалены") });
     EXPECT_TRUE(enabledAfter);
     EXPECT_EQ(orders(), 1);
@@ -535,14 +529,8 @@ TEST_F(ServiceWindows, EachCommandRefusesFoldersThatOverlapAndDeletesNothing)
     dm->ArchiveDir = dir.filePath(U("backup/arch"));
     const QString conflict = U("Каталог архивных копий программы «") + dm->ArchiveDir
         + U("» находится внутри каталога резервных копий данных «") + dm->BackupDir + U("».");
-    QStringList raised;
-    SetExceptionHandler([&](QObject*, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            raised << ExceptionMessage(e);
-        }
-    });
+    RaisedMessages watcher;
+    const QStringList& raised = watcher.messages;
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     const auto entry = [&]<class Blank>(Blank*& blank, auto edit) {
         WhenShown<Blank>([&](Blank* shown) {
@@ -605,7 +593,6 @@ TEST_F(ServiceWindows, EachCommandRefusesFoldersThatOverlapAndDeletesNothing)
     auto* form = new TZZ_ClearForm(*dm, *data, *main, main.get());
     form->exec();
     delete form;
-    SetExceptionHandler({});
     EXPECT_EQ(raised, QStringList { conflict + U("\nДанные НЕ удалены") });
     EXPECT_EQ(backups(), QStringList { U("b1.fdb") });
     EXPECT_EQ(orders(), 1);
