@@ -21,14 +21,6 @@ const bool kConvertersRegistered = [] {
     return true;
 }();
 
-qint64 pow10(int n)
-{
-    qint64 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
 __int128 divideRounded128(__int128 numerator, __int128 denominator)
 {
     if (denominator < 0) {
@@ -61,7 +53,7 @@ Money Money::rounded(int decimals) const
     // Beyond 18 places every amount of the range rounds to 0.
     if (decimals < -16)
         return Money();
-    const qint64 unit = pow10(2 - decimals);
+    const qint64 unit = PowerOfTen(2 - decimals);
     return Money(divideRounded(m_kopecks, unit) * unit);
 }
 

@@ -86,6 +86,15 @@ struct Money::Parsed
     int decimals = 0;
 };
 
+/// 10 to the power n (n >= 0): the scale factor of a value with n decimals.
+constexpr qint64 PowerOfTen(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
 /// numerator / denominator rounded half away from zero: the one rounding rule of amounts.
 /// denominator must not be 0.
 qint64 divideRounded(__int128 numerator, __int128 denominator);

@@ -21,14 +21,6 @@ constexpr qint64 kTimeUnitsPerMs = 10; // ISC_TIME is in 1/10000 s
 // NUMERIC and DECIMAL columns of this scale hold amounts of money: kopecks.
 constexpr int kMoneyScale = -2;
 
-qint64 pow10(int n)
-{
-    qint64 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
 FieldType typeOf(unsigned sqlType, int scale)
 {
     switch (sqlType) {
@@ -141,7 +133,7 @@ double doubleOf(const Column& col, const QVariant& value)
 // A column of another negative scale holds a plain decimal number, not an amount.
 qint64 scaledOf(const Column& col, const QVariant& value)
 {
-    return std::llround(doubleOf(col, value) * double(pow10(-col.scale)));
+    return std::llround(doubleOf(col, value) * double(PowerOfTen(-col.scale)));
 }
 
 qint64 kopecksOf(const Column& col, const QVariant& value)
@@ -156,7 +148,7 @@ QVariant scaledValue(const Column& col, qint64 value)
 {
     if (col.scale == kMoneyScale)
         return QVariant::fromValue(Money::fromKopecks(value));
-    return double(value) / double(pow10(-col.scale));
+    return double(value) / double(PowerOfTen(-col.scale));
 }
 
 // A floating-point column declared an amount gives the kopecks its double stands for.
