@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 
@@ -354,60 +353,22 @@ void TQorNumberEditEh::EmptyToZero(TQorNumberEditEh* edit)
         edit->setValue(0.0);
 }
 
-bool TQorNumberEditEh::acceptsInput(const QString& candidate) const
+QString TQorNumberEditEh::textError(const QString& text) const
 {
-    const QString s = normalizeNumberText(candidate);
-    const QChar d = decimalSeparator();
     if (!m_kolvo) {
+        const QString s = normalizeNumberText(text);
         const int places = decimalPlaces();
-        const int reserved = places > 0 ? places + 1 : 0;
-        const qsizetype p = s.indexOf(d);
-        if (p < 0) {
-            if (s.size() > m_maxLength - reserved)
-                return false;
-        } else {
-            // The decimals are the characters between the separator and an exponent, if any.
-            const qsizetype e = s.indexOf(QLatin1Char('E'), p + 1, Qt::CaseInsensitive);
-            const qsizetype fraction = e > p ? e - p - 1 : s.size() - p - 1;
-            if (fraction > places)
-                return false;
+        const int n = m_maxLength - (places > 0 ? places + 1 : 0);
+        qsizetype digits = 0;
+        for (const QChar c : s) {
+            if (c == decimalSeparator() || c == QLatin1Char('e') || c == QLatin1Char('E'))
+                break;
+            digits += c.isDigit() ? 1 : 0;
         }
+        if (digits > n)
+            return QStringLiteral("До запятой допускается не более %1 цифр: «%2»").arg(n).arg(s);
     }
-    if (s.isEmpty())
-        return true;
-    for (const QChar c : s)
-        if (!c.isDigit() && c != d && !QStringLiteral("+-Ee").contains(c))
-            return false;
-    double value = 0;
-    if (s != QLatin1String("+") && s != QLatin1String("-")) {
-        QString number = s.left(63);
-        number.replace(d, QLatin1Char('.'));
-        bool ok = false;
-        value = QLocale::c().toDouble(number, &ok);
-        if (!ok)
-            return false;
-    }
-    return !(minValue() >= 0 && maxValue() > 0 && value < 0);
-}
-
-QString TQorNumberEditEh::LeavingText(const QString& text) const
-{
-    if (text.isEmpty() || m_kolvo)
-        return text;
-    const QString s = normalizeNumberText(text);
-    const int places = decimalPlaces();
-    const int n = m_maxLength - (places > 0 ? places + 1 : 0);
-    const qsizetype p = s.indexOf(decimalSeparator());
-    if (p < 0 || p + 1 > n + 1) // positions counted from 1
-        return s.left(std::max(n, 0));
-    return s;
-}
-
-void TQorNumberEditEh::beforeExit()
-{
-    const QString t = LeavingText(text());
-    if (t != text())
-        setText(t);
+    return DbNumberEdit::textError(text);
 }
 
 void TQorNumberEditEh::keyPressEvent(QKeyEvent* event)

@@ -240,20 +240,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-/// A number editor with a caption, strict typing checks and a leaving rule. The editor's own
-/// keys come first, then the keyboard rule; Enter goes no further.
+/// A number editor with a caption and the editor's own rules (qor::dbaware::DbNumberEdit):
+/// the editor's own keys come first, then the keyboard rule; Enter goes no further.
 ///
-/// With D the decimal separator, G the thousands separator and d = DecimalPlaces + 1 when
-/// there are decimal places (else 0), and unless Kolvo is set: a typed character is refused
-/// when the text it would give (normalised, see qor::dbaware::DbNumberEdit::normalizeNumberText)
-/// has no D and is longer than MaxLength - d, or has more decimals than DecimalPlaces (the
-/// digits between D and an "E", or to the end). Always: the text may hold only "+", "-",
-/// digits, "E", "e" and D, must convert to a number ("+" or "-" alone count as 0), and with a
-/// minimum of 0 or more and a maximum above 0 must not be negative.
-///
-/// Leaving: unless Kolvo, a non-empty text is normalised and, when it has no D or has it
-/// after position n + 1 (n = MaxLength - d), cut to its first n characters; then it is
-/// converted and written; then OnExit runs, which unless replaced turns an empty value into 0.
+/// Unless Kolvo is set, with D the decimal separator and d = DecimalPlaces + 1 when there
+/// are decimal places (else 0), a text with more than n = MaxLength - d digits before D (or
+/// the exponent) is refused text: kept as typed and told when the editor is left, never cut.
+/// Leaving with a number writes it; then OnExit runs, which unless replaced turns an empty
+/// value into 0.
 class TQorNumberEditEh : public TQorCaptioned<qor::dbaware::DbNumberEdit>
 {
     Q_OBJECT
@@ -269,10 +263,10 @@ public:
     int DecimalPlaces() const { return decimalPlaces(); }
     void SetDecimalPlaces(int value) { setDecimalPlaces(value); }
 
-    /// Whether typing may turn the text into `candidate` (the rule above).
+    /// Whether typing may turn the text into `candidate`.
     bool AcceptsText(const QString& candidate) const { return acceptsInput(candidate); }
-    /// The text the leaving rule makes of `text`.
-    QString LeavingText(const QString& text) const;
+    /// Why `text` would be refused (the rule above and the editor's), empty when it is taken.
+    QString TextError(const QString& text) const { return textError(text); }
 
     /// Runs after the editor was left and its value written; the default turns Null into 0.
     /// Empty: nothing runs.
@@ -284,8 +278,8 @@ signals:
     void OnChecked(QObject* Sender);
 
 protected:
-    bool acceptsInput(const QString& candidate) const override;
-    void beforeExit() override;
+    QString textError(const QString& text) const override;
+    bool limitsDecimals() const override { return !m_kolvo; }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -181,9 +181,20 @@ void TQorBlankForm::SetClientSize(int width, int height)
     pRight->move(innerWidth - kSideWidth, 0);
 }
 
+bool TQorBlankForm::InputsAccepted()
+{
+    for (QWidget* w : TabOrderList()) {
+        auto* editor = qobject_cast<qor::dbaware::DbCustomEdit*>(w);
+        if (editor && editor->isVisible() && !editor->checkInput())
+            return false;
+    }
+    return true;
+}
+
 void TQorBlankForm::aPreviewExecute()
 {
-    DoPreview();
+    if (InputsAccepted())
+        DoPreview();
 }
 
 void TQorBlankForm::aNastrExecute()
@@ -193,7 +204,8 @@ void TQorBlankForm::aNastrExecute()
 
 void TQorBlankForm::aSaveExecute()
 {
-    DoSave();
+    if (InputsAccepted())
+        DoSave();
 }
 
 void TQorBlankForm::CancelLater()

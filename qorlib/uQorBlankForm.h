@@ -18,6 +18,10 @@ class QPushButton;
 /// TQorBlankForm::FormShow, then sets up its editors (on pBlank) with the set-up routines. It
 /// overrides the steps DoInsert, DoPreview, DoNastr, DoSave and DoCancel as it needs.
 ///
+/// Save and Print check, then act: while an editor of the form holds text it refused (a date
+/// that is no date, an amount out of range; see qor::dbaware::DbCustomEdit), the editor gets
+/// the keyboard, its message is shown, and neither DoSave nor DoPreview runs.
+///
 /// Keys: Ctrl+P Print, Ctrl+N Settings, Ctrl+Enter Save, Esc Cancel (also while the Cancel
 /// button is hidden); on the four buttons, Left and Up move the focus to the previous tab stop,
 /// Right and Down to the next. The editors come first in the tab order, the buttons after them.
@@ -80,6 +84,10 @@ public slots:
     void CancelLater();
 
 protected:
+    /// The check before Save and Print: true when no visible editor of the form holds refused
+    /// text; otherwise the first such editor (in the tab order) takes the keyboard and tells its
+    /// message.
+    bool InputsAccepted();
     /// Gives the window the client size `width` x `height`; the editor area and the button
     /// strip follow.
     void SetClientSize(int width, int height);

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qor::dbaware {
@@ -117,6 +118,7 @@ void DbCustomEdit::setValue(const QVariant& value)
 
 bool DbCustomEdit::commitValue(const QVariant& value)
 {
+    endRefusal();
     if (m_link.isBound()) {
         if (!m_link.setValue(value)) {
             showValue();
@@ -129,8 +131,59 @@ bool DbCustomEdit::commitValue(const QVariant& value)
     return true;
 }
 
+void DbCustomEdit::endRefusal()
+{
+    m_refused = false;
+    m_insistPending = false;
+}
+
+QString DbCustomEdit::inputError() const
+{
+    return m_refused ? textError(QLineEdit::text()) : QString();
+}
+
+bool DbCustomEdit::checkInput()
+{
+    m_insistPending = false;
+    if (!m_refused)
+        return true;
+    if (isVisible() && isEnabled()) {
+        setFocus(Qt::OtherFocusReason);
+        emit errorOccurred(inputError());
+    }
+    return false;
+}
+
+QString DbCustomEdit::textError(const QString&) const
+{
+    return {};
+}
+
+bool DbCustomEdit::refusesText(const QString& text)
+{
+    if (!m_editing) {
+        m_editing = true;
+        m_valueBefore = storedValue();
+    }
+    if (textError(text).isEmpty())
+        return false;
+    // What was written while the text was still on its way (31.12 on the way to 31.02) goes.
+    const QVariant now = storedValue();
+    if (now != m_valueBefore || now.isNull() != m_valueBefore.isNull()) {
+        if (m_link.isBound())
+            m_link.setValue(m_valueBefore);
+        else
+            m_ownValue = m_valueBefore;
+        emit valueChanged(m_valueBefore);
+    }
+    m_refused = true;
+    return true;
+}
+
 void DbCustomEdit::showValue()
 {
+    if (m_refused)
+        return; // the user's text stays until corrected
     const QVariant v = storedValue();
     const QString text
         = hasFocus() || isDropDownOpen() ? valueToEditText(v) : valueToDisplayText(v);
@@ -143,6 +196,8 @@ void DbCustomEdit::showValue()
 
 void DbCustomEdit::linkDataChanged()
 {
+    endRefusal();
+    m_editing = false;
     closeDropDown(false);
     updateReadOnlyState();
     showValue();
@@ -150,6 +205,8 @@ void DbCustomEdit::linkDataChanged()
 
 void DbCustomEdit::userEdited(const QString& text)
 {
+    if (refusesText(text))
+        return;
     bool ok = false;
     const QVariant v = textToValue(text, &ok);
     if (ok)
@@ -279,8 +336,11 @@ void DbCustomEdit::keyPressEvent(QKeyEvent* event)
 
 void DbCustomEdit::focusInEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::PopupFocusReason) {
+        if (!m_refused)
+            m_editing = false;
         showValue();
+    }
     QLineEdit::focusInEvent(event);
     // A masked editor (a date, an account) entered other than by the mouse selects its text,
     // so that typing fills the mask from its first place rather than after its end.
@@ -292,8 +352,22 @@ void DbCustomEdit::focusInEvent(QFocusEvent* event)
 void DbCustomEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && !isDropDownOpen())
+    if (event->reason() == Qt::PopupFocusReason || isDropDownOpen())
+        return;
+    if (!m_refused) {
         showValue();
+        return;
+    }
+    // Left with refused text: told, and the keyboard comes back, once the focus change is
+    // over. Not when the window merely lost the keyboard (to the message itself, say), nor
+    // when the editor went away meanwhile (the form was cancelled).
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_insistPending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_insistPending)
+                checkInput();
+        });
+    }
 }
 
 void DbCustomEdit::changeEvent(QEvent* event)

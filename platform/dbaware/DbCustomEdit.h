@@ -27,6 +27,12 @@ class DropDownFilter;
 /// Alt+Down and F4 open the drop-down; with the drop-down open, keys act inside it and Esc
 /// closes it without taking a value. An editor with an input mask that gets the keyboard
 /// other than by the mouse selects its text, so typing fills the mask from its first place.
+///
+/// Refused text: an editor whose textError() finds fault with what the user typed keeps that
+/// text as typed and writes nothing (the field goes back to the value it had before this
+/// edit began). Leaving the editor then tells the fault (errorOccurred) and takes the
+/// keyboard back; a form calls checkInput() before it saves. Moving to another row, setValue
+/// and a value taken from the drop-down end the refusal.
 class DbCustomEdit : public QLineEdit
 {
     Q_OBJECT
@@ -52,6 +58,13 @@ public:
     void setValue(const QVariant& value);
     /// Null.
     void clearValue() { setValue(QVariant()); }
+
+    /// Why the text the user typed is refused (a Russian message), or empty when the editor
+    /// shows its value or typed text it took.
+    QString inputError() const;
+    /// True when no typed text is refused. Otherwise takes the keyboard, tells the fault by
+    /// errorOccurred (when visible) and returns false: what a form asks before it saves.
+    bool checkInput();
 
     /// Read-only: the user cannot change the value (a bound editor is also read-only while its
     /// link cannot modify the field). Hides QLineEdit::setReadOnly on purpose.
@@ -94,6 +107,10 @@ protected:
     // What descendants provide.
     /// The value `text` stands for, or nothing (`ok` false) when it is not a value (yet).
     virtual QVariant textToValue(const QString& text, bool* ok) const;
+    /// Why typed `text` may not become the value (a Russian message), or empty when it may:
+    /// the rule of refused text (see the class comment). Empty in the base, so editors whose
+    /// half-typed text simply waits (combo boxes narrowing a list) keep doing so.
+    virtual QString textError(const QString& text) const;
     /// The text that shows `value` while the editor has the focus.
     virtual QString valueToEditText(const QVariant& value) const;
     /// The text that shows `value` without the focus (display format); the edit text unless
@@ -120,6 +137,9 @@ protected:
     void updateReadOnlyState();
     /// The user typed: `text` is the line's new text.
     virtual void userEdited(const QString& text);
+    /// The rule of refused text for `text` the user typed: true when textError() refuses it
+    /// (the field is then back at its value from before this edit).
+    bool refusesText(const QString& text);
 
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -131,12 +151,17 @@ private:
     EditButton* matchingButton(const QKeyEvent* event) const;
     void linkDataChanged();
     void closePopup(bool accept);
+    void endRefusal();
 
     FieldLink m_link;
     QVariant m_ownValue;
     bool m_readOnly = false;
     QColor m_color;
     bool m_showing = false; // setText from showValue, not from the user
+    bool m_refused = false; // the text is the user's, refused: kept until corrected
+    bool m_insistPending = false; // the editor was left with refused text: tell it
+    bool m_editing = false; // the user typed since the editor got the keyboard
+    QVariant m_valueBefore; // the value when the user began typing
     EditButton* m_dropDownButton = nullptr;
     std::vector<EditButton*> m_buttons;
     QFrame* m_popup = nullptr;

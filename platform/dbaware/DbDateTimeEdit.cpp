@@ -3,7 +3,6 @@
 #include "db/DisplayFormat.h"
 
 #include <QCalendarWidget>
-#include <QFocusEvent>
 
 namespace qor::dbaware {
 
@@ -54,7 +53,7 @@ void DbDateTimeEdit::setEditFormat(const QString& format)
     showValue();
 }
 
-QVariant DbDateTimeEdit::textToValue(const QString&, bool* ok) const
+QDate DbDateTimeEdit::typedDate(bool* empty) const
 {
     // The text as shown, blanks included, so that every letter of the format has its place.
     const QString shown = displayText();
@@ -85,14 +84,34 @@ QVariant DbDateTimeEdit::textToValue(const QString&, bool* ok) const
         }
         i = end;
     }
-    if (!any) {
-        *ok = true;
+    *empty = !any;
+    return any && complete && yearDigits != 3 ? QDate(fullYear(year, yearDigits), month, day)
+                                              : QDate();
+}
+
+QVariant DbDateTimeEdit::textToValue(const QString&, bool* ok) const
+{
+    bool empty = false;
+    const QDate date = typedDate(&empty);
+    *ok = empty || (date.isValid() && date.year() >= firstYear && date.year() <= lastYear);
+    return *ok && !empty ? QVariant(date) : QVariant();
+}
+
+QString DbDateTimeEdit::textError(const QString&) const
+{
+    bool empty = false;
+    const QDate date = typedDate(&empty);
+    const QString shown = displayText().trimmed();
+    if (empty)
         return {};
-    }
-    const QDate date
-        = complete && yearDigits != 3 ? QDate(fullYear(year, yearDigits), month, day) : QDate();
-    *ok = date.isValid();
-    return *ok ? QVariant(date) : QVariant();
+    if (!date.isValid())
+        return QStringLiteral("Неверная дата: «%1»").arg(shown);
+    if (date.year() < firstYear || date.year() > lastYear)
+        return QStringLiteral("Год даты должен быть от %1 до %2: «%3»")
+            .arg(firstYear)
+            .arg(lastYear)
+            .arg(shown);
+    return {};
 }
 
 QString DbDateTimeEdit::valueToEditText(const QVariant& value) const
@@ -114,6 +133,7 @@ QWidget* DbDateTimeEdit::createDropDown()
     auto* cal = new QCalendarWidget;
     cal->setFirstDayOfWeek(Qt::Monday);
     cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setDateRange(QDate(firstYear, 1, 1), QDate(lastYear, 12, 31));
     const QDate d = value().toDate();
     cal->setSelectedDate(d.isValid() ? d : QDate::currentDate());
     connect(cal, &QCalendarWidget::clicked, this, [this] { closeDropDown(true); });
@@ -125,17 +145,6 @@ QVariant DbDateTimeEdit::dropDownValue(QWidget* dropDown, bool* ok) const
     const auto* cal = qobject_cast<QCalendarWidget*>(dropDown);
     *ok = cal && cal->selectedDate().isValid();
     return *ok ? QVariant(cal->selectedDate()) : QVariant();
-}
-
-void DbDateTimeEdit::focusOutEvent(QFocusEvent* event)
-{
-    if (event->reason() != Qt::PopupFocusReason && !isDropDownOpen()) {
-        bool ok = false;
-        textToValue(text(), &ok);
-        if (!ok)
-            emit errorOccurred(QStringLiteral("Неверная дата: «%1»").arg(displayText().trimmed()));
-    }
-    DbCustomEdit::focusOutEvent(event); // a half-typed date gives way to the value
 }
 
 } // namespace qor::dbaware

@@ -9,6 +9,35 @@ DbEdit::DbEdit(QWidget* parent)
 {
     // A text field limits the length (a mask sets its own).
     connect(&link(), &FieldLink::dataChanged, this, &DbEdit::applyFieldLength);
+    connect(this, &QLineEdit::inputRejected, this, &DbEdit::insertionCut);
+}
+
+void DbEdit::insertionCut()
+{
+    // Typing beyond the length never gets here (keyPressEvent holds it back), nor does a mask's
+    // refusal of a character: this is an insertion longer than the room left.
+    if (!m_editMask.isEmpty())
+        return;
+    // The edit this insertion makes follows at once, with this text, if anything changed.
+    m_cut = true;
+    m_cutText = text();
+    QMetaObject::invokeMethod(
+        this, [this] { m_cut = false; }, Qt::QueuedConnection);
+    emit errorOccurred(
+        QStringLiteral("Вставляемый текст длиннее %1 символов, которые помещаются в поле; "
+                       "он не вставлен.")
+            .arg(maxLength()));
+}
+
+void DbEdit::userEdited(const QString& text)
+{
+    if (m_cut && text == m_cutText) {
+        // Every edit before was written, so the value is the text before the insertion.
+        m_cut = false;
+        showValue();
+        return;
+    }
+    DbCustomEdit::userEdited(text);
 }
 
 void DbEdit::applyFieldLength()

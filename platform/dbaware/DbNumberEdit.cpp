@@ -81,10 +81,37 @@ bool DbNumberEdit::acceptsInput(const QString& candidate) const
         return true;
     bool ok = false;
     parseNumber(s, &ok);
+    return ok;
+}
+
+QString DbNumberEdit::textError(const QString& text) const
+{
+    const QString s = normalizeNumberText(text);
+    if (s.isEmpty())
+        return {};
+    bool ok = false;
+    const QVariant v = textToValue(text, &ok);
     if (!ok)
-        return false;
+        return QStringLiteral("Неверное число: «%1»").arg(s);
     const qsizetype p = s.indexOf(decimalSeparator());
-    return p < 0 || (m_decimals > 0 && s.size() - p - 1 <= m_decimals);
+    if (p >= 0 && limitsDecimals()) {
+        // The decimals are the digits between the separator and an exponent, if any.
+        const qsizetype e = s.indexOf(QLatin1Char('E'), p + 1, Qt::CaseInsensitive);
+        const qsizetype fraction = (e > p ? e : s.size()) - p - 1;
+        if (fraction > m_decimals)
+            return m_decimals == 0
+                ? QStringLiteral("Число должно быть целым: «%1»").arg(s)
+                : QStringLiteral("После запятой допускается не более %1 знаков: «%2»")
+                      .arg(m_decimals)
+                      .arg(s);
+    }
+    if (m_max > m_min) {
+        const double d = isMoney(v) ? v.value<Money>().toDouble() : v.toDouble();
+        if (d < m_min || d > m_max)
+            return QStringLiteral("Значение должно быть от %1 до %2: «%3»")
+                .arg(valueToEditText(m_min), valueToEditText(m_max), s);
+    }
+    return {};
 }
 
 void DbNumberEdit::keyPressEvent(QKeyEvent* event)
@@ -170,34 +197,22 @@ QString DbNumberEdit::valueToDisplayText(const QVariant& value) const
 
 void DbNumberEdit::userEdited(const QString& text)
 {
+    if (refusesText(text))
+        return;
     bool ok = false;
     const QVariant v = textToValue(text, &ok);
     if (ok && v != storedValue())
         commitValue(v);
 }
 
-void DbNumberEdit::beforeExit()
-{ }
-
 void DbNumberEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() == Qt::PopupFocusReason) {
-        DbCustomEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || !inputError().isEmpty()) {
+        DbCustomEdit::focusOutEvent(event); // refused text is told there
         return;
     }
-    beforeExit();
     bool ok = false;
-    QVariant v = textToValue(text(), &ok);
-    if (ok && !v.isNull() && m_max > m_min) {
-        const double d = v.toDouble();
-        const double limited = std::clamp(d, m_min, m_max);
-        if (limited != d) {
-            v = isMoney(v) ? QVariant::fromValue(Money::fromDouble(limited).value_or(Money()))
-                           : QVariant(limited);
-            emit errorOccurred(QStringLiteral("Значение должно быть от %1 до %2")
-                                   .arg(valueToEditText(m_min), valueToEditText(m_max)));
-        }
-    }
+    const QVariant v = textToValue(text(), &ok);
     const QVariant stored = storedValue();
     const bool same = v.isNull() == stored.isNull()
         && (v.isNull()

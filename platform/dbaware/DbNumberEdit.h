@@ -12,13 +12,13 @@ namespace qor::dbaware {
 /// bound field's, else plain).
 ///
 /// Typing: a character is let in only when acceptsInput() says yes for the text it would
-/// give (digits, one decimal separator, a leading sign; not more decimals than
-/// decimalPlaces()); a typed "." or "," that is not the thousands separator goes in as the
-/// decimal separator. Pasted text is taken as it is and checked when the editor is left.
+/// give (digits, one decimal separator, a leading sign, an exponent); a typed "." or "," that
+/// is not the thousands separator goes in as the decimal separator.
 ///
-/// Leaving: the text is converted; a text that is no number shows the value again; a value
-/// outside [minValue, maxValue] (when maxValue > minValue) is brought to the nearer limit
-/// and errorOccurred() tells so. Then exited() is emitted.
+/// Refused text (see DbCustomEdit), kept as typed and told when the editor is left: a text
+/// that is no number (pasted), more decimals than decimalPlaces() (unless limitsDecimals() says
+/// no), a value outside [minValue, maxValue] (when maxValue > minValue). Leaving with a number
+/// writes it, then exited() is emitted; leaving with refused text emits nothing.
 class DbNumberEdit : public DbCustomEdit
 {
     Q_OBJECT
@@ -57,13 +57,13 @@ signals:
 protected:
     /// Whether typing may turn the text into `candidate` (the text with the selection
     /// replaced by the typed character at the caret). The base accepts an empty text and a
-    /// number by parseNumber() with at most decimalPlaces() decimals.
+    /// number by parseNumber().
     virtual bool acceptsInput(const QString& candidate) const;
-    /// Runs when the editor is left, before the text is converted: descendants may rewrite
-    /// the text here.
-    virtual void beforeExit();
+    /// Whether more decimals than decimalPlaces() are refused; true in the base.
+    virtual bool limitsDecimals() const { return true; }
 
     QVariant textToValue(const QString& text, bool* ok) const override;
+    QString textError(const QString& text) const override;
     QString valueToEditText(const QVariant& value) const override;
     QString valueToDisplayText(const QVariant& value) const override;
     void userEdited(const QString& text) override;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QListView>
 #include <QSignalSpy>
 
@@ -166,7 +167,7 @@ TEST_F(DbEditors, TypingPutsTheDatasetIntoEditStateAndWritesTheField)
     EXPECT_EQ(stored(QStringLiteral("NAME"), 1), U("Кирпич")) << "other rows untouched";
 }
 
-TEST_F(DbEditors, NumberTypingRefusesWhatIsNoNumberAndTooManyDecimals)
+TEST_F(DbEditors, NumberTypingRefusesWhatCanBeNoNumber)
 {
     showActive(window);
     focus(qty);
@@ -175,18 +176,13 @@ TEST_F(DbEditors, NumberTypingRefusesWhatIsNoNumberAndTooManyDecimals)
         const char* typed;
         const char* text;
     };
-    for (const Case& c :
-        { Case { "12,345", "12,34" }, Case { "1a2", "12" }, Case { "1,2,3", "1,23" },
-            Case { "-7", "-7" }, Case { "7-", "7" }, Case { "5.", "5," } }) {
+    for (const Case& c : { Case { "1a2", "12" }, Case { "1,2,3", "1,23" }, Case { "-7", "-7" },
+             Case { "7-", "7" }, Case { "5.", "5," } }) {
         SCOPED_TRACE(c.typed);
         qty->selectAll();
         typeText(qty, QString::fromUtf8(c.typed));
         EXPECT_EQ(qty->text(), QString::fromUtf8(c.text));
     }
-    qty->setDecimalPlaces(0);
-    qty->selectAll();
-    typeText(qty, QStringLiteral("3,5"));
-    EXPECT_EQ(qty->text(), QStringLiteral("35"));
 }
 
 // An amount column takes the typed digits as they are, up to the last kopeck, and shows
@@ -225,26 +221,112 @@ TEST_F(DbEditors, NumberOfAnAmountColumnKeepsEveryTypedDigit)
     }
 }
 
-TEST_F(DbEditors, NumberLeavingBringsAValueIntoItsRangeAndTellsSo)
+// Input the field cannot take as it is stays in its editor as typed, the field keeps the
+// value it had (also one written on the way, 31.12 on the way to 31.02), and leaving tells
+// why and brings the keyboard back; nothing is cut, clamped or put back silently.
+TEST_F(DbEditors, RefusedInputStaysAsTypedIsToldAndWritesNothing)
 {
     showActive(window);
     qty->setMinValue(0);
     qty->setMaxValue(100);
-    QSignalSpy errors(qty, &DbNumberEdit::errorOccurred);
-    QSignalSpy exits(qty, &DbNumberEdit::exited);
-    focus(qty);
-    qty->insert(QStringLiteral("250")); // pasted: no typing check
-    name->setFocus();
-    EXPECT_DOUBLE_EQ(field("QTY").toDouble(), 100);
-    EXPECT_EQ(errors.count(), 1);
-    EXPECT_EQ(exits.count(), 1);
+    items->setRecNo(0); // Кирпич, 10,50, 01.03.2024
+    struct Case
+    {
+        DbCustomEdit* editor;
+        const char* column;
+        const char* typed;
+        bool fromStart; // typed over the text from its first place, nothing selected
+        const char* message; // the start of the message
+        const char* kept; // the text the editor keeps
+    };
+    const Case cases[] = {
+        { qty, "QTY", "250", false, "Значение должно быть от 0 до 100", "250" },
+        { qty, "QTY", "-5", false, "Значение должно быть от 0 до 100", "-5" },
+        { qty, "QTY", "12,345", false, "После запятой допускается не более 2 знаков", "12,345" },
+        { day, "BOUGHT", "31022026", false, "Неверная дата: «31.02.2026»", "31.02.2026" },
+        { day, "BOUGHT", "00002026", false, "Неверная дата: «00.00.2026»", "00.00.2026" },
+        { day, "BOUGHT", "1203", false, "Неверная дата: «12.03.»", "12.03.    " },
+        { day, "BOUGHT", "01012100", false, "Год даты должен быть от 1900 до 2099", "01.01.2100" },
+        { day, "BOUGHT", "31121899", false, "Год даты должен быть от 1900 до 2099", "31.12.1899" },
+        // 31.03.2024 is a date and is written on the way; 31.02.2024 then puts the field back.
+        { day, "BOUGHT", "3102", true, "Неверная дата: «31.02.2024»", "31.02.2024" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QVariant before = field(c.column);
+        QSignalSpy errors(c.editor, &DbCustomEdit::errorOccurred);
+        focus(c.editor);
+        if (c.fromStart)
+            c.editor->setCursorPosition(0);
+        typeText(c.editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(field(c.column), before) << "nothing written while the text is refused";
 
-    focus(qty);
-    qty->insert(QStringLiteral("x"));
-    name->setFocus();
-    EXPECT_DOUBLE_EQ(field("QTY").toDouble(), 100)
-        << "a text that is no number gives way to the value";
-    EXPECT_EQ(qty->text(), QStringLiteral("100,00"));
+        kind->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.editor->hasFocus(); }))
+            << "the keyboard comes back";
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_TRUE(errors[0][0].toString().startsWith(U(c.message)))
+            << errors[0][0].toString().toStdString();
+        EXPECT_EQ(c.editor->inputError(), errors[0][0].toString());
+        EXPECT_EQ(c.editor->displayText(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(field(c.column), before);
+
+        // Moving to another row ends the refusal.
+        items->cancel();
+        items->setRecNo(1);
+        items->setRecNo(0);
+        EXPECT_TRUE(c.editor->inputError().isEmpty());
+        EXPECT_EQ(c.editor->value(), before);
+    }
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("QTY"), 1).toDouble(), 10.5);
+    EXPECT_EQ(stored(QStringLiteral("BOUGHT"), 1).toDate(), QDate(2024, 3, 1));
+
+    // Corrected, the text is taken; an emptied date is Null.
+    focus(day);
+    typeText(day, QStringLiteral("3102"));
+    EXPECT_FALSE(day->inputError().isEmpty());
+    day->selectAll();
+    typeText(day, QStringLiteral("29022024"));
+    EXPECT_TRUE(day->inputError().isEmpty());
+    EXPECT_EQ(field("BOUGHT").toDate(), QDate(2024, 2, 29));
+    day->selectAll();
+    QTest::keyClick(day, Qt::Key_Delete);
+    EXPECT_TRUE(field("BOUGHT").isNull()) << "an emptied date is Null";
+    kind->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kind->hasFocus(); }, 200));
+}
+
+// A paste that does not fit is not cut to the field's length: it is not taken at all, and
+// the editor says how long the field is.
+TEST_F(DbEditors, APasteLongerThanTheFieldIsRefusedWhole)
+{
+    showActive(window);
+    items->setRecNo(0);
+    QSignalSpy errors(name, &DbCustomEdit::errorOccurred);
+    focus(name);
+    name->setCursorPosition(name->text().size());
+    typeText(name, U(" и"));
+    ASSERT_EQ(field("NAME"), U("Кирпич и"));
+
+    QApplication::clipboard()->setText(QString(100, QLatin1Char('x')));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), U("Кирпич и"));
+    EXPECT_EQ(field("NAME"), U("Кирпич и"));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_TRUE(errors[0][0].toString().contains(QStringLiteral("30 символов")))
+        << errors[0][0].toString().toStdString();
+
+    // Into a full field, too; a paste that fits goes in.
+    name->selectAll();
+    typeText(name, QString(30, QLatin1Char('y')));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field("NAME"), QString(30, QLatin1Char('y')));
+    EXPECT_EQ(errors.count(), 2);
+    QApplication::clipboard()->setText(U("Плитка"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field("NAME"), U("Плитка"));
+    EXPECT_EQ(errors.count(), 2);
 }
 
 TEST_F(DbEditors, AReadOnlyDatasetRefusesTheChangeAndTheEditorShowsTheFieldAgain)
@@ -400,26 +482,6 @@ TEST_F(DbEditors, TheCalendarTakesADayOnEnterAndNothingOnEsc)
     day->dropDownButton()->click();
     EXPECT_TRUE(day->isDropDownOpen());
     day->closeDropDown(false);
-}
-
-TEST_F(DbEditors, AHalfTypedDateIsNoValueAndLeavingReportsIt)
-{
-    showActive(window);
-    QSignalSpy errors(day, &DbDateTimeEdit::errorOccurred);
-    focus(day);
-    typeText(day, QStringLiteral("1203"));
-    EXPECT_EQ(field("BOUGHT").toDate(), QDate(2024, 3, 1))
-        << "nothing is written while the date is incomplete";
-    name->setFocus();
-    EXPECT_EQ(errors.count(), 1);
-    EXPECT_EQ(day->text(), QStringLiteral("01.03.2024"));
-
-    focus(day);
-    typeText(day, QStringLiteral("310224")); // a short year; no 31st of February
-    EXPECT_EQ(field("BOUGHT").toDate(), QDate(2024, 3, 1));
-    day->selectAll();
-    QTest::keyClick(day, Qt::Key_Delete);
-    EXPECT_TRUE(field("BOUGHT").isNull()) << "an emptied date is Null";
 }
 
 TEST_F(DbEditors, ComboBoxesChooseByArrowsLettersAndTheList)

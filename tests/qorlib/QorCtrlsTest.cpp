@@ -347,79 +347,78 @@ private:
     db::FormatSettings m_saved;
 };
 
-TEST_F(NumberEdit, TypingChecksDigitsDecimalsAndSign)
-{
-    struct Case
-    {
-        const char* candidate;
-        bool accepted;
-    };
-    for (const Case& c : {
-             Case { "", true },
-             Case { "1234567", true },
-             Case { "12345678", false }, // n = 10 - 3 integer places
-             Case { "1 234 567", true }, // the thousands separator does not count
-             Case { "-1234567", false },
-             Case { "12,34", true },
-             Case { "12,345", false },
-             Case { "1234567,99", true },
-             Case { "12.3", true }, // a point is the decimal mark too
-             Case { "-", true },
-             Case { "+", true },
-             Case { "-5", false },
-             Case { "+5", true },
-             Case { "1e5", true },
-             Case { "1,5e3", true },
-             Case { "1,55E3", true },
-             Case { "1,555E3", false },
-             Case { "12a", false },
-             Case { "1,2,3", false },
-             Case { "1-", false },
-             Case { "e", false },
-         }) {
-        SCOPED_TRACE(c.candidate);
-        EXPECT_EQ(edit->AcceptsText(QString::fromUtf8(c.candidate)), c.accepted);
-    }
-
-    // Without a lower limit a minus may be followed by digits.
-    edit->setMinValue(-100);
-    EXPECT_TRUE(edit->AcceptsText(QStringLiteral("-5")));
-    edit->setMinValue(0);
-
-    // The same rules at the keyboard: an eighth integer digit and a third decimal are refused.
-    typeText(edit, QStringLiteral("123456789"));
-    EXPECT_EQ(edit->text(), QStringLiteral("1234567"));
-    edit->clear();
-    typeText(edit, QStringLiteral("12.345"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12,34"));
-    edit->clear();
-    typeText(edit, QStringLiteral("-5"));
-    EXPECT_EQ(edit->text(), QStringLiteral("-"));
-
-    edit->SetKolvo(true);
-    EXPECT_TRUE(edit->AcceptsText(QStringLiteral("123456789012,123456")));
-    edit->clear();
-    typeText(edit, QStringLiteral("123456789,12345"));
-    EXPECT_EQ(edit->text(), QStringLiteral("123456789,12345"));
-}
-
-TEST_F(NumberEdit, LeavingCutsAnOverlongIntegerPartAndEmptyBecomesZero)
+TEST_F(NumberEdit, TypingLetsInWhatCanBeANumberAndTheRulesJudgeTheWhole)
 {
     struct Case
     {
         const char* text;
-        const char* left;
+        bool typable; // a key giving this text is let in
+        const char* error; // the start of the refusal; "" for a text that is taken
     };
-    for (const Case& c : { Case { "123456789", "1234567" }, Case { "12345678,5", "1234567" },
-             Case { "1234567,55", "1234567,55" }, Case { " 12.5 ", "12,5" }, Case { "", "" } }) {
+    for (const Case& c : {
+             Case { "", true, "" },
+             Case { "1234567", true, "" },
+             Case { "1 234 567", true, "" }, // the thousands separator does not count
+             Case { "1234567,99", true, "" },
+             Case { "12.3", true, "" }, // a point is the decimal mark too
+             Case { "+5", true, "" },
+             Case { "1,55E3", true, "" },
+             Case { "12345678", true, "До запятой допускается не более 7 цифр" },
+             Case { "12345678,90", true, "До запятой допускается не более 7 цифр" },
+             Case { "12,345", true, "После запятой допускается не более 2 знаков" },
+             Case { "0,005", true, "После запятой допускается не более 2 знаков" },
+             Case { "-5", true, "Значение должно быть от 0 до 9999999,99" },
+             Case { "-0,01", true, "Значение должно быть от 0 до 9999999,99" },
+             Case { "12a", false, "Неверное число" },
+             Case { "1,2,3", false, "Неверное число" },
+             Case { "1-", false, "Неверное число" },
+             Case { "e", false, "Неверное число" },
+         }) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(edit->LeavingText(QString::fromUtf8(c.text)), QString::fromUtf8(c.left));
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(edit->AcceptsText(text), c.typable);
+        EXPECT_TRUE(edit->TextError(text).startsWith(QString::fromUtf8(c.error)))
+            << edit->TextError(text).toStdString();
+        EXPECT_EQ(edit->TextError(text).isEmpty(), !*c.error);
     }
 
-    edit->insert(QStringLiteral("123456789")); // pasted: not checked while typing
-    other->setFocus();
-    EXPECT_DOUBLE_EQ(edit->value().toDouble(), 1234567);
+    // Quantities know no limit of digits or decimals, only the range.
+    edit->SetKolvo(true);
+    edit->setMaxValue(0);
+    EXPECT_EQ(edit->TextError(QStringLiteral("123456789012,123456")), QString());
+}
 
+TEST_F(NumberEdit, RefusedTextStaysAsTypedIsToldAndKeepsTheKeyboardUntilCorrected)
+{
+    QSignalSpy errors(edit, &TQorNumberEditEh::errorOccurred);
+    QSignalSpy exits(edit, &dbaware::DbNumberEdit::exited);
+    edit->setValue(QVariant::fromValue(Money::fromKopecks(150)));
+    for (const char* typed : { "12345678,90", "0,005", "-5" }) {
+        SCOPED_TRACE(typed);
+        errors.clear();
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, QString::fromUtf8(typed));
+        other->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }))
+            << "the keyboard comes back to the refused text";
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_FALSE(errors[0][0].toString().isEmpty());
+        EXPECT_EQ(edit->text(), QString::fromUtf8(typed)) << "kept as typed, not cut";
+        EXPECT_EQ(edit->value(), QVariant::fromValue(Money::fromKopecks(150)))
+            << "the value stays what it was";
+        EXPECT_EQ(exits.count(), 0);
+    }
+
+    // Corrected, it is taken.
+    edit->selectAll();
+    typeText(edit, QStringLiteral("1234567,89"));
+    other->setFocus();
+    EXPECT_EQ(edit->value(), QVariant::fromValue(Money::fromKopecks(123456789)));
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 200));
+
+    // Emptied, it becomes 0 when left, unless a form's own OnExit replaces that.
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -427,15 +426,12 @@ TEST_F(NumberEdit, LeavingCutsAnOverlongIntegerPartAndEmptyBecomesZero)
     ASSERT_FALSE(edit->value().isNull()) << "an empty number editor becomes 0 when left";
     EXPECT_DOUBLE_EQ(edit->value().toDouble(), 0);
 
-    edit->OnExit = nullptr; // a form's own OnExit replaces the default
+    edit->OnExit = nullptr;
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     other->setFocus();
     EXPECT_TRUE(edit->value().isNull());
-
-    edit->SetKolvo(true);
-    EXPECT_EQ(edit->LeavingText(QStringLiteral("123456789")), QStringLiteral("123456789"));
 }
 
 // ---------------------------------------------------------------------------------------
