@@ -1,5 +1,6 @@
 #include "uKASSABlank.h"
 
+#include "OrderRefs.h"
 #include "RiverProcs.h"
 #include "core/uDm.h"
 #include "db/Money.h"
@@ -118,6 +119,39 @@ void TKASSABlank::FormShow()
         receipt ? QStringLiteral("Принято от") : QStringLiteral("Выдать"));
     cbNDS->setVisible(receipt);
     ePASPO->setVisible(!receipt);
+
+    // An order stored before its client or account was switched off keeps it; a new order or
+    // a new choice may not name one.
+    m_keptRefs.clear();
+    if (ds->state() != qor::db::Dataset::State::Insert)
+        for (const auto& [book, edit] : RefEditors())
+            if (!OrderRefRefusal(ds->database(), book, edit->value().toString(),
+                    ds->field(QStringLiteral("OPER")).asString())
+                     .isEmpty())
+                m_keptRefs.append({ book, edit->value().toString() });
+}
+
+QList<QPair<TOrderBook, TQorEditEh*>> TKASSABlank::RefEditors() const
+{
+    return { { TOrderBook::Client, eKLIEN }, { TOrderBook::Account, eSCHET } };
+}
+
+bool TKASSABlank::RefsUsable()
+{
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    for (const auto& [book, edit] : RefEditors()) {
+        const QString code = edit->value().toString();
+        if (m_keptRefs.contains(qMakePair(book, code)))
+            continue;
+        const QString refusal = OrderRefRefusal(
+            ds.database(), book, code, ds.field(QStringLiteral("OPER")).asString());
+        if (!refusal.isEmpty()) {
+            ShowErrorDlg(refusal);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TKASSABlank::SetField(const char* name, const QVariant& value)
@@ -246,7 +280,7 @@ bool TKASSABlank::HasDate(const QString& message)
 
 void TKASSABlank::DoSave()
 {
-    if (!HasDate(QStringLiteral("Укажите дату документа.")))
+    if (!HasDate(QStringLiteral("Укажите дату документа.")) || !RefsUsable())
         return;
     eSUMMAExit();
     TQorBlankForm::DoSave();
@@ -254,7 +288,7 @@ void TKASSABlank::DoSave()
 
 void TKASSABlank::DoPreview()
 {
-    if (!HasDate(QStringLiteral("Укажите дату документа")))
+    if (!HasDate(QStringLiteral("Укажите дату документа")) || !RefsUsable())
         return;
     eSUMMAExit();
     qor::db::Dataset& ds = m_dm.qRIVER;

@@ -3,7 +3,11 @@
 #include "qorlib/uQorBlankForm.h"
 #include "reporting/uPreviewForm.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
+
+enum class TOrderBook;
 
 class TDm;
 class TQorComboBoxEh;
@@ -22,7 +26,11 @@ class TQorNumberEditEh;
 ///
 /// Save (Ctrl+Enter) and print (Ctrl+P) post the row; a refused post (a database error, or a
 /// row another workstation changed or deleted meanwhile) is told and the form stays open with
-/// what was entered. Print then shows "p_d" or "p_k" and the form stays open.
+/// what was entered. Before either, the order's client and account are checked against their
+/// books as stored now: one that another workstation deleted, switched off or kept for the
+/// other kind of order meanwhile is refused with a message naming it, the cursor on it (an
+/// existing order whose entry was already so when the form opened keeps it). Print then shows "p_d"
+/// or "p_k" and the form stays open.
 class TKASSABlank : public TQorBlankForm
 {
     Q_OBJECT
@@ -82,7 +90,13 @@ private:
     bool HasDate(const QString& message);
     /// Picks a template of kind `kind` ("O" basis, "P" attachment) into `edit`.
     void PickTemplate(TQorEditEh* edit, const QString& kind);
+    /// The client's and the account's editors with their books.
+    QList<QPair<TOrderBook, TQorEditEh*>> RefEditors() const;
+    /// The client and the account may stay in the order (see the class comment); otherwise
+    /// the error dialog naming the entry, the cursor on it, and false.
+    bool RefsUsable();
 
     TDm& m_dm;
     TShowReport m_showReport;
+    QList<QPair<TOrderBook, QString>> m_keptRefs; // named, and refused, when the form opened
 };

@@ -668,6 +668,67 @@ TEST_F(KASSABlankTest, SaveOverAnotherWorkstationsChangeIsRefused)
     }
 }
 
+// A client or account that another workstation switched off, or kept for the other kind of
+// order, while the order was open is refused at save with its name; the form keeps what was
+// typed. An order stored before its entry was switched off keeps it.
+TEST_F(KASSABlankTest, SaveRefusesAClientOrAccountSwitchedOffMeanwhile)
+{
+    struct Case
+    {
+        const char* oper;
+        const char* change;
+        const char* message;
+        const char* focused;
+    };
+    const Case cases[] = {
+        { "d", "update S_KLIEN set STS = '#' where KLIEN = 'ABC'",
+            "Клиент «ABC» отключён в справочнике клиентов. Выберите клиента из списка (Ins).",
+            "eKLIEN" },
+        { "d", "update S_KLIEN set STS = '-' where KLIEN = 'ABC'",
+            "Клиент «ABC» в справочнике клиентов оставлен только для расходных ордеров. "
+            "Выберите клиента из списка (Ins).",
+            "eKLIEN" },
+        { "k", "update S_SCHET set STS = '#' where SCHET = '50.01'",
+            "Счёт «50.01» отключён в справочнике счетов. Выберите счёт из списка (Ins).",
+            "eSCHET" },
+    };
+    const auto otherDb = testDb.connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Exec(*db, QStringLiteral("update S_KLIEN set STS = '' where KLIEN = 'ABC'"));
+        Exec(*db, QStringLiteral("update S_SCHET set STS = '' where SCHET = '50.01'"));
+        const QVariant nmr = OpenOrder(c.oper);
+        DialogWatcher watcher;
+        const int result = Show([&](TKASSABlank* form) {
+            Exec(*otherDb, QString::fromUtf8(c.change));
+            form->eNAMEP->setFocus();
+            Retype(U("Новый получатель"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(watcher.messages, QStringList { U(c.message) });
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(FocusedName(), QLatin1String(c.focused));
+            EXPECT_EQ(form->eNAMEP->text(), U("Новый получатель"));
+            EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Edit);
+            Press(Qt::Key_P, Qt::ControlModifier); // printing saves first: refused alike
+            EXPECT_EQ(watcher.messages.size(), 2);
+            EXPECT_TRUE(form->isVisible());
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(Stored(nmr)[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
+    }
+
+    // The account is switched off now; an order opened so keeps it and is saved.
+    const QVariant nmr = OpenOrder("k");
+    const int result = Show([](TKASSABlank* form) {
+        form->eNAMEP->setFocus();
+        Retype(U("Новый получатель"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(Stored(nmr)[QStringLiteral("NAMEP")].toString(), U("Новый получатель"));
+}
+
 // A post the database refuses for its own reasons (here a record number already in use) is
 // told and loses nothing.
 TEST_F(KASSABlankTest, RefusedPostKeepsTheFormAndItsEntries)
