@@ -377,9 +377,11 @@ TEST_F(NumberEdit, TypingLetsInWhatCanBeANumberAndTheRulesJudgeTheWhole)
         SCOPED_TRACE(c.text);
         const QString text = QString::fromUtf8(c.text);
         EXPECT_EQ(edit->AcceptsText(text), c.typable);
-        EXPECT_TRUE(edit->TextError(text).startsWith(QString::fromUtf8(c.error)))
-            << edit->TextError(text).toStdString();
-        EXPECT_EQ(edit->TextError(text).isEmpty(), !*c.error);
+        const QString error = edit->TextError(text);
+        if (*c.error)
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
+        else
+            EXPECT_EQ(error, QString());
     }
 
     // Quantities know no limit of digits or decimals, only the range.
