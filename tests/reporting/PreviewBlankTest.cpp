@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +255,53 @@ TEST_F(ReportForms, CoverOffersTheYearsAndStaysOpenAfterPrinting)
         EXPECT_EQ(form->windowTitle(), U(" Журнал регистрации [обложка]"));
         Press(Qt::Key_Escape);
     });
+}
+
+// Input the parameter forms cannot take is told and kept as typed; "Применить" does nothing
+// with it: the period stays unset and the first sheet of the book stays as stored.
+TEST_F(ReportForms, InputTheParametersCannotTakeIsToldAndNothingIsApplied)
+{
+    struct Row
+    {
+        const char* code;
+        const char* editor;
+        const char* input;
+        const char* message; // how it begins
+        const char* kept;
+    };
+    const Row rows[] = {
+        { "pr_kniga_1", "dDT1", "31022011", "Неверная дата: «31.02.2011»", "31.02.2011" },
+        { "pr_kniga_1", "dDT2", "01012100", "Год даты должен быть от 1900 до 2099", "01.01.2100" },
+        { "pr_kniga_1", "eLIST", "-3", "Значение должно быть от 0 до 9999", "-3" },
+        { "pr_kniga_1", "eLIST", "2,5", "Число должно быть целым: «2,5»", "2,5" },
+        { "pr_kniga_1", "eLIST", "12345", "До запятой допускается не более 4 цифр", "12345" },
+        { "pr_opera", "dDT1", "00002011", "Неверная дата: «00.00.2011»", "00.00.2011" },
+        { "pr_opera", "dDT2", "31121899", "Год даты должен быть от 1900 до 2099", "31.12.1899" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.code) + " " + r.editor + " " + r.input);
+        DialogWatcher watcher;
+        command<TQorBlankForm>(r.code, [&](TQorBlankForm* form) {
+            auto* editor = form->findChild<QLineEdit*>(QLatin1String(r.editor));
+            ASSERT_NE(editor, nullptr);
+            editor->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+            Retype(QString::fromUtf8(r.input));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !watcher.messages.isEmpty() && form->isActiveWindow(); }));
+            ASSERT_EQ(watcher.messages.size(), 1);
+            EXPECT_TRUE(watcher.messages[0].startsWith(U(r.message)))
+                << watcher.messages[0].toStdString();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(FocusedName(), QLatin1String(r.editor));
+            EXPECT_EQ(editor->displayText(), QString::fromUtf8(r.kept));
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_FALSE(main->Session().PeriodFromSet());
+        dm->qS_OFFIC.fullRefresh();
+        EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("LIST")).value().toInt(), 3);
+    }
 }
 
 } // namespace
