@@ -112,6 +112,42 @@ TEST_F(WorkDateTest, AnEmptyDateIsRefusedAndEscKeepsTheOldDate)
     EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("05.10.2011"));
 }
 
+// A typed date the work date cannot be is told and kept as typed; the work date stays.
+TEST_F(WorkDateTest, ADateThatIsNoDateIsToldKeptAsTypedAndTheWorkDateStays)
+{
+    struct Row
+    {
+        const char* typed;
+        const char* message;
+        const char* kept;
+    };
+    for (const Row& r : { Row { "31022026", "Неверная дата: «31.02.2026»", "31.02.2026" },
+             Row { "00002026", "Неверная дата: «00.00.2026»", "00.00.2026" },
+             Row { "3102", "Неверная дата: «31.02.»", "31.02.    " },
+             Row { "01012100", "Год даты должен быть от 1900 до 2099: «01.01.2100»",
+                 "01.01.2100" } }) {
+        SCOPED_TRACE(r.typed);
+        DialogWatcher watcher;
+        WhenShown<TZZ_WorkDateBlank>([&](TZZ_WorkDateBlank* form) {
+            form->dWorkDate->setFocus();
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Press(Qt::Key_Backspace);
+            Type(QString::fromUtf8(r.typed));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !watcher.messages.isEmpty() && form->isActiveWindow(); }, 3000));
+            EXPECT_TRUE(form->isVisible()) << "the form stays open";
+            EXPECT_EQ(form->focusWidget(), form->dWorkDate);
+            EXPECT_EQ(form->dWorkDate->displayText(), QString::fromUtf8(r.kept));
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrCancel);
+        EXPECT_EQ(watcher.messages, QStringList { U(r.message) });
+        EXPECT_EQ(main->Session().WorkDate, QDate(2011, 10, 5));
+        EXPECT_EQ(main->WorkDateItem()->text(), QStringLiteral("05.10.2011"));
+    }
+}
+
 // ---- The about box ----
 
 class AboutTest : public Opener
