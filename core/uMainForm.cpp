@@ -424,7 +424,7 @@ QString TMainForm::NumberingAudit(qor::db::Database& db, int year)
     if (receipts.isEmpty() && disbursements.isEmpty())
         return QStringLiteral("Номера ордеров за %1 год не повторяются").arg(year);
     // The message window has room for a line per kind: the first numbers, and how many more.
-    constexpr qsizetype kShown = 4;
+    constexpr qsizetype kShown = 3;
     const auto line = [](const QString& kind, const QStringList& numbers) {
         QString text = kind + numbers.mid(0, kShown).join(QStringLiteral(", "));
         if (numbers.size() > kShown)

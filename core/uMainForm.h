@@ -68,7 +68,7 @@ public:
     static QString ReportCode(int code);
 
     /// The text of the year's numbering audit of the cash database on `db` (RIVER_AUDIT): per
-    /// kind, the numbers that more than one order carries, with how many (the first four, and
+    /// kind, the numbers that more than one order carries, with how many (the first three, and
     /// how many more: the lines fit the message window); or that none does.
     static QString NumberingAudit(qor::db::Database& db, int year);
 

@@ -50,13 +50,13 @@ TEST(NumberingAudit, NamesTheNumbersSeveralOrdersOfAKindCarryInTheYear)
         QStringLiteral("Повторы номеров за 2025 год (сколько ордеров):\n"
                        "приходные: 3 (2)"));
 
-    // More numbers than the window's line holds: the first four, and how many more.
+    // More numbers than the window's line holds: the first three, and how many more.
     for (const char* number : { "20", "21", "22", "23", "24", "25" }) {
         twin("k", "2026-06-01", number);
         twin("k", "2026-06-02", number);
     }
     EXPECT_EQ(TMainForm::NumberingAudit(*db, 2026).section(QLatin1Char('\n'), 2),
-        QStringLiteral("расходные: 3 (2), 20 (2), 21 (2), 22 (2) и ещё 3"));
+        QStringLiteral("расходные: 3 (2), 20 (2), 21 (2) и ещё 4"));
 }
 
 } // namespace
