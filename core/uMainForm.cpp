@@ -167,6 +167,7 @@ void TMainForm::BuildMenu()
         { QStringLiteral("Сервис"), -1, {},
             { { QStringLiteral("Резерв"), 10, cmd(&TMainForm::aZZ_BackupExecute), {} },
                 { QStringLiteral("Архивы"), 20, cmd(&TMainForm::aZZ_ArchiveExecute), {} },
+                { QStringLiteral("Проверка нумерации"), 25, cmd(&TMainForm::aZZ_AuditExecute), {} },
                 Separator(),
                 { QStringLiteral("Удалить данные"), 30, cmd(&TMainForm::aZZ_ClearExecute), {} },
                 Separator(),
@@ -406,6 +407,44 @@ void TMainForm::aZZ_ClearExecute()
     if (OnClear)
         OnClear();
     ReselectMenu(Service, 30);
+}
+
+QString TMainForm::NumberingAudit(qor::db::Database& db, int year)
+{
+    qor::db::Dataset audit(db);
+    audit.setSelectSql(QStringLiteral("select OPER, DOKU, NUM from RIVER_AUDIT(:GOD_)"));
+    audit.setParam(QStringLiteral("GOD_"), year);
+    audit.open();
+    QStringList receipts, disbursements;
+    for (; !audit.eof(); audit.next())
+        (audit.field(QStringLiteral("OPER")).asString() == QLatin1String("d") ? receipts
+                                                                              : disbursements)
+            << QStringLiteral("%1 (%2)").arg(audit.field(QStringLiteral("DOKU")).asString(),
+                   audit.field(QStringLiteral("NUM")).asString());
+    if (receipts.isEmpty() && disbursements.isEmpty())
+        return QStringLiteral("Номера ордеров за %1 год не повторяются").arg(year);
+    // The message window has room for a line per kind: the first numbers, and how many more.
+    constexpr qsizetype kShown = 3;
+    const auto line = [](const QString& kind, const QStringList& numbers) {
+        QString text = kind + numbers.mid(0, kShown).join(QStringLiteral(", "));
+        if (numbers.size() > kShown)
+            text += QStringLiteral(" и ещё %1").arg(numbers.size() - kShown);
+        return text;
+    };
+    QString text = QStringLiteral("Повторы номеров за %1 год (сколько ордеров):").arg(year);
+    if (!receipts.isEmpty())
+        text += line(QStringLiteral("\nприходные: "), receipts);
+    if (!disbursements.isEmpty())
+        text += line(QStringLiteral("\nрасходные: "), disbursements);
+    return text;
+}
+
+void TMainForm::aZZ_AuditExecute()
+{
+    if (m_qorDm)
+        ShowInfo(
+            QString(), NumberingAudit(m_qorDm->db, m_session.WorkDate.year()), QString(), Panel1);
+    ReselectMenu(Service, 25);
 }
 
 void TMainForm::aZZ_ProgrExecute()
