@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -22,15 +23,25 @@ void Report(const QString& message)
         Reporter()(message);
 }
 
+thread_local TCopyFailure t_copyFailure;
+
+/// Keeps why the copy failed (errno now) and tells the caller so.
+bool CopyFailed(const QString& file)
+{
+    t_copyFailure = { file, errno };
+    return false;
+}
+
 QString Joined(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error. The kernel
-// copies it without passing the bytes through us (as cp does) where the file system allows;
-// otherwise (`kernelCopy` turned off for the rest of the file) through a buffer.
-qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
+// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error (errno
+// tells why; `readFailed` whether reading the source did). The kernel copies it without
+// passing the bytes through us (as cp does) where the file system allows; otherwise
+// (`kernelCopy` turned off for the rest of the file) through a buffer.
+qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy, bool& readFailed)
 {
     constexpr qint64 kChunk = 16 << 20;
     if (kernelCopy) {
@@ -43,9 +54,18 @@ qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
     }
     QByteArray buffer(kChunk, Qt::Uninitialized);
     const qint64 n = ::read(in.handle(), buffer.data(), buffer.size());
-    if (n <= 0)
+    if (n <= 0) {
+        readFailed = n < 0;
         return n;
-    return ::write(out.handle(), buffer.constData(), size_t(n)) == n ? n : -1;
+    }
+    // A short write is written on: the next write tells why the file stopped growing.
+    for (qint64 written = 0; written < n;) {
+        const ssize_t w = ::write(out.handle(), buffer.constData() + written, size_t(n - written));
+        if (w < 0)
+            return -1;
+        written += w;
+    }
+    return n;
 }
 
 } // namespace
@@ -100,12 +120,12 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return CopyFailed(source);
     // The suffix keeps an unfinished copy out of every listing.
     const QString temp = target + QLatin1String(kCopySuffix);
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return CopyFailed(target);
     // Also when the progress callback raises (a cancelled copy): no half copy stays behind.
     auto dropTemp = qScopeGuard([&out] {
         out.close();
@@ -113,29 +133,58 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
     });
     const qint64 total = in.size();
     qint64 done = 0;
-    bool ok = true;
     bool kernelCopy = true;
-    while (ok) {
-        const qint64 n = CopyChunk(in, out, kernelCopy);
-        if (n <= 0) {
-            ok = n == 0;
+    bool readFailed = false;
+    for (;;) {
+        const qint64 n = CopyChunk(in, out, kernelCopy, readFailed);
+        if (n == 0)
             break;
-        }
+        if (n < 0)
+            return CopyFailed(readFailed ? source : target);
         done += n;
         if (progress)
             progress(done, total);
     }
-    ok = ok && ::fsync(out.handle()) == 0;
+    if (::fsync(out.handle()) != 0)
+        return CopyFailed(target);
     out.close();
-    if (ok) {
-        out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);
-        // rename(2) replaces the target in one step: it is either the old file or the whole copy.
-        ok = ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
-            == 0;
+    out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    // rename(2) replaces the target in one step: it is either the old file or the whole copy.
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return CopyFailed(target);
+    dropTemp.dismiss();
+    return true;
+}
+
+TCopyFailure LastCopyFailure()
+{
+    return t_copyFailure;
+}
+
+QString SystemErrorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске недостаточно места");
+    case EFBIG:
+        return QStringLiteral("файл больше допустимого размера");
+    case ENOENT:
+        return QStringLiteral("нет такого файла или каталога");
+    case ENOTDIR:
+        return QStringLiteral("часть пути не является каталогом");
+    case EEXIST:
+        return QStringLiteral("файл уже существует");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
     }
-    if (ok)
-        dropTemp.dismiss();
-    return ok;
 }
 
 QString CopyErrorMessage(const QString& file)

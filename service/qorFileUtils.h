@@ -34,6 +34,17 @@ bool ForceDir(QString& path);
 /// only when complete, so an interrupted copy never leaves a half target. The copy is
 /// writable by its owner and keeps the source's other permission bits.
 bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {});
+/// Why the last CopyFileTo of this thread that failed did: the file it could not read or write
+/// and the system's error number (errno). A copy that succeeds leaves it as it was.
+struct TCopyFailure
+{
+    QString file;
+    int error = 0;
+};
+TCopyFailure LastCopyFailure();
+/// The system's reason `error` (an errno value) in words for the user, in Russian: «нет
+/// прав доступа», «на диске недостаточно места»...; an unusual one as the system words it.
+QString SystemErrorText(int error);
 /// The message for the user about a file that could not be copied:
 /// "Ошибка при копировании файла <its name>.".
 QString CopyErrorMessage(const QString& file);
