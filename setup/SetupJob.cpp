@@ -578,6 +578,9 @@ bool TSetupJob::UpdateProgram()
         QFile(adminPwd).open(QIODevice::WriteOnly);
     Line(kDot + QStringLiteral("Готово"));
     Stage(QStringLiteral("Обновление программы ..."));
+    // Looked at again just before the scripts change the row: the archive copy takes a while.
+    if (!RequisitesFree(d))
+        return false;
 
     Scripts = QDir(DistProgramDir() + QStringLiteral("/update"))
                   .entryList({ QStringLiteral("*.sql") }, QDir::Files, QDir::Name);
@@ -682,6 +685,8 @@ bool TSetupJob::ApplyScripts(const QString& dbFile, const QString& fromDate)
     client.SetupDir = SetupDir;
     client.Library = ScriptLibrary;
     client.Password = Password;
+    // A row taken by another workstation after RequisitesFree looked stops the update too.
+    client.LockTimeout = std::max(LockWaitSeconds, 1);
     client.OnMessage = [this](const QString& message) { Stage(message); };
     client.AfterAttach = AfterAttach;
     const QString folder = DistProgramDir() + QStringLiteral("/update/");
