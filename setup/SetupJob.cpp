@@ -637,7 +637,7 @@ bool TSetupJob::RequisitesFree(const QString& dbFile)
         for (int waited = 1;; ++waited) {
             try {
                 qor::db::Query q(db, wait);
-                q.setSql(QStringLiteral("select PROGR from S_OFFIC"));
+                q.setSql(QStringLiteral("select 1 from S_OFFIC"));
                 q.open();
                 while (q.next()) { }
                 q.close();
