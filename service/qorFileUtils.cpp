@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -23,24 +26,17 @@ void Report(const QString& message)
         Reporter()(message);
 }
 
-thread_local TCopyFailure t_copyFailure;
-
-/// Keeps why the copy failed (errno now) and tells the caller so.
-bool CopyFailed(const QString& file)
-{
-    t_copyFailure = { file, errno };
-    return false;
-}
-
 QString Joined(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error (errno
-// tells why; `readFailed` whether reading the source did). The kernel copies it without
-// passing the bytes through us (as cp does) where the file system allows; otherwise
-// (`kernelCopy` turned off for the rest of the file) through a buffer.
+thread_local TCopyFailure t_copyFailure;
+
+// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error
+// (`readFailed` tells whether reading the source did). The kernel copies it without passing
+// the bytes through us (as cp does) where the file system allows; otherwise (`kernelCopy`
+// turned off for the rest of the file) through a buffer.
 qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy, bool& readFailed)
 {
     constexpr qint64 kChunk = 16 << 20;
@@ -58,7 +54,7 @@ qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy, bool& readFailed)
         readFailed = n < 0;
         return n;
     }
-    // A short write is written on: the next write tells why the file stopped growing.
+    // A short write is followed by one that says why (a full disk) or writes the rest.
     for (qint64 written = 0; written < n;) {
         const ssize_t w = ::write(out.handle(), buffer.constData() + written, size_t(n - written));
         if (w < 0)
@@ -78,6 +74,33 @@ void SetFileErrorReporter(TFileErrorReporter reporter)
 void ReportFileError(const QString& message)
 {
     Report(message);
+}
+
+struct TKeptFileErrors::Kept
+{
+    QMutex mutex;
+    QStringList messages;
+};
+
+TKeptFileErrors::TKeptFileErrors()
+    : m_kept(std::make_shared<Kept>())
+    , m_saved(Reporter())
+{
+    Reporter() = [kept = m_kept](const QString& message) {
+        const QMutexLocker lock(&kept->mutex);
+        kept->messages << message;
+    };
+}
+
+TKeptFileErrors::~TKeptFileErrors()
+{
+    Reporter() = std::move(m_saved);
+}
+
+QStringList TKeptFileErrors::Messages() const
+{
+    const QMutexLocker lock(&m_kept->mutex);
+    return m_kept->messages;
 }
 
 void ListSubdirs(const QString& folder, QStringList& list, int index)
@@ -116,16 +139,25 @@ bool ForceDir(QString& path)
     return false;
 }
 
-bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress)
+bool CopyFileTo(
+    const QString& source, const QString& target, const TCopyProgress& progress, QString* cause)
 {
+    const auto failed = [cause](int error, const QString& file) {
+        t_copyFailure = { file, error };
+        if (cause)
+            *cause = FileErrorCause(error);
+        return false;
+    };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return CopyFailed(source);
+        return failed(errno, source);
     // The suffix keeps an unfinished copy out of every listing.
     const QString temp = target + QLatin1String(kCopySuffix);
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return CopyFailed(target);
+        return failed(errno, target);
+    // Held while written: the remains of a copy that was killed are told from a running one.
+    ::flock(out.handle(), LOCK_EX | LOCK_NB);
     // Also when the progress callback raises (a cancelled copy): no half copy stays behind.
     auto dropTemp = qScopeGuard([&out] {
         out.close();
@@ -137,21 +169,21 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
     bool readFailed = false;
     for (;;) {
         const qint64 n = CopyChunk(in, out, kernelCopy, readFailed);
+        if (n < 0)
+            return failed(errno, readFailed ? source : target);
         if (n == 0)
             break;
-        if (n < 0)
-            return CopyFailed(readFailed ? source : target);
         done += n;
         if (progress)
             progress(done, total);
     }
     if (::fsync(out.handle()) != 0)
-        return CopyFailed(target);
+        return failed(errno, target);
     out.close();
     out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);
     // rename(2) replaces the target in one step: it is either the old file or the whole copy.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-        return CopyFailed(target);
+        return failed(errno, target);
     dropTemp.dismiss();
     return true;
 }
@@ -161,36 +193,46 @@ TCopyFailure LastCopyFailure()
     return t_copyFailure;
 }
 
-QString SystemErrorText(int error)
+QString CopyErrorMessage(const QString& file, const QString& cause)
 {
-    switch (error) {
+    QString message = QStringLiteral("Ошибка при копировании файла ") + QFileInfo(file).fileName();
+    if (!cause.isEmpty())
+        message += QStringLiteral(": ") + cause;
+    return message + QLatin1Char('.');
+}
+
+QString FileErrorCause(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("нет места на диске");
+    case EFBIG:
+        return QStringLiteral("превышен допустимый размер файла");
     case EACCES:
     case EPERM:
         return QStringLiteral("нет прав доступа");
     case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске недостаточно места");
-    case EFBIG:
-        return QStringLiteral("файл больше допустимого размера");
+        return QStringLiteral("диск защищён от записи");
     case ENOENT:
-        return QStringLiteral("нет такого файла или каталога");
+        return QStringLiteral("файл или каталог не найден");
+    case EISDIR:
+        return QStringLiteral("на месте файла находится каталог");
     case ENOTDIR:
-        return QStringLiteral("часть пути не является каталогом");
-    case EEXIST:
-        return QStringLiteral("файл уже существует");
+        return QStringLiteral("в пути указан файл, а не каталог");
     case EIO:
-        return QStringLiteral("ошибка ввода-вывода");
+        return QStringLiteral("ошибка чтения или записи диска");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя файла");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        // No Russian text of our own: the system's, with its number for the log.
+        return QStringLiteral("ошибка %1 (%2)")
+            .arg(errorNumber)
+            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
     }
-}
-
-QString CopyErrorMessage(const QString& file)
-{
-    return QStringLiteral("Ошибка при копировании файла ") + QFileInfo(file).fileName()
-        + QLatin1Char('.');
 }
 
 bool CopyDir(const QString& source, const QString& target)
@@ -206,8 +248,9 @@ bool CopyDir(const QString& source, const QString& target)
         QStringList files;
         ListFiles(Joined(from, QString()), files);
         for (const QString& name : files) {
-            if (!CopyFileTo(Joined(from, name), Joined(to, name))) {
-                Report(CopyErrorMessage(name));
+            QString cause;
+            if (!CopyFileTo(Joined(from, name), Joined(to, name), {}, &cause)) {
+                Report(CopyErrorMessage(name, cause));
                 result = false;
             }
         }
@@ -248,4 +291,31 @@ bool ClearDir(const QString& folder, bool removeFolders)
 bool DeleteDir(const QString& folder)
 {
     return ClearDir(folder, true);
+}
+
+TInUse::TInUse(const QString& path, bool create)
+{
+    const int flags = O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0);
+    m_fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_elsewhere = errno == EWOULDBLOCK;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+TInUse::~TInUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // drops the lock
+}
+
+bool RemoveLeftover(const QString& path)
+{
+    // Held while removed: an operation that begins meanwhile makes files of its own.
+    const TInUse unused(path);
+    if (!unused.Held())
+        return false;
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() ? DeleteDir(path) : QFile::remove(path);
 }

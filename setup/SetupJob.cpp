@@ -67,7 +67,7 @@ QString WriteRefusal(const QString& folder, int error)
         return QStringLiteral("Каталог ") + folder
             + QStringLiteral(" находится на диске, доступном только для чтения.");
     return QStringLiteral("Невозможно записать в каталог ") + folder + QStringLiteral(": ")
-        + SystemErrorText(error) + QLatin1Char('.');
+        + FileErrorCause(error) + QLatin1Char('.');
 }
 
 /// The installation's folder as a failed installation must leave it: what the run made
@@ -104,7 +104,7 @@ public:
         if (error == EACCES || error == EPERM || error == EROFS)
             return WriteRefusal(QFileInfo(folder).path(), error);
         return QStringLiteral("Невозможно создать каталог ") + folder + QStringLiteral(": ")
-            + SystemErrorText(error) + QLatin1Char('.');
+            + FileErrorCause(error) + QLatin1Char('.');
     }
 
     /// True when the run has made anything there.
@@ -461,13 +461,13 @@ QString TSetupJob::CopyFailureText() const
     const TCopyFailure f = LastCopyFailure();
     if (!f.file.startsWith(InstallDir + QLatin1Char('/')))
         return QStringLiteral("Невозможно прочитать файл ") + f.file + QStringLiteral(": ")
-            + SystemErrorText(f.error) + QLatin1Char('.');
+            + FileErrorCause(f.error) + QLatin1Char('.');
     if (f.error == EACCES || f.error == EPERM || f.error == EROFS)
         return WriteRefusal(QFileInfo(f.file).path(), f.error);
     if (f.error == ENOSPC || f.error == EDQUOT)
         return QStringLiteral("На диске недостаточно места для файла ") + f.file + QLatin1Char('.');
     return QStringLiteral("Невозможно записать файл ") + f.file + QStringLiteral(": ")
-        + SystemErrorText(f.error) + QLatin1Char('.');
+        + FileErrorCause(f.error) + QLatin1Char('.');
 }
 
 bool TSetupJob::ArchiveInstallation(

@@ -6,6 +6,7 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
+#include "qorlib/uQorDlgForm.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_ArchiveBlank.h"
@@ -19,12 +20,14 @@
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
+#include "support/QtPrinters.h"
 #include "support/RaisedMessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -157,7 +160,7 @@ TEST_F(ServiceWindows, TheCommandOffersANewBackupAtOnceAndMakingItClosesTheList)
     EXPECT_TRUE(dm->db.isOpen());
 }
 
-TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
+TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataKeepsTheReplacedOneAndDeleteRemovesIt)
 {
     addOrder(dm->db);
     CopyLiveDatabase(dm->db, dm->DBPath, backup("one.fdb"));
@@ -167,15 +170,19 @@ TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
 
     // Esc declines the offered backup; the list shows; Backspace restores, Del deletes.
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    QString kept;
     WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
         Press(Qt::Key_Escape);
         WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm* list) {
             EXPECT_EQ(list->CurrentName(), U("one.fdb"));
             Press(Qt::Key_Backspace);
             EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
+            // The list shows the kept data beside the backup; the backup goes.
+            Press(Qt::Key_Up);
+            EXPECT_EQ(list->CurrentName(), U("one.fdb"));
             Press(Qt::Key_Delete);
             EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 3; }, 5000));
-            EXPECT_EQ(list->CurrentName(), QString()) << "one empty row";
+            kept = list->CurrentName();
             Press(Qt::Key_Escape);
         });
     });
@@ -183,10 +190,14 @@ TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
     ASSERT_EQ(yes.lines.size(), 3);
     EXPECT_EQ(yes.lines.at(0).at(2), U("Восстановить данные из резервной копии"));
     EXPECT_EQ(yes.lines.at(1).at(0), U("База данных восстановлена из резервной копии"));
+    EXPECT_EQ(yes.lines.at(1).at(1), U("one.fdb"));
+    EXPECT_TRUE(kept.startsWith(U("river_до_восстановления_"))) << kept.toStdString();
+    EXPECT_EQ(yes.lines.at(1).at(2), U("Прежние данные сохранены в резервной копии ") + kept);
     EXPECT_EQ(yes.lines.at(2).at(1), U("Удалить резервную копию данных"));
     EXPECT_EQ(orders(), 1);
     EXPECT_TRUE(data->qS_OFFIC.isOpen());
-    EXPECT_EQ(backups(), QStringList());
+    EXPECT_EQ(backups(), QStringList { kept });
+    EXPECT_EQ(countOrders(backup(kept.toUtf8().constData())), 3) << "the replaced data is whole";
 }
 
 TEST_F(ServiceWindows, RestoreIsRefusedWhileAnotherWorkstationIsAttached)
@@ -362,8 +373,8 @@ TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
                 return TZZ_ArchiveBlank::MakeArchive(*dm, U("a1"));
             },
             // The copy of the folder goes on past a file that failed, then the archive stops.
-            { U("Ошибка при копировании файла b1.fdb."),
-                U("Ошибка при копировании файла b2.fdb.") } },
+            { U("Ошибка при копировании файла b1.fdb: превышен допустимый размер файла."),
+                U("Ошибка при копировании файла b2.fdb: превышен допустимый размер файла.") } },
         { "backups in the program's folder",
             [&] {
                 const QString saved = dm->BackupDir;
@@ -388,6 +399,45 @@ TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(U("river")))) << c.name;
     }
     SetFileErrorReporter({});
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
+// A failing archive tells why in one message once its progress window has closed: a message
+// shown under the modal progress window could not be read nor answered.
+TEST_F(ServiceWindows, AnArchiveThatFailsTellsWhyAfterItsProgressWindow)
+{
+    QFile::remove(dir.filePath(U("river"))); // the program file cannot be copied
+    SetFileErrorReporter([](const QString& m) { ShowErrorDlg(m); }); // as the program does
+    // For each message: whether a progress window was up while it was shown.
+    QList<bool> underProgress;
+    QTimer probe;
+    QPointer<QWidget> seen;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!qobject_cast<TQorDlgForm*>(modal) || modal == seen)
+            return;
+        seen = modal;
+        bool progress = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            progress = progress || (w->objectName() == U("JobProgress") && w->isVisible());
+        underProgress << progress;
+    });
+    probe.start(1);
+    DialogWatcher watcher(Qt::Key_Return);
+    WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
+        blank->eArchDir->setFocus();
+        Retype(U("a1"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }, 20000));
+        QTest::qWait(200); // a second message would come now
+    });
+    TZZ_ArchiveBlank* blank = nullptr;
+    ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main);
+    SetFileErrorReporter({});
+    EXPECT_EQ(watcher.messages,
+        QStringList { U("Ошибка при копировании файла river: файл или каталог не найден.\n"
+                        "Архивная копия программы НЕ создана") });
+    EXPECT_EQ(underProgress, QList<bool> { false });
     EXPECT_TRUE(dm->db.isOpen());
 }
 
@@ -488,9 +538,14 @@ TEST_F(ServiceWindows, ABackupThatFailsIsToldOnceAndNotAsMade)
     });
     TZZ_BackupBlank* blank = nullptr;
     EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrOk);
-    EXPECT_EQ(watcher.messages,
-        (QStringList { U("Ошибка при копировании файла ") + dm->DBPath,
-            U("Резервная копия данных НЕ создана") }));
+    ASSERT_EQ(watcher.messages.size(), 2);
+    // The file that could not be written, and why.
+    EXPECT_TRUE(watcher.messages.at(0).startsWith(U("Ошибка при копировании файла базы данных «")
+        + dm->DBPath + U("» в «") + dm->BackupDir + U("/river")))
+        << watcher.messages.at(0).toStdString();
+    EXPECT_TRUE(watcher.messages.at(0).endsWith(U(".fdb»: файл или каталог не найден.")))
+        << watcher.messages.at(0).toStdString();
+    EXPECT_EQ(watcher.messages.at(1), U("Резервная копия данных НЕ создана"));
     // The backup lock was ended: the database takes orders.
     addOrder(dm->db);
     EXPECT_EQ(orders(), 1);

@@ -74,7 +74,7 @@ TEST_F(SetupInstall, FailsWhereTheFolderCannotBeMade)
     EXPECT_FALSE(job.InstallProgram());
     EXPECT_EQ(lines.last(),
         QStringLiteral(" · Невозможно создать каталог ") + base
-            + QStringLiteral("/file/River: часть пути не является каталогом."));
+            + QStringLiteral("/file/River: в пути указан файл, а не каталог."));
 }
 
 /// The entries of a folder, hidden ones too; "-" when the folder is missing.
@@ -174,7 +174,7 @@ TEST_F(SetupInstall, AFullDiskHalfWayLeavesNothingBehind)
         }
         EXPECT_FALSE(installed);
         EXPECT_TRUE(lines.contains(QStringLiteral(" · Невозможно записать файл ") + c.folder
-            + QStringLiteral("/data/river.fdb: файл больше допустимого размера.")))
+            + QStringLiteral("/data/river.fdb: превышен допустимый размер файла.")))
             << Progress().toStdString();
         EXPECT_EQ(lines.last(), QStringLiteral(" · Созданные файлы и каталоги удалены."));
         EXPECT_EQ(Entries(c.checked), c.held);

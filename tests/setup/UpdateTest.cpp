@@ -258,8 +258,9 @@ TEST_F(SetupUpdate, AFailedCopyKeepsEveryBackupAndSaysSo)
     EXPECT_FALSE(updated);
     EXPECT_EQ(ReadFile(inst + QStringLiteral("/backup/2010010112.fdb")), QByteArray("a backup\n"));
     EXPECT_EQ(ReadFile(big), QByteArray(256 * 1024, 'x'));
-    EXPECT_EQ(
-        dialogs, QStringList { QStringLiteral("Ошибка при копировании файла 2010010213.fdb.") });
+    EXPECT_EQ(dialogs,
+        QStringList { QStringLiteral(
+            "Ошибка при копировании файла 2010010213.fdb: превышен допустимый размер файла.") });
     EXPECT_EQ(lines.last(),
         QStringLiteral(" · Ошибка при копировании каталога ") + inst
             + QStringLiteral("/backup в архивную копию."));

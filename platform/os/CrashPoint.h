@@ -1,0 +1,21 @@
+#pragma once
+
+namespace qor::os {
+
+/// A seam for tests that kill an operation at a narrow window: ends the process at once
+/// with SIGKILL, as a power cut or kill -9 would, when the environment variable
+/// RIVER_CRASH_AT equals `name` (read once, at the first call); does nothing otherwise.
+///
+/// The names placed in the operations:
+/// - "backup.locked"    the database is under the backup lock, the copy not yet begun
+///                      (a backup, and the backup taken before clearing);
+/// - "backup.copied"    the copy is written under its temporary name, the lock still held;
+/// - "restore.checked"  the new data is checked and the old kept as a backup, nothing
+///                      replaced yet;
+/// - "restore.shutdown" the database is shut down, the new copy not yet renamed over it;
+/// - "restore.renamed"  the new copy is renamed over the database, not yet brought online;
+/// - "archive.locked"   the archive's copy of the database is under the backup lock;
+/// - "clear.locked"     the backup taken before clearing is under the backup lock.
+void CrashPoint(const char* name);
+
+} // namespace qor::os
