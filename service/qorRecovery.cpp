@@ -85,10 +85,11 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
                    : QStringLiteral("Оно отменено: в работе прежние данные."));
 }
 
-// A backup lock that no copy of ours holds: left by one that was killed.
+// A backup lock that no copy of ours holds: left by one that was killed. Without the lock
+// file no copy of ours ever ran here, and a lock found is somebody else's.
 QString EndStaleBackupLock(const qor::db::ConnectParams& params, const QString& dbFile)
 {
-    const TInUse copying(BackupLockFile(dbFile), true);
+    const TInUse copying(BackupLockFile(dbFile));
     if (!copying.Held())
         return {};
     qor::db::Database db;
