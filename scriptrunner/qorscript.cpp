@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <firebird/Interface.h>
 #include <map>
 #include <string>
@@ -146,8 +147,27 @@ void attach(ThrowStatusWrapper& st, bool create)
 
 ITransaction* transaction(ThrowStatusWrapper& st)
 {
-    if (!g_session.tra)
+    if (g_session.tra)
+        return g_session.tra;
+    const int lockTimeout = std::atoi(param("lock_timeout", "0").c_str());
+    if (lockTimeout <= 0) {
         g_session.tra = g_session.att->startTransaction(&st, 0, nullptr);
+        return g_session.tra;
+    }
+    // The server's default (concurrency, write, wait), the wait bounded.
+    IXpbBuilder* tpb
+        = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    struct Dispose
+    {
+        IXpbBuilder* b;
+        ~Dispose() { b->dispose(); }
+    } guard { tpb };
+    tpb->insertTag(&st, isc_tpb_concurrency);
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
+    g_session.tra
+        = g_session.att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     return g_session.tra;
 }
 

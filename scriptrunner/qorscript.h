@@ -8,7 +8,9 @@
    of "key=value" pairs separated by ";" (names without regard to case, blanks around them
    ignored): db_name (host:path, the path in UTF-8), user_name, password, lc_ctype (the
    character set of the script texts and of the texts given to the callbacks; default NONE),
-   and for a new database create=yes with page_size and charset (its default character set).
+   and for a new database create=yes with page_size and charset (its default character set);
+   lock_timeout=n makes a statement wait n seconds at most for a row another transaction
+   holds, then fail (without it, it waits until that transaction ends).
    A path cannot hold ";". The error callback gets the server's message.
 
    ExecScriptText(script text, statement error, before statement, after statement) runs the

@@ -31,10 +31,13 @@ QString Joined(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error. The kernel
-// copies it without passing the bytes through us (as cp does) where the file system allows;
-// otherwise (`kernelCopy` turned off for the rest of the file) through a buffer.
-qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
+thread_local TCopyFailure t_copyFailure;
+
+// The next piece of `in` appended to `out`: its size, 0 at the end, -1 on an error
+// (`readFailed` tells whether reading the source did). The kernel copies it without passing
+// the bytes through us (as cp does) where the file system allows; otherwise (`kernelCopy`
+// turned off for the rest of the file) through a buffer.
+qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy, bool& readFailed)
 {
     constexpr qint64 kChunk = 16 << 20;
     if (kernelCopy) {
@@ -47,8 +50,10 @@ qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
     }
     QByteArray buffer(kChunk, Qt::Uninitialized);
     const qint64 n = ::read(in.handle(), buffer.data(), buffer.size());
-    if (n <= 0)
+    if (n <= 0) {
+        readFailed = n < 0;
         return n;
+    }
     // A short write is followed by one that says why (a full disk) or writes the rest.
     for (qint64 written = 0; written < n;) {
         const ssize_t w = ::write(out.handle(), buffer.constData() + written, size_t(n - written));
@@ -137,19 +142,20 @@ bool ForceDir(QString& path)
 bool CopyFileTo(
     const QString& source, const QString& target, const TCopyProgress& progress, QString* cause)
 {
-    const auto failed = [cause](int error) {
+    const auto failed = [cause](int error, const QString& file) {
+        t_copyFailure = { file, error };
         if (cause)
             *cause = FileErrorCause(error);
         return false;
     };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return failed(errno);
+        return failed(errno, source);
     // The suffix keeps an unfinished copy out of every listing.
     const QString temp = target + QLatin1String(kCopySuffix);
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failed(errno);
+        return failed(errno, target);
     // Held while written: the remains of a copy that was killed are told from a running one.
     ::flock(out.handle(), LOCK_EX | LOCK_NB);
     // Also when the progress callback raises (a cancelled copy): no half copy stays behind.
@@ -160,10 +166,11 @@ bool CopyFileTo(
     const qint64 total = in.size();
     qint64 done = 0;
     bool kernelCopy = true;
+    bool readFailed = false;
     for (;;) {
-        const qint64 n = CopyChunk(in, out, kernelCopy);
+        const qint64 n = CopyChunk(in, out, kernelCopy, readFailed);
         if (n < 0)
-            return failed(errno);
+            return failed(errno, readFailed ? source : target);
         if (n == 0)
             break;
         done += n;
@@ -171,14 +178,19 @@ bool CopyFileTo(
             progress(done, total);
     }
     if (::fsync(out.handle()) != 0)
-        return failed(errno);
+        return failed(errno, target);
     out.close();
     out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);
     // rename(2) replaces the target in one step: it is either the old file or the whole copy.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-        return failed(errno);
+        return failed(errno, target);
     dropTemp.dismiss();
     return true;
+}
+
+TCopyFailure LastCopyFailure()
+{
+    return t_copyFailure;
 }
 
 QString CopyErrorMessage(const QString& file, const QString& cause)

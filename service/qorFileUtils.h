@@ -63,6 +63,14 @@ QString CopyErrorMessage(const QString& file, const QString& cause = {});
 /// Why a file operation failed, for the user, from the error number it set: «нет места на
 /// диске», «нет прав доступа», «диск защищён от записи», ...
 QString FileErrorCause(int errorNumber);
+/// Why the last CopyFileTo of this thread that failed did: the file it could not read or write
+/// and the system's error number (errno). A copy that succeeds leaves it as it was.
+struct TCopyFailure
+{
+    QString file;
+    int error = 0;
+};
+TCopyFailure LastCopyFailure();
 /// Copies the tree of `source` into `target`, empty folders included, hidden folders left
 /// out; a file that fails is reported ("Ошибка при копировании файла <name>.") and the copy
 /// goes on. False when `target` is empty or any file failed.

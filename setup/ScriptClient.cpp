@@ -84,7 +84,9 @@ bool TScriptClient::Run(const QString& dbFile, const QString& script)
     }
     // The password goes to the library only; this text is shown and logged nowhere.
     const QByteArray connection = "db_name=127.0.0.1:" + dbFile.toUtf8()
-        + "; password=" + Password.toUtf8() + "; user_name=SYSDBA;lc_ctype=win1251;";
+        + "; password=" + Password.toUtf8() + "; user_name=SYSDBA;lc_ctype=win1251;"
+        + (LockTimeout > 0 ? "lock_timeout=" + QByteArray::number(LockTimeout) + ";"
+                           : QByteArray());
     const int result = connect(connection.constData(), OnConnectError, this);
     if (AfterAttach)
         AfterAttach();

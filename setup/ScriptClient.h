@@ -16,6 +16,9 @@ public:
     QString Library = QStringLiteral("qorscript");
     /// SYSDBA's password: given to the library only, never shown.
     QString Password;
+    /// Seconds a statement waits for a row another transaction holds before it fails; 0: until
+    /// that transaction ends.
+    int LockTimeout = 0;
     /// Receives each message for the user: the library missing, the connection refused, a
     /// failing statement and the server's message about it.
     std::function<void(const QString& message)> OnMessage;

@@ -4,6 +4,7 @@
 #include "LocalDatabase.h"
 #include "ScriptClient.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
 #include "service/qorArchive.h"
@@ -15,21 +16,180 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStorageInfo>
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kDot = QStringLiteral(" · ");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
+/// What is kept free beyond the size of the files an installation copies, in bytes.
+constexpr qint64 kSpaceMargin = 16 << 20;
+
 QString errorText(const std::exception& e)
 {
     if (const auto* err = dynamic_cast<const qor::db::Error*>(&e))
         return err->message();
     return QString::fromUtf8(e.what());
+}
+
+/// The bytes of the files of a tree.
+qint64 TreeSize(const QString& folder)
+{
+    qint64 size = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        size += it.nextFileInfo().size();
+    return size;
+}
+
+QString Megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20) + QStringLiteral(" МБ");
+}
+
+/// Why nothing can be written into `folder`, `error` being what the system answered.
+QString WriteRefusal(const QString& folder, int error)
+{
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("Нет прав на запись в каталог ") + folder + QLatin1Char('.');
+    if (error == EROFS)
+        return QStringLiteral("Каталог ") + folder
+            + QStringLiteral(" находится на диске, доступном только для чтения.");
+    return QStringLiteral("Невозможно записать в каталог ") + folder + QStringLiteral(": ")
+        + FileErrorCause(error) + QLatin1Char('.');
+}
+
+/// The installation's folder as a failed installation must leave it: what the run made
+/// there is removed, the folders made for it included, and nothing that was there before.
+class TNewFolder
+{
+public:
+    explicit TNewFolder(const QString& folder)
+        : m_folder(folder)
+    { }
+
+    /// Makes the folder with its missing parents; the reason for the user when it cannot.
+    QString Create()
+    {
+        QStringList missing;
+        for (QString f = m_folder; !QFileInfo::exists(f) && f != QLatin1String("/");
+             f = QFileInfo(f).path())
+            missing.prepend(f);
+        m_existed = missing.isEmpty();
+        for (const QString& f : std::as_const(missing)) {
+            if (const QString reason = MakeOne(f); !reason.isEmpty())
+                return reason;
+            m_created.prepend(f);
+        }
+        return QString();
+    }
+
+    /// Makes one folder whose parent exists; the reason for the user when it cannot.
+    static QString MakeOne(const QString& folder)
+    {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+            return QString();
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EROFS)
+            return WriteRefusal(QFileInfo(folder).path(), error);
+        return QStringLiteral("Невозможно создать каталог ") + folder + QStringLiteral(": ")
+            + FileErrorCause(error) + QLatin1Char('.');
+    }
+
+    /// True when the run has made anything there.
+    bool Made() const { return m_existed ? !Entries().isEmpty() : !m_created.isEmpty(); }
+
+    /// Removes what the run made; the paths it could not remove.
+    QStringList Remove()
+    {
+        QStringList left;
+        if (m_existed) {
+            // The folder was empty before: all it holds now is ours.
+            for (const QFileInfo& e : Entries()) {
+                const bool removed = e.isDir() && !e.isSymLink() ? DeleteDir(e.filePath())
+                                                                 : QFile::remove(e.filePath());
+                if (!removed)
+                    left << e.filePath();
+            }
+            return left;
+        }
+        // The deepest first: each folder made holds only what was made after it.
+        for (const QString& f : std::as_const(m_created)) {
+            if (f == m_folder ? !DeleteDir(f) : !QDir().rmdir(f)) {
+                left << f;
+                break;
+            }
+        }
+        m_created.clear();
+        return left;
+    }
+
+private:
+    QFileInfoList Entries() const
+    {
+        return QDir(m_folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QString m_folder;
+    bool m_existed = false;
+    QStringList m_created; ///< the folders made, the deepest first
+};
+
+/// Who holds the requisites' row, for the user: the attachment of `transaction` when it is
+/// known, otherwise every other attachment to the database of `db`.
+QString RequisitesHolder(qor::db::Database& db, std::optional<intptr_t> transaction)
+{
+    qor::db::Transaction read(db, qor::db::Transaction::Kind::Read);
+    qor::db::Query q(db, read);
+    q.setSql(QStringLiteral(
+        "select a.MON$USER, a.MON$REMOTE_HOST, a.MON$REMOTE_ADDRESS, a.MON$REMOTE_OS_USER, "
+        "a.MON$REMOTE_PROCESS, a.MON$REMOTE_PID from MON$ATTACHMENTS a "
+        "where a.MON$ATTACHMENT_ID <> current_connection and a.MON$SYSTEM_FLAG = 0 "
+        "and (cast(:TRA as bigint) is null or a.MON$ATTACHMENT_ID = (select t.MON$ATTACHMENT_ID "
+        "from MON$TRANSACTIONS t where t.MON$TRANSACTION_ID = :TRA)) "
+        "order by a.MON$ATTACHMENT_ID"));
+    q.setParam(QStringLiteral("TRA"), transaction ? QVariant(qlonglong(*transaction)) : QVariant());
+    q.open();
+    QStringList who;
+    while (q.next()) {
+        const auto text = [&q](int i) { return q.value(i).toString().trimmed(); };
+        QString one = text(0);
+        const QString host = text(1);
+        const QString address = text(2).section(QLatin1Char('/'), 0, 0);
+        if (!host.isEmpty() && !address.isEmpty())
+            one += QStringLiteral(", компьютер ") + host + QStringLiteral(" (") + address
+                + QLatin1Char(')');
+        else if (!host.isEmpty() || !address.isEmpty())
+            one += QStringLiteral(", компьютер ") + host + address;
+        if (!text(3).isEmpty())
+            one += QStringLiteral(", пользователь системы ") + text(3);
+        if (!text(4).isEmpty())
+            one += QStringLiteral(", программа ") + text(4);
+        if (!text(5).isEmpty())
+            one += QStringLiteral(", процесс ") + text(5);
+        who << one;
+    }
+    const QString head = QStringLiteral("Реквизиты организации заняты другим пользователем");
+    const QString tail = QStringLiteral(
+        ". Обновление не выполнено: повторите его, когда реквизиты будут освобождены.");
+    if (who.isEmpty())
+        return head + tail;
+    if (transaction && who.size() == 1)
+        return head + QStringLiteral(": ") + who.first() + tail;
+    return head + QStringLiteral(". К базе данных подключены: ") + who.join(QStringLiteral("; "))
+        + tail;
 }
 
 } // namespace
@@ -210,26 +370,44 @@ bool TSetupJob::InstallProgram()
 {
     ClearProgress();
     Line(kDot + QStringLiteral("Установка программы ..."));
-    if (!QDir().mkpath(InstallDir)) {
-        Stage(QStringLiteral("Невозможно создать каталог ") + InstallDir);
+    TNewFolder made(InstallDir);
+    const auto failed = [&](const QString& reason) {
+        Stage(reason);
+        if (!made.Made())
+            return false;
+        const QStringList left = made.Remove();
+        if (left.isEmpty())
+            Line(kDot + QStringLiteral("Созданные файлы и каталоги удалены."));
+        else
+            Line(kDot + QStringLiteral("Не удалось удалить ") + left.join(QStringLiteral(", "))
+                + QLatin1Char('.'));
+        return false;
+    };
+    if (const QString reason = InstallRefusal(); !reason.isEmpty()) {
+        Stage(reason);
         return false;
     }
+    if (const QString reason = made.Create(); !reason.isEmpty())
+        return failed(reason);
     const QDir dir(InstallDir);
+    const auto subfolder = [&](const char* sub) {
+        return TNewFolder::MakeOne(dir.filePath(QString::fromLatin1(sub)));
+    };
     for (const char* sub : { "archive", "backup", "buffer", "e-otch", "sprav" })
-        if (!dir.mkdir(QString::fromLatin1(sub)))
-            return false;
+        if (const QString reason = subfolder(sub); !reason.isEmpty())
+            return failed(reason);
     const QString dist = DistProgramDir();
     if (!CopyDir(dist + QStringLiteral("/data/"), InstallDir + QStringLiteral("/data")))
-        return false;
+        return failed(CopyFailureText());
     if (!CopyDir(dist + QStringLiteral("/reports/"), InstallDir + QStringLiteral("/reports")))
-        return false;
-    if (!dir.mkdir(QStringLiteral("temp")))
-        return false;
+        return failed(CopyFailureText());
+    if (const QString reason = subfolder("temp"); !reason.isEmpty())
+        return failed(reason);
     if (!CopyFileTo(dist + QLatin1Char('/') + ProgName, ProgramFile()))
-        return false;
+        return failed(CopyFailureText());
     for (const QString& file : RuntimeFiles())
         if (!CopyFileTo(SetupDir + QLatin1Char('/') + file, dir.filePath(file)))
-            return false;
+            return failed(CopyFailureText());
 
     qor::os::IniFile ini;
     WriteConfigDefaults(ini, ProgName, TConfigDefaults::NewInstallation);
@@ -237,14 +415,59 @@ bool TSetupJob::InstallProgram()
     if (Password != QLatin1String(kDefaultPassword))
         ini.setValue(QStringLiteral("db"), QStringLiteral("password"), Password);
     const QString config = dir.filePath(ProgName + QStringLiteral(".ini"));
-    if (!ini.save(config)) {
-        Stage(QStringLiteral("Невозможно записать файл ") + config);
-        return false;
-    }
+    if (!ini.save(config))
+        return failed(QStringLiteral("Невозможно записать файл ") + config);
     Line(kDot + QStringLiteral("Готово"));
     Stage(QStringLiteral("Создание ярлыков ..."));
     ReportDesktopLink();
     return true;
+}
+
+QString TSetupJob::InstallRefusal() const
+{
+    // What the failed installation removes must all be its own: the folder is empty or new.
+    const QDir target(InstallDir);
+    if (target.exists()
+        && !target.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty())
+        return QStringLiteral("Каталог установки Программы не пуст. Установка невозможна.");
+    // The installation is made within the deepest folder that exists now.
+    QString host = InstallDir;
+    while (!QFileInfo::exists(host) && host != QLatin1String("/"))
+        host = QFileInfo(host).path();
+    if (!QFileInfo(host).isDir())
+        return QString(); // creating the folder fails and tells why
+    if (::faccessat(AT_FDCWD, QFile::encodeName(host).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return WriteRefusal(host, errno);
+
+    const QString dist = DistProgramDir();
+    qint64 need = TreeSize(dist + QStringLiteral("/data"))
+        + TreeSize(dist + QStringLiteral("/reports"))
+        + QFileInfo(dist + QLatin1Char('/') + ProgName).size();
+    for (const QString& file : RuntimeFiles())
+        need += QFileInfo(SetupDir + QLatin1Char('/') + file).size();
+    // The margin: the folders, the configuration, and room for the first work with the data.
+    need += need / 10 + kSpaceMargin;
+    const qint64 free = QStorageInfo(host).bytesAvailable();
+    if (free >= 0 && free < need)
+        return QStringLiteral("На диске недостаточно места для установки в каталог ") + InstallDir
+            + QStringLiteral(": нужно ") + Megabytes(need) + QStringLiteral(", свободно ")
+            + Megabytes(free) + QLatin1Char('.');
+    return QString();
+}
+
+QString TSetupJob::CopyFailureText() const
+{
+    const TCopyFailure f = LastCopyFailure();
+    if (!f.file.startsWith(InstallDir + QLatin1Char('/')))
+        return QStringLiteral("Невозможно прочитать файл ") + f.file + QStringLiteral(": ")
+            + FileErrorCause(f.error) + QLatin1Char('.');
+    if (f.error == EACCES || f.error == EPERM || f.error == EROFS)
+        return WriteRefusal(QFileInfo(f.file).path(), f.error);
+    if (f.error == ENOSPC || f.error == EDQUOT)
+        return QStringLiteral("На диске недостаточно места для файла ") + f.file + QLatin1Char('.');
+    return QStringLiteral("Невозможно записать файл ") + f.file + QStringLiteral(": ")
+        + FileErrorCause(f.error) + QLatin1Char('.');
 }
 
 bool TSetupJob::ArchiveInstallation(
@@ -319,10 +542,8 @@ bool TSetupJob::ReplaceProgramFiles()
 bool TSetupJob::UpdateProgram()
 {
     ClearProgress();
+    m_cancel = false;
     const QDir inst(InstallDir);
-    for (const char* sub : { "archive", "backup", "buffer" })
-        inst.mkdir(QString::fromLatin1(sub));
-
     const QString configFile = inst.filePath(ConfigName + QStringLiteral(".ini"));
     qor::os::IniFile ini(configFile);
     const auto configPath = [&](const char* section, const char* key, const QString& fallback) {
@@ -335,6 +556,10 @@ bool TSetupJob::UpdateProgram()
     const QString d = configPath("db", "path", QString());
     const QString b = configPath("backup", "dir", QStringLiteral("\\backup"));
     const QString a = configPath("archive", "dir", QStringLiteral("\\archive"));
+    if (!RequisitesFree(d))
+        return false;
+    for (const char* sub : { "archive", "backup", "buffer" })
+        inst.mkdir(QString::fromLatin1(sub));
 
     const QString stamped = ProgName
         + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMddhhmmss"))
@@ -353,6 +578,9 @@ bool TSetupJob::UpdateProgram()
         QFile(adminPwd).open(QIODevice::WriteOnly);
     Line(kDot + QStringLiteral("Готово"));
     Stage(QStringLiteral("Обновление программы ..."));
+    // Looked at again just before the scripts change the row: the archive copy takes a while.
+    if (!RequisitesFree(d))
+        return false;
 
     Scripts = QDir(DistProgramDir() + QStringLiteral("/update"))
                   .entryList({ QStringLiteral("*.sql") }, QDir::Files, QDir::Name);
@@ -383,6 +611,66 @@ bool TSetupJob::UpdateProgram()
     return true;
 }
 
+void TSetupJob::Cancellable(bool on) const
+{
+    if (OnCancellable)
+        OnCancellable(on);
+}
+
+bool TSetupJob::RequisitesFree(const QString& dbFile)
+{
+    bool waiting = false;
+    const auto stopWaiting = [&] {
+        if (std::exchange(waiting, false))
+            Cancellable(false);
+    };
+    const auto stopped = qScopeGuard(stopWaiting);
+    qor::db::Database db;
+    db.setParams(LocalDatabase(dbFile, Password));
+    try {
+        db.open();
+        Attached();
+        // Read as the scripts' update will find it: a row changed by a transaction still open
+        // is waited for, one second at a time, so that a cancel is heard in between.
+        qor::db::Transaction wait(db, qor::db::Transaction::Kind::Read);
+        wait.setLockWait(1);
+        for (int waited = 1;; ++waited) {
+            try {
+                qor::db::Query q(db, wait);
+                q.setSql(QStringLiteral("select 1 from S_OFFIC"));
+                q.open();
+                while (q.next()) { }
+                q.close();
+                wait.commit();
+                break;
+            } catch (const qor::db::DbError& e) {
+                wait.rollback();
+                if (!e.hasCode(qor::db::gds::deadlock) && !e.hasCode(qor::db::gds::lock_conflict)
+                    && !e.hasCode(qor::db::gds::lock_timeout))
+                    throw;
+                if (!waiting) {
+                    Stage(QStringLiteral("Ожидание освобождения реквизитов организации ..."));
+                    waiting = true;
+                    Cancellable(true);
+                }
+                if (m_cancel || waited >= LockWaitSeconds) {
+                    stopWaiting();
+                    Stage(m_cancel ? QStringLiteral("Обновление отменено.")
+                                   : RequisitesHolder(
+                                       db, e.numberAfter(qor::db::gds::concurrent_transaction)));
+                    return false;
+                }
+            }
+        }
+        db.close();
+    } catch (const std::exception& e) {
+        Attached();
+        Stage(errorText(e));
+        return false;
+    }
+    return true;
+}
+
 bool TSetupJob::ApplyScripts(const QString& dbFile, const QString& fromDate)
 {
     qsizetype first = 0;
@@ -397,6 +685,8 @@ bool TSetupJob::ApplyScripts(const QString& dbFile, const QString& fromDate)
     client.SetupDir = SetupDir;
     client.Library = ScriptLibrary;
     client.Password = Password;
+    // A row taken by another workstation after RequisitesFree looked stops the update too.
+    client.LockTimeout = std::max(LockWaitSeconds, 1);
     client.OnMessage = [this](const QString& message) { Stage(message); };
     client.AfterAttach = AfterAttach;
     const QString folder = DistProgramDir() + QStringLiteral("/update/");

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 /// The work of the setup program without its window: reads the distribution's setup.ini,
@@ -56,6 +57,15 @@ public:
     /// Called after each attach to a database: the Firebird client takes SIGTERM and SIGINT
     /// at its first attach, and the program wants them back.
     std::function<void()> AfterAttach;
+    /// Told true while the work may be stopped by Cancel (it waits and has changed nothing),
+    /// false once no longer.
+    std::function<void(bool)> OnCancellable;
+
+    /// How long an update waits for the requisites' row that another transaction holds
+    /// before it is refused, in seconds.
+    int LockWaitSeconds = 5;
+    /// Asks the work to stop where OnCancellable allowed it; from any thread.
+    void Cancel() { m_cancel = true; }
 
     /// Reads section [Qor] of SetupDir/setup.ini; false when the file cannot be read.
     bool ReadSetupIni();
@@ -72,10 +82,15 @@ public:
     void CheckFolder(const QString& typed);
     /// TInstallationProbe on InstallDir.
     void DetectInstallation();
-    /// A new installation into InstallDir; true when complete.
+    /// A new installation into InstallDir; true when complete. It is refused before anything is
+    /// made when the folder is not empty, cannot be written or the disk lacks room for the
+    /// files with a margin; a failure half-way removes what it made (nothing else). Either way
+    /// a line names the folder or file and the cause.
     bool InstallProgram();
     /// The update of the installation in InstallDir; true when complete. Nothing is changed
-    /// before the archive copy is whole, and a failure after it puts the database back.
+    /// before the archive copy is whole, and a failure after it puts the database back. It is
+    /// refused before anything is changed while another transaction holds the requisites'
+    /// row longer than LockWaitSeconds: a line names who holds it.
     bool UpdateProgram();
     /// Runs the update scripts newer than `fromDate` (yyyymmdd) on the database file.
     bool ApplyScripts(const QString& dbFile, const QString& fromDate);
@@ -99,6 +114,17 @@ private:
         const QString& backupDir);
     /// Puts the program files of the distribution in place of the installation's.
     bool ReplaceProgramFiles();
+
+    std::atomic_bool m_cancel = false;
+    /// Waits up to LockWaitSeconds for the requisites' row of `dbFile` that the update's
+    /// scripts change; false, with a line that says who holds it, when it stays held or the
+    /// wait is cancelled.
+    bool RequisitesFree(const QString& dbFile);
+    void Cancellable(bool on) const;
+    /// Why a new installation into InstallDir cannot start; empty when it can.
+    QString InstallRefusal() const;
+    /// The line about the copy that failed last in this thread: the file and the cause.
+    QString CopyFailureText() const;
 };
 
 /// The text of an INI value with its %NAME% parts replaced by the environment variables they

@@ -85,6 +85,10 @@ TMainForm::TMainForm(const QString& setupDir, const std::function<void(TSetupJob
         QMetaObject::invokeMethod(this, [this, line] { AddLine(line); });
     };
     Job.OnClear = [this] { QMetaObject::invokeMethod(this, [this] { mProgress->clear(); }); };
+    // While the work only waits and has changed nothing, "Отмена" stops it.
+    Job.OnCancellable = [this](bool on) {
+        QMetaObject::invokeMethod(this, [this, on] { bCancel->setEnabled(on && Busy()); });
+    };
     if (prepare)
         prepare(Job);
     FormCreate();
@@ -192,6 +196,11 @@ void TMainForm::cLicenseClick()
 
 void TMainForm::bCancelClick()
 {
+    if (Busy()) {
+        Job.Cancel();
+        bCancel->setEnabled(false);
+        return;
+    }
     close();
 }
 

@@ -19,7 +19,8 @@ namespace setup {
 /// and the progress page of the chosen operation, with "Установить" (later "Готово") and
 /// "Отмена". The long work (the database server made sure of once the window is shown, the
 /// installation or update) runs on a worker thread: the window keeps answering, its lines
-/// come into the list as they are told, and its buttons are refused until the work ends.
+/// come into the list as they are told, and its buttons are refused until the work ends,
+/// except "Отмена" while the work waits and allows a cancel (TSetupJob::OnCancellable).
 class TMainForm : public QWidget
 {
     Q_OBJECT

@@ -37,11 +37,12 @@ void Transaction::start()
         fb::Ref<Firebird::IXpbBuilder> tpb(
             fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&st, isc_tpb_read_committed);
-        tpb->insertTag(&st, isc_tpb_rec_version);
-        if (m_kind == Kind::Read) {
-            tpb->insertTag(&st, isc_tpb_read);
-        } else {
-            tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, m_lockWait > 0 ? isc_tpb_no_rec_version : isc_tpb_rec_version);
+        tpb->insertTag(&st, m_kind == Kind::Read ? isc_tpb_read : isc_tpb_write);
+        if (m_lockWait > 0) {
+            tpb->insertTag(&st, isc_tpb_wait);
+            tpb->insertInt(&st, isc_tpb_lock_timeout, m_lockWait);
+        } else if (m_kind == Kind::Write) {
             tpb->insertTag(&st, isc_tpb_nowait);
         }
         return att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));

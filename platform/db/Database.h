@@ -32,6 +32,11 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     Kind kind() const { return m_kind; }
+    /// From the next start on, a row that another transaction has changed and not yet ended
+    /// is waited for up to `seconds`, then reported (deadlock with the number of that
+    /// transaction, isc_concurrent_transaction), instead of being reported at once (Write) or
+    /// read in its last committed version (Read). 0: the kind's own behaviour.
+    void setLockWait(int seconds) { m_lockWait = seconds; }
     bool isActive() const { return m_handle != nullptr; }
     void start();
     void commit();
@@ -45,6 +50,7 @@ private:
 
     Database& m_db;
     Kind m_kind;
+    int m_lockWait = 0;
     Firebird::ITransaction* m_handle = nullptr;
 };
 

@@ -86,6 +86,30 @@ QStringList DbError::arguments() const
     return out;
 }
 
+std::optional<intptr_t> DbError::numberAfter(intptr_t gdsCode) const
+{
+    for (size_t i = 0; i + 1 < m_vector.size() && m_vector[i] != isc_arg_end;
+         i += m_vector[i] == isc_arg_cstring ? 3 : 2) {
+        if (m_vector[i] != isc_arg_gds || m_vector[i + 1] != gdsCode)
+            continue;
+        // The server sends some numbers, the transaction's among them, as text.
+        const size_t next = i + 2;
+        if (next + 1 >= m_vector.size())
+            return std::nullopt;
+        if (m_vector[next] == isc_arg_number)
+            return m_vector[next + 1];
+        if (m_vector[next] == isc_arg_string) {
+            bool ok = false;
+            const qlonglong n
+                = QByteArray(reinterpret_cast<const char*>(m_vector[next + 1])).toLongLong(&ok);
+            if (ok)
+                return intptr_t(n);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool DbError::isLostConnection() const
 {
     // The codes a client library treats as a broken link to the server: shutdown,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     /// Every GDS code of the vector in order (the main code and its secondary ones).
     const std::vector<intptr_t>& codes() const { return m_codes; }
     bool hasCode(intptr_t gdsCode) const;
+    /// The number argument that follows the code `gdsCode` in the vector, given as a number
+    /// or as text (the transaction number of concurrent_transaction, say); nullopt when the
+    /// code or its number is absent.
+    std::optional<intptr_t> numberAfter(intptr_t gdsCode) const;
     /// The SQL code Firebird derives from the vector (e.g. -803 for a duplicate key).
     int sqlCode() const { return m_sqlCode; }
     /// The vector as received, for whoever needs the arguments; its strings are the error's
@@ -107,6 +112,9 @@ inline constexpr intptr_t dsql_error = 335544569;
 inline constexpr intptr_t random = 335544382;
 inline constexpr intptr_t bad_db_format = 335544323;
 inline constexpr intptr_t io_open_err = 335544734;
+inline constexpr intptr_t lock_timeout = 335544510;
+inline constexpr intptr_t concurrent_transaction = 335544878;
+inline constexpr intptr_t read_conflict = 335545096;
 } // namespace gds
 
 } // namespace qor::db

@@ -122,6 +122,26 @@ TEST_F(ScriptRunner, ErrorCallbackMayGoOn)
     EXPECT_EQ(count(QStringLiteral("select count(*) from T_Z")), 2);
 }
 
+// With lock_timeout a statement that meets a row another transaction holds fails after that
+// many seconds instead of waiting for the holder; without it, it waits.
+TEST_F(ScriptRunner, LockTimeoutBoundsTheWaitForAHeldRow)
+{
+    ASSERT_EQ(run("CREATE TABLE T_L (A INTEGER);\nINSERT INTO T_L VALUES (1);\n"), 0);
+    auto holder = db.connect();
+    qor::db::Query hold(*holder, holder->writeTransaction());
+    hold.setSql(QStringLiteral("update T_L set A = 2"));
+    hold.execute();
+
+    g_seen = {};
+    ASSERT_EQ(Connect((connection() + "lock_timeout=1;").c_str(), onConnectError), 0);
+    EXPECT_EQ(ExecScriptText("UPDATE T_L SET A = 3;\n", onStatementError, onBefore, onAfter), 1);
+    ASSERT_EQ(g_seen.statementErrors.size(), 1u);
+    EXPECT_NE(g_seen.statementErrors[0].second.find("concurrent transaction"), std::string::npos)
+        << g_seen.statementErrors[0].second;
+    holder->writeTransaction().commit();
+    EXPECT_EQ(count(QStringLiteral("select A from T_L")), 2);
+}
+
 TEST_F(ScriptRunner, ConnectErrorReachesTheCallback)
 {
     const std::string conn

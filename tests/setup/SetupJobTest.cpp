@@ -1,8 +1,13 @@
 #include "SetupFixture.h"
 #include "os/DesktopLink.h"
+#include "service/qorFileUtils.h"
+#include "support/FileSizeLimit.h"
+#include "support/PermissionsApply.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace qor::test {
 namespace {
@@ -68,7 +73,124 @@ TEST_F(SetupInstall, FailsWhereTheFolderCannotBeMade)
     ASSERT_TRUE(job.CanInstall);
     EXPECT_FALSE(job.InstallProgram());
     EXPECT_EQ(lines.last(),
-        QStringLiteral(" · Невозможно создать каталог ") + base + QStringLiteral("/file/River"));
+        QStringLiteral(" · Невозможно создать каталог ") + base
+            + QStringLiteral("/file/River: в пути указан файл, а не каталог."));
+}
+
+/// The entries of a folder, hidden ones too; "-" when the folder is missing.
+QStringList Entries(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return { QStringLiteral("-") };
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A folder nobody may write into (root included, held to the permissions here): refused
+// before anything is made, with a line that names the folder and the cause.
+TEST_F(SetupInstall, RefusedWhereNothingCanBeWritten)
+{
+    const QString locked = base + QStringLiteral("/Только чтение");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const struct
+    {
+        const char* name;
+        QString typed;
+    } cases[] = {
+        { "the folder itself, empty", locked },
+        { "a new folder within it", locked + QStringLiteral("/Касса/River") },
+    };
+    PermissionsApply permissions;
+    ASSERT_TRUE(permissions.ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.CheckFolder(c.typed);
+        ASSERT_TRUE(job.CanInstall);
+        EXPECT_FALSE(job.InstallProgram());
+        EXPECT_EQ(lines.last(),
+            QStringLiteral(" · Нет прав на запись в каталог ") + locked + QLatin1Char('.'));
+        EXPECT_FALSE(Progress().contains(QStringLiteral("Готово"))) << Progress().toStdString();
+        EXPECT_EQ(Entries(locked), QStringList());
+    }
+}
+
+// Files larger than the free room of the disk: refused before anything is made.
+TEST_F(SetupInstall, RefusedWithoutRoomForTheFiles)
+{
+    const QString parent = base + QStringLiteral("/Программы");
+    QDir().mkpath(parent);
+    // A sparse file: as large as the disk's free room and a gigabyte more, taking none of it.
+    QFile huge(dist + QStringLiteral("/river/data/archive.fdb"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    const qint64 free = QStorageInfo(parent).bytesAvailable();
+    ASSERT_GT(free, 0);
+    ASSERT_TRUE(huge.resize(free + (qint64(1) << 30)));
+    huge.close();
+
+    job.CheckFolder(parent + QStringLiteral("/Касса"));
+    ASSERT_TRUE(job.CanInstall);
+    EXPECT_FALSE(job.InstallProgram());
+    static const QRegularExpression said(QStringLiteral(
+        "^ · На диске недостаточно места для установки в каталог (.+): нужно (\\d+) МБ, "
+        "свободно (\\d+) МБ\\.$"));
+    const QRegularExpressionMatch m = said.match(lines.last());
+    ASSERT_TRUE(m.hasMatch()) << lines.last().toStdString();
+    EXPECT_EQ(m.captured(1), job.InstallDir);
+    EXPECT_GT(m.captured(2).toLongLong(), free >> 20);
+    EXPECT_LT(m.captured(3).toLongLong(), m.captured(2).toLongLong());
+    EXPECT_EQ(Entries(parent), QStringList());
+}
+
+// The disk fills half-way (a file may grow no more, which stops root too): the line names the
+// file and the cause, everything the run made is removed and nothing else, and a second run
+// into the same folder installs.
+TEST_F(SetupInstall, AFullDiskHalfWayLeavesNothingBehind)
+{
+    const QString parent = base + QStringLiteral("/Программы");
+    WriteFile(parent + QStringLiteral("/чужой файл"), "kept\n");
+    const struct
+    {
+        const char* name;
+        QString folder;
+        QString checked; ///< the nearest folder that existed before, and what it held
+        QStringList held;
+    } cases[] = {
+        { "an empty folder", parent + QStringLiteral("/Пустая"), parent + QStringLiteral("/Пустая"),
+            {} },
+        { "a new folder", parent + QStringLiteral("/Касса"), parent,
+            { QStringLiteral("Пустая"), QStringLiteral("чужой файл") } },
+        { "new parents too", parent + QStringLiteral("/Новая/Ещё/Касса"), parent,
+            { QStringLiteral("Пустая"), QStringLiteral("чужой файл") } },
+    };
+    QDir().mkpath(parent + QStringLiteral("/Пустая"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.CheckFolder(c.folder);
+        ASSERT_TRUE(job.CanInstall);
+        bool installed = true;
+        {
+            FileSizeLimit limit(64 * 1024);
+            installed = job.InstallProgram();
+        }
+        EXPECT_FALSE(installed);
+        EXPECT_TRUE(lines.contains(QStringLiteral(" · Невозможно записать файл ") + c.folder
+            + QStringLiteral("/data/river.fdb: превышен допустимый размер файла.")))
+            << Progress().toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral(" · Созданные файлы и каталоги удалены."));
+        EXPECT_EQ(Entries(c.checked), c.held);
+        EXPECT_EQ(ReadFile(parent + QStringLiteral("/чужой файл")), QByteArray("kept\n"));
+
+        job.CheckFolder(c.folder);
+        ASSERT_TRUE(job.CanInstall) << job.DetectText.toStdString();
+        EXPECT_TRUE(job.InstallProgram()) << Progress().toStdString();
+        EXPECT_EQ(ServerValue(c.folder + QStringLiteral("/data/river.fdb"),
+                      QStringLiteral("select PROGR from S_OFFIC")),
+            QStringLiteral("river"));
+        // Out of the way of the next case.
+        ASSERT_TRUE(DeleteDir(c.folder));
+        QDir().mkpath(parent + QStringLiteral("/Пустая"));
+        QDir(parent).rmpath(QStringLiteral("Новая/Ещё"));
+    }
 }
 
 // What the folder check tells for each kind of folder.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace qor::test {
 namespace {
@@ -351,6 +352,61 @@ TEST_F(SetupUpdate, TwinnedOrdersOfThePreviousVersionStayAndAreListed)
     EXPECT_EQ(
         Texts(*c, QStringLiteral("SELECT FIRST 2 OPER || ' ' || DOKU FROM RIVER ORDER BY NMR")),
         (QStringList { QStringLiteral("k 22"), QStringLiteral("d 22") }));
+}
+
+// Another workstation holds the requisites' row in an open transaction (a change not yet
+// committed, or a row locked for one): the update waits a bounded time, is refused before
+// anything is changed with a line that names the holder, and goes through once it commits.
+TEST_F(SetupUpdate, RefusedWhileAnotherHoldsTheRequisites)
+{
+    Prepare(false, QStringLiteral("01.01.2010"));
+    job.LockWaitSeconds = 2;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString pid = QString::number(::getpid());
+    auto bystander = ConnectFile(dbFile); // attached, holding nothing: not named
+    auto holder = ConnectFile(dbFile);
+    const struct
+    {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        { "a change not yet committed", "update S_OFFIC set VER = VER" },
+        { "a row locked for a change", "select PROGR from S_OFFIC with lock" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Query hold(*holder, holder->writeTransaction());
+        hold.setSql(QString::fromLatin1(c.sql));
+        if (hold.sql().startsWith(QStringLiteral("select"))) {
+            hold.open();
+            ASSERT_TRUE(hold.next()); // the row is locked as it is fetched
+            hold.close();
+        } else {
+            hold.execute();
+        }
+        EXPECT_FALSE(job.UpdateProgram());
+        const QString said = lines.last();
+        EXPECT_TRUE(said.startsWith(
+            QStringLiteral(" · Реквизиты организации заняты другим пользователем: SYSDBA, ")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral(", программа ") + program)) << said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral(", процесс ") + pid), 1) << said.toStdString();
+        EXPECT_TRUE(
+            lines.contains(QStringLiteral(" · Ожидание освобождения реквизитов организации ...")));
+        EXPECT_FALSE(Progress().contains(QStringLiteral("Готово"))) << Progress().toStdString();
+        // Nothing of the installation changed.
+        EXPECT_EQ(ArchiveEntries(), QStringList());
+        EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the old program\n"));
+        EXPECT_EQ(
+            ReadFile(inst + QStringLiteral("/backup/2010010112.fdb")), QByteArray("a backup\n"));
+        EXPECT_EQ(Fingerprint(dbFile), before);
+        // The holder was not disturbed: its work is still its own to commit.
+        holder->writeTransaction().commit();
+    }
+    ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
+    EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
+        QStringLiteral("2026-12-13"));
+    EXPECT_FALSE(ArchiveCopy().isEmpty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "setup/uMainForm.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
+#include "support/PermissionsApply.h"
 #include "support/ReadyProcess.h"
 
 #include <QApplication>
@@ -323,6 +324,72 @@ TEST_F(SetupWizard, AFailedUpdateSaysSo)
     EXPECT_TRUE(lines.contains(QStringLiteral(" · line 2: INSERT INTO T_MISSING VALUES (1)")))
         << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Fingerprint(inst + QStringLiteral("/data/river.fdb")), before);
+}
+
+// An installation into a folder nobody may write into: the list says why before «Не
+// установлено», and nothing was made.
+TEST_F(SetupWizard, AFailedInstallationSaysWhy)
+{
+    const QString locked = base + QStringLiteral("/Только чтение");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    PermissionsApply permissions;
+    ASSERT_TRUE(permissions.ok());
+    const QStringList progress
+        = RunWizard(locked + QStringLiteral("/Касса"), QStringLiteral("Продолжить установку"));
+    ASSERT_GE(progress.size(), 3);
+    EXPECT_EQ(progress.mid(progress.size() - 3),
+        (QStringList {
+            QStringLiteral(" · Нет прав на запись в каталог ") + locked + QLatin1Char('.'),
+            QString(), QStringLiteral(" · Не установлено") }));
+    EXPECT_TRUE(QDir(locked).isEmpty());
+}
+
+// An update that waits for the requisites' row another workstation holds: "Отмена" (Esc)
+// stops the wait, and the installation is as it was.
+TEST_F(SetupWizard, CancelsTheWaitForTheRequisites)
+{
+    const QString inst = base + QStringLiteral("/Установка");
+    LayOlderInstallation(inst, false, QStringLiteral("01.01.2010"));
+    const QString dbFile = inst + QStringLiteral("/data/river.fdb");
+    const QString before = Fingerprint(dbFile);
+    auto holder = ConnectFile(dbFile);
+    db::Query hold(*holder, holder->writeTransaction());
+    hold.setSql(QStringLiteral("update S_OFFIC set VER = VER"));
+    hold.execute();
+
+    Open();
+    form->Job.LockWaitSeconds = 600; // only the cancel ends this wait
+    TypeFolder(inst);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->bNext);
+    {
+        SetupDialogWatcher watcher(QList<QList<Qt::Key>> { { Qt::Key_Backtab, Qt::Key_Return } });
+        Key(Qt::Key_Return);
+        EXPECT_EQ(watcher.texts, QStringList { QStringLiteral("Продолжить обновление") });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->bCancel->isEnabled(); }, 60000))
+        << "\"Отмена\" never became usable during the wait";
+    EXPECT_TRUE(form->Busy());
+    EXPECT_TRUE(ProgressLines().contains(
+        QStringLiteral(" · Ожидание освобождения реквизитов организации ...")));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible()) << "the window closed while the update ran";
+    WaitForWork();
+    const QStringList lines = ProgressLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+        (QStringList { QStringLiteral(" · Обновление отменено."), QString(),
+            QStringLiteral(" · Не обновлено") }));
+    EXPECT_FALSE(form->bCancel->isEnabled());
+    EXPECT_TRUE(QDir(inst + QStringLiteral("/archive")).isEmpty());
+    EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the old program\n"));
+    holder->writeTransaction().commit();
+    EXPECT_EQ(Fingerprint(dbFile), before);
 }
 
 // The database server is made sure of once the window is up, on a worker thread: while a
