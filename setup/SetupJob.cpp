@@ -4,6 +4,7 @@
 #include "LocalDatabase.h"
 #include "ScriptClient.h"
 #include "db/DbError.h"
+#include "os/CrashPoint.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
 #include "service/qorArchive.h"
@@ -352,12 +353,18 @@ bool TSetupJob::UpdateProgram()
     if (!QFileInfo::exists(adminPwd))
         QFile(adminPwd).open(QIODevice::WriteOnly);
     Line(kDot + QStringLiteral("Готово"));
+    qor::os::CrashPoint("update.archived");
     Stage(QStringLiteral("Обновление программы ..."));
 
     Scripts = QDir(DistProgramDir() + QStringLiteral("/update"))
                   .entryList({ QStringLiteral("*.sql") }, QDir::Files, QDir::Name);
     const QDate dataDate = QDate::fromString(DataVersion, kDateFormat);
-    if (!ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd"))) || !ReplaceProgramFiles()) {
+    bool updated = ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd")));
+    if (updated) {
+        qor::os::CrashPoint("update.scripts");
+        updated = ReplaceProgramFiles();
+    }
+    if (!updated) {
         // The database goes back to the archived copy, through a temporary file and a rename.
         try {
             ReplaceDatabase(LocalDatabase(d, Password), d,
