@@ -14,19 +14,19 @@
 // RIVER_CAMPAIGN_SEED (default 27) fixes the random moments, RIVER_CAMPAIGN_KILLS (default 6)
 // their number per operation.
 
-#include "setup/SetupFixture.h"
 #include "cash/KnigaDbf.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "db/Query.h"
 #include "service/qorDbCopy.h"
 #include "service/qorRecovery.h"
+#include "setup/SetupFixture.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -61,14 +61,25 @@ struct ChildEnd
     qint64 ms = 0;
 };
 
+/// The environment of a driver: the server's password, and a runtime folder of its own, which Qt
+/// asks for.
+QProcessEnvironment DriverEnvironment()
+{
+    static const QTemporaryDir runtime(
+        QDir::tempPath() + QStringLiteral("/campaign-runtime-XXXXXX"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QOR_DB_PASSWORD"), serverPassword());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    return env;
+}
+
 /// Runs the driver with `args`; `killAfterMs` after it said it is ready (when not negative)
 /// kills its process group, so the tools it started go along, as they would with the machine.
 /// The limit ends it in any case.
 ChildEnd RunDriver(const QStringList& args, qint64 killAfterMs, const QString& crashAt = {})
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QOR_DB_PASSWORD"), serverPassword());
+    QProcessEnvironment env = DriverEnvironment();
     if (!crashAt.isEmpty())
         env.insert(QStringLiteral("RIVER_CRASH_AT"), crashAt);
     p.setProcessEnvironment(env);
@@ -127,7 +138,8 @@ std::map<QString, QString> Tree(const QString& root)
         const QFileInfo fi(it.next());
         QStringList parts = QDir(root).relativeFilePath(fi.filePath()).split(QLatin1Char('/'));
         if (parts.size() > 1 && parts[0] == QLatin1String("archive")
-            && parts[1].startsWith(QLatin1String("river_")) && parts[1].endsWith(QLatin1String("_upd")))
+            && parts[1].startsWith(QLatin1String("river_"))
+            && parts[1].endsWith(QLatin1String("_upd")))
             parts[1] = QStringLiteral("river_*_upd");
         tree[parts.join(QLatin1Char('/'))] = fi.isDir() ? QStringLiteral("/") : Sha(fi.filePath());
     }
@@ -139,8 +151,9 @@ QStringList Orders(const QString& file)
 {
     auto c = ConnectFile(file);
     return Texts(*c,
-        QStringLiteral("select OPER || ' ' || DOKU || ' ' || DATA || ' ' || SUMMA || ' ' || "
-                       "coalesce(KLIEN, '') || ' ' || coalesce(OSNOV, '') from RIVER order by NMR"));
+        QStringLiteral(
+            "select OPER || ' ' || DOKU || ' ' || DATA || ' ' || SUMMA || ' ' || "
+            "coalesce(KLIEN, '') || ' ' || coalesce(OSNOV, '') from RIVER order by NMR"));
 }
 
 /// The server's full validation of `file`, which nobody may be attached to: empty when it
@@ -208,6 +221,7 @@ struct State
 struct Figures
 {
     int kills = 0, intact = 0, online = 0, clean = 0;
+    int late = 0; ///< random moments that came after the operation had completed
     QStringList misses;
 };
 
@@ -223,8 +237,8 @@ class PrintFigures : public testing::Environment
 public:
     void TearDown() override
     {
-        std::printf("\n%-10s %6s %8s %8s %14s\n", "operation", "kills", "intact", "online",
-            "no leftovers");
+        std::printf(
+            "\n%-10s %6s %8s %8s %14s\n", "operation", "kills", "intact", "online", "no leftovers");
         for (const auto& [op, f] : Table())
             std::printf("%-10s %6d %5d/%-3d %5d/%-3d %10d/%-3d\n", op.c_str(), f.kills, f.intact,
                 f.kills, f.online, f.kills, f.clean, f.kills);
@@ -367,6 +381,8 @@ protected:
             // point without stopping there (aimed): no kill to count.
             if (!crashAt.isEmpty() || end.exitCode != 0)
                 miss(QStringLiteral("not killed; exit %1: %2").arg(end.exitCode).arg(end.output));
+            else
+                ++f.late;
             QDir(inst).removeRecursively();
             return;
         }
@@ -395,7 +411,8 @@ protected:
         try {
             auto c = ConnectFile(db);
             const QVariantList state = Column(*c,
-                QStringLiteral("select MON$SHUTDOWN_MODE * 10 + MON$BACKUP_STATE from MON$DATABASE"));
+                QStringLiteral(
+                    "select MON$SHUTDOWN_MODE * 10 + MON$BACKUP_STATE from MON$DATABASE"));
             online = state.size() == 1 && state[0].toInt() == 0;
             if (!online)
                 faults << QStringLiteral("shutdown*10+backup state %1").arg(state.value(0).toInt());
@@ -481,8 +498,8 @@ protected:
             // The update's copy carries its time in its name.
             QString file = inst + QLatin1Char('/') + path;
             if (path.contains(U("river_*_upd")))
-                for (const QString& copy : QDir(inst + U("/archive"))
-                                               .entryList({ U("river_*_upd") }, QDir::Dirs))
+                for (const QString& copy :
+                    QDir(inst + U("/archive")).entryList({ U("river_*_upd") }, QDir::Dirs))
                     file = inst + U("/archive/") + copy + U("/data/river.fdb");
             try {
                 if (Orders(file) != before.orders)
@@ -517,8 +534,9 @@ protected:
         for (const QString& point : op.crashPoints)
             KillOnce(op, -1, point);
         const Figures& f = Table()[op.name];
-        std::printf("%s: %d kills, intact %d/%d, online %d/%d, no leftovers %d/%d\n", op.name,
-            f.kills, f.intact, f.kills, f.online, f.kills, f.clean, f.kills);
+        std::printf("%s: %d kills, intact %d/%d, online %d/%d, no leftovers %d/%d; %d moments "
+                    "came after it had completed\n",
+            op.name, f.kills, f.intact, f.kills, f.online, f.kills, f.clean, f.kills, f.late);
         EXPECT_GT(f.kills, 0) << op.name << ": no kill landed within the operation";
     }
 
@@ -614,9 +632,7 @@ TEST_F(Campaign, TwoWorkstationsNeverShareANumber)
     std::vector<std::unique_ptr<QProcess>> stations;
     for (int i = 0; i < 2; ++i) {
         stations.push_back(std::make_unique<QProcess>());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QOR_DB_PASSWORD"), serverPassword());
-        stations.back()->setProcessEnvironment(env);
+        stations.back()->setProcessEnvironment(DriverEnvironment());
         stations.back()->setProcessChannelMode(QProcess::MergedChannels);
         stations.back()->start(QStringLiteral(CAMPAIGN_DRIVER), args);
     }
@@ -627,7 +643,8 @@ TEST_F(Campaign, TwoWorkstationsNeverShareANumber)
     auto c = ConnectFile(inst + U("/data/river.fdb"));
     const int saved = Scalar(*c, U("select count(*) from RIVER where OPER = 'd'")).toInt();
     const int twice = Scalar(*c,
-        U("select count(*) from (select 1 from RIVER group by OPER, extract(year from DATA), DOKU "
+        U("select count(*) from (select OPER from RIVER group by OPER, extract(year from DATA), "
+          "DOKU "
           "having count(*) > 1)"))
                           .toInt();
     std::printf("two workstations: %d receipts saved, %d numbers stored twice\n", saved, twice);

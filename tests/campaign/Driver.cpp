@@ -60,8 +60,10 @@ void SaveOrders(TQorDm& dm, int count)
         ds.field(QStringLiteral("KLIEN")).setValue(QStringLiteral("ABC"));
         ds.field(QStringLiteral("SCHET")).setValue(QStringLiteral("50.01"));
         ds.field(QStringLiteral("DATA")).setValue(today);
-        ds.field(QStringLiteral("DOKU")).setValue(ProposedNumber(dm.db, QStringLiteral("d"), today));
-        ds.field(QStringLiteral("SUMMA")).setValue(QVariant::fromValue(qor::Money::fromKopecks(10000)));
+        ds.field(QStringLiteral("DOKU"))
+            .setValue(ProposedNumber(dm.db, QStringLiteral("d"), today));
+        ds.field(QStringLiteral("SUMMA"))
+            .setValue(QVariant::fromValue(qor::Money::fromKopecks(10000)));
         ds.field(QStringLiteral("OSNOV")).setValue(QStringLiteral("Заказ %1").arg(i + 1));
         ds.field(QStringLiteral("STS")).setValue(0);
         ds.post();
@@ -83,7 +85,8 @@ void Export(TQorDm& dm)
 {
     TDm data(dm.db);
     OpenJournal(data);
-    cash::KnigaDbf(data.qRIVER, QDate::currentDate()).Save(dm.BufferDir + QStringLiteral("/kniga.dbf"));
+    cash::KnigaDbf(data.qRIVER, QDate::currentDate())
+        .Save(dm.BufferDir + QStringLiteral("/kniga.dbf"));
 }
 
 bool Update(const QString& dist, const QString& installation, const QString& desktop)
