@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
@@ -126,22 +127,31 @@ QString Sha(const QString& file)
     return QString::fromLatin1(h.result().toHex());
 }
 
-/// Every entry under `root`, hidden ones too, by relative path: a file with its checksum, a
-/// folder with "/". The archive copy of an update is named "river_*_upd", since each takes the
-/// time of its update into its name.
-std::map<QString, QString> Tree(const QString& root)
+/// An entry of an installation: its path and, for a file, its checksum ("/" for a folder).
+struct Entry
 {
-    std::map<QString, QString> tree;
+    QString path;
+    QString sha;
+};
+
+/// Every entry under `root`, hidden ones too, by relative path. In the names that the backup
+/// and archive folders hold, each run of digits reads "#": a copy made at another time is the
+/// same entry (the update's archive copy and any backup carry their time in their names).
+using Entries = std::map<QString, Entry>;
+Entries Tree(const QString& root)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    Entries tree;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo fi(it.next());
         QStringList parts = QDir(root).relativeFilePath(fi.filePath()).split(QLatin1Char('/'));
-        if (parts.size() > 1 && parts[0] == QLatin1String("archive")
-            && parts[1].startsWith(QLatin1String("river_"))
-            && parts[1].endsWith(QLatin1String("_upd")))
-            parts[1] = QStringLiteral("river_*_upd");
-        tree[parts.join(QLatin1Char('/'))] = fi.isDir() ? QStringLiteral("/") : Sha(fi.filePath());
+        if (parts.size() > 1
+            && (parts[0] == QLatin1String("archive") || parts[0] == QLatin1String("backup")))
+            parts[1].replace(digits, QStringLiteral("#"));
+        tree[parts.join(QLatin1Char('/'))]
+            = { fi.filePath(), fi.isDir() ? QStringLiteral("/") : Sha(fi.filePath()) };
     }
     return tree;
 }
@@ -214,7 +224,7 @@ struct Operation
 struct State
 {
     QStringList orders;
-    std::map<QString, QString> tree;
+    Entries tree;
     QString fingerprint; ///< of the database: its tables, procedures, version
 };
 
@@ -358,7 +368,7 @@ protected:
         ASSERT_TRUE(end.finished && !end.killed && end.exitCode == 0)
             << op.name << ": " << end.output.toStdString();
         after = Read(inst, true);
-        ASSERT_NE(after.tree, before.tree) << op.name << " changed nothing";
+        ASSERT_NE(Checksums(after.tree), Checksums(before.tree)) << op.name << " changed nothing";
         duration = end.ms;
         QDir(inst).removeRecursively();
     }
@@ -432,8 +442,8 @@ protected:
                             + fp.simplified();
             }
         }
-        const std::map<QString, QString> tree = Tree(inst);
-        CheckWhole(inst, tree, faults);
+        const Entries tree = Tree(inst);
+        CheckWhole(tree, faults);
         const QStringList left = Leftovers(tree);
 
         if (online)
@@ -462,32 +472,39 @@ protected:
             faults << QStringLiteral("orders neither old nor new (%1 of them)").arg(orders.size());
     }
 
+    static QStringList Checksums(const Entries& tree)
+    {
+        QStringList all;
+        for (const auto& [path, entry] : tree)
+            all << path + QLatin1Char(' ') + entry.sha;
+        return all;
+    }
+
     /// Every earlier file of the backup folder, kniga.dbf and the earlier archive copy is
     /// whole: in place, or (a backup) moved into an archive copy, or (kniga.dbf) the completed
     /// export's. A new backup or archive copy that is there holds the data as they were.
-    void CheckWhole(
-        const QString& inst, const std::map<QString, QString>& tree, QStringList& faults) const
+    void CheckWhole(const Entries& tree, QStringList& faults) const
     {
         const auto has = [&](const QString& path, const QString& sha) {
             const auto it = tree.find(path);
-            return it != tree.end() && it->second == sha;
+            return it != tree.end() && it->second.sha == sha;
         };
-        for (const auto& [path, sha] : before.tree) {
-            const QString name = path.section(QLatin1Char('/'), -1);
-            bool whole = has(path, sha);
+        for (const auto& [path, entry] : before.tree) {
+            const QString name = QFileInfo(entry.path).fileName();
+            bool whole = has(path, entry.sha);
             if (path.startsWith(U("backup/")))
-                for (const auto& [p, s] : tree)
+                for (const auto& [p, e] : tree)
                     whole = whole
-                        || (p.startsWith(U("archive/")) && p.endsWith(U("/backup/") + name)
-                            && s == sha);
+                        || (p.startsWith(U("archive/")) && e.path.endsWith(U("/backup/") + name)
+                            && e.sha == entry.sha);
             else if (path == U("buffer/kniga.dbf"))
-                whole = whole || has(path, after.tree.at(path));
+                whole = whole || has(path, after.tree.at(path).sha);
             else if (!path.startsWith(U("archive/")))
                 continue;
             if (!whole)
                 faults << path + QStringLiteral(" is not whole");
         }
-        for (const auto& [path, sha] : tree) {
+        for (const auto& [path, entry] : tree) {
             if (before.tree.count(path))
                 continue;
             const bool newBackup = path.startsWith(U("backup/")) && path.endsWith(U(".fdb"));
@@ -495,14 +512,8 @@ protected:
                 && path.endsWith(U("/data/river.fdb")) && path.count(QLatin1Char('/')) == 3;
             if (!newBackup && !archivedData)
                 continue;
-            // The update's copy carries its time in its name.
-            QString file = inst + QLatin1Char('/') + path;
-            if (path.contains(U("river_*_upd")))
-                for (const QString& copy :
-                    QDir(inst + U("/archive")).entryList({ U("river_*_upd") }, QDir::Dirs))
-                    file = inst + U("/archive/") + copy + U("/data/river.fdb");
             try {
-                if (Orders(file) != before.orders)
+                if (Orders(entry.path) != before.orders)
                     faults << path + QStringLiteral(" holds other orders");
             } catch (const std::exception& e) {
                 faults << path + QStringLiteral(" does not open: ") + QString::fromUtf8(e.what());
@@ -511,10 +522,10 @@ protected:
     }
 
     /// What is on disk that neither the installation before nor the completed operation has.
-    QStringList Leftovers(const std::map<QString, QString>& tree) const
+    QStringList Leftovers(const Entries& tree) const
     {
         QStringList left;
-        for (const auto& [path, sha] : tree)
+        for (const auto& [path, entry] : tree)
             if (!before.tree.count(path) && !after.tree.count(path))
                 left << path;
         return left;
