@@ -232,7 +232,6 @@ struct Figures
 {
     int kills = 0, intact = 0, online = 0, clean = 0;
     int late = 0; ///< random moments that came after the operation had completed
-    QStringList misses;
 };
 
 std::map<std::string, Figures>& Table()
@@ -382,7 +381,6 @@ protected:
         const ChildEnd end = RunDriver(op.args(inst), crashAt.isEmpty() ? afterMs : -1, crashAt);
         Figures& f = Table()[op.name];
         const auto miss = [&](const QString& text) {
-            f.misses << what + QStringLiteral(": ") + text;
             ADD_FAILURE() << op.name << " killed " << what.toStdString() << ": "
                           << text.toStdString();
         };
