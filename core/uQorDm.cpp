@@ -4,8 +4,10 @@
 #include "db/DisplayFormat.h"
 #include "os/IniFile.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/qorForms.h"
 #include "qorlib/qorFuncs.h"
 #include "report/Expression.h"
+#include "service/qorRecovery.h"
 #include "uDm.h"
 
 #include <QDir>
@@ -118,6 +120,10 @@ QString TQorDm::StartErrorMessage(const std::exception& e)
 
 void TQorDm::ShowStartResult() const
 {
+    if (!RecoveryNotice.isEmpty()) {
+        RestoreCursor();
+        ShowInfo(QString(), RecoveryNotice, QString(), nullptr);
+    }
     if (StartResult.Message.isEmpty())
         return;
     RestoreCursor();
@@ -174,6 +180,8 @@ TStartResult TQorDm::DataModuleCreate()
     params.dialect = 3;
     db.setParams(params);
     try {
+        // Before the connection: a database our restore left shut down would refuse it.
+        RecoveryNotice = RecoverInterruptedWork(params, DBPath, Folders());
         db.open();
     } catch (const std::exception& e) {
         return Refusal(e);
@@ -299,6 +307,13 @@ TInstallationFolders TQorDm::Folders() const
 QString TQorDm::FolderConflict() const
 {
     return ::FolderConflict(Folders());
+}
+
+void TQorDm::RecoverBeforeOperation(QWidget* control)
+{
+    const QString notice = RecoverInterruptedWork(db.params(), DBPath, Folders());
+    if (!notice.isEmpty())
+        ShowInfo(QString(), notice, QString(), control);
 }
 
 QVariant NewId(qor::db::Database& db)

@@ -29,10 +29,11 @@ QVariant NewId(qor::db::Database& db);
 class TDm;
 
 /// The data module of the connection: it sets the process-wide formats, reads river.ini,
-/// refuses folders that overlap (FolderConflict of service), opens the one connection to the
-/// cash database and refuses a database of another program or version. `Ready` tells whether the
-/// rest of the program may come up; when not, `StartResult` says why, for the program's entry to
-/// show (ShowStartResult). While it lives, exceptions nobody caught come to aeMainException and
+/// refuses folders that overlap (FolderConflict of service), finishes or undoes what an operation
+/// of ours that was killed left (RecoverInterruptedWork of service), opens the one connection to
+/// the cash database and refuses a database of another program or version. `Ready` tells whether
+/// the rest of the program may come up; when not, `StartResult` says why, for the program's entry
+/// to show (ShowStartResult). While it lives, exceptions nobody caught come to aeMainException and
 /// logged exceptions go to its error log. It also holds the shared one-off components `q` (select),
 /// `sp` (stored procedure) and `sql` (statement): each user closes them before and after use.
 class TQorDm : public QObject
@@ -45,6 +46,9 @@ public:
 
     bool Ready = false;
     TStartResult StartResult;
+    /// What the start found and did about an operation of ours that was killed
+    /// (RecoverInterruptedWork of service), for the user; empty when nothing was found.
+    QString RecoveryNotice;
     const QString ProgCode = QStringLiteral("river");
     const QString ProgVer = QStringLiteral("27.09.2011");
     QString ProgramDir;
@@ -82,8 +86,9 @@ public:
     /// The application title, also the title of error log blocks.
     static QString AppTitle();
 
-    /// Shows why the start-up stopped (nothing when it stopped silently): the error dialog,
-    /// and the log block when the error is one that is logged.
+    /// Shows what the start-up recovered (RecoveryNotice), then why it stopped (nothing when it
+    /// did not or stopped silently): the error dialog, and the log block when the error is one
+    /// that is logged.
     void ShowStartResult() const;
 
     /// A new record number from the generator ENTITY_ID; each call takes one value. It runs
@@ -100,6 +105,10 @@ public:
     /// Why the folders may not be written (the rule FolderConflict); empty when they may.
     /// Each operation that writes or clears them asks first, and stops with the message.
     QString FolderConflict() const;
+    /// Finishes or undoes what an operation of ours that was killed left (RecoverInterruptedWork
+    /// of service), before each service operation, and tells the user over `control` what
+    /// was done. Its error is raised.
+    void RecoverBeforeOperation(QWidget* control);
 
     /// Closes every dataset of the program and the connection, so that the database file
     /// can be copied or replaced. Reconnect opens the connection again with the same

@@ -61,10 +61,9 @@ int main(int argc, char** argv)
     // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
     // ours they end the program through its normal teardown, which closes the connection.
     qor::os::ExitOnStopSignals();
-    if (!dm->Ready) {
-        dm->ShowStartResult();
+    dm->ShowStartResult();
+    if (!dm->Ready)
         return 1; // no window of the program is created
-    }
     TDm data(dm->db);
     dm->SetDataModule(&data);
     TMainForm mainForm(dm.get(), &data);

@@ -90,9 +90,10 @@ bool TProgramArchive::Fail(const QString& message, bool reported)
 
 bool TProgramArchive::CopyFile(const QString& source, const QString& target)
 {
-    if (CopyFileTo(source, target))
+    QString cause;
+    if (CopyFileTo(source, target, {}, &cause))
         return true;
-    return Fail(CopyErrorMessage(source), false);
+    return Fail(CopyErrorMessage(source, cause), false);
 }
 
 bool TProgramArchive::Make()
@@ -107,7 +108,8 @@ bool TProgramArchive::Make()
             false);
     // Hidden while it is built: no list offers a copy that is not whole. The folder is new,
     // made for this run, so that removing an unfinished copy removes this run's copies and
-    // nothing else (the remains of a run that was killed stay, hidden).
+    // nothing else (the remains of a run that was killed stay, hidden, until
+    // RecoverInterruptedWork removes them).
     const QString hidden = ArchiveDir + QStringLiteral("/.") + Name + QLatin1String(kCopySuffix);
     if (QString archiveDir = ArchiveDir; !ForceDir(archiveDir))
         return Fail(
@@ -118,6 +120,8 @@ bool TProgramArchive::Make()
             QStringLiteral("Невозможно создать каталог '") + hidden + QLatin1Char('\''), false);
     made.setAutoRemove(false);
     const QString temp = made.path();
+    // Held while built: the start of river on another workstation leaves it alone.
+    const TInUse building(temp);
     // A temporary folder is its owner's alone; the copy is an ordinary folder.
     QFile::setPermissions(temp,
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup

@@ -3,11 +3,17 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "os/CrashPoint.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,34 +28,18 @@ void Exec(qor::db::Database& db, const QString& sql)
     q.execute();
 }
 
-bool BackupLocked(qor::db::Database& db)
+QString Quoted(const QString& text)
 {
-    qor::db::Query q(db, db.readTransaction());
-    q.setSql(QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE"));
-    q.open();
-    q.next();
-    const bool locked = q.value(0).toInt() != 0;
-    q.close();
-    db.readTransaction().commit(); // monitoring tables are a snapshot per transaction
-    return locked;
+    return QStringLiteral("«") + text + QStringLiteral("»");
 }
 
-// Runs a Firebird command line tool; the password travels in the environment, never on the
-// command line. Throws with the tool's own output when it fails.
+// Throws with the tool's own output when it fails.
 void RunTool(const QString& tool, const QStringList& args, const qor::db::ConnectParams& params)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), params.user);
-    env.insert(QStringLiteral("ISC_PASSWORD"), params.password);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(tool, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
-        throw qor::db::Error(QStringLiteral("Ошибка программы ") + tool + QStringLiteral(": ")
-            + (output.isEmpty() ? p.errorString() : output));
-    }
+    QString output;
+    if (RunFirebirdTool(tool, args, params, output) != 0)
+        throw qor::db::Error(
+            QStringLiteral("Ошибка программы ") + tool + QStringLiteral(": ") + output);
 }
 
 // The server runs as its own user: the file gets the owner and group of `like` where we may
@@ -71,11 +61,49 @@ void ShareLike(const QString& file, const QString& like)
 void Rename(const QString& from, const QString& to)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw qor::db::Error(QStringLiteral("Не удалось переименовать файл ") + from);
+        throw qor::db::Error(QStringLiteral("Не удалось переименовать файл ") + from
+            + QStringLiteral(": ") + FileErrorCause(errno));
 }
 
-// `dbFile` on the server that `params` reaches ("host[/port]:path"), its port too; the
-// server on this machine when they name none.
+// A hidden file beside `dbFile`: "<folder>/.<name><suffix>".
+QString Beside(const QString& dbFile, const char* suffix)
+{
+    const QFileInfo info(dbFile);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+}
+
+QString BusyMessage()
+{
+    return QStringLiteral("Копию базы данных сейчас делает другое рабочее место. "
+                          "Повторите позже.");
+}
+
+// Reads every row of `sql` (and so every page of the rows), or just prepares it when it needs
+// input. Throws when the server cannot.
+void ReadAll(qor::db::Database& db, const QString& sql, bool prepareOnly)
+{
+    qor::db::Query q(db, db.readTransaction());
+    q.setParamCheck(false);
+    q.setSql(sql);
+    if (prepareOnly) {
+        q.columns();
+        return;
+    }
+    q.open();
+    while (q.next()) {
+        for (int i = 0; i < int(q.columns().size()); ++i)
+            q.value(i);
+    }
+    q.close();
+}
+
+QString Name(const QVariant& v)
+{
+    return v.toString().trimmed();
+}
+
+} // namespace
+
 QString OnServerOf(const qor::db::ConnectParams& params, const QString& dbFile)
 {
     const qsizetype colon = params.databaseName.indexOf(QLatin1Char(':'));
@@ -83,30 +111,88 @@ QString OnServerOf(const qor::db::ConnectParams& params, const QString& dbFile)
     return host + QLatin1Char(':') + dbFile;
 }
 
-} // namespace
+int RunFirebirdTool(const QString& tool, const QStringList& args,
+    const qor::db::ConnectParams& params, QString& output)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), params.user);
+    env.insert(QStringLiteral("ISC_PASSWORD"), params.password);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, args);
+    const bool ended = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit;
+    output = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (!ended) {
+        if (output.isEmpty())
+            output = p.errorString();
+        return -1;
+    }
+    return p.exitCode();
+}
+
+QString BackupLockFile(const QString& dbFile)
+{
+    return Beside(dbFile, ".lock");
+}
+
+QString RestoreMarkerFile(const QString& dbFile)
+{
+    return Beside(dbFile, ".restore");
+}
+
+QString RestoreCopyFile(const QString& dbFile)
+{
+    return dbFile + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
+}
+
+bool BackupLocked(qor::db::Database& db)
+{
+    qor::db::Query q(db, db.readTransaction());
+    q.setSql(QStringLiteral("select MON$BACKUP_STATE from MON$DATABASE"));
+    q.open();
+    q.next();
+    const bool locked = q.value(0).toInt() != 0;
+    q.close();
+    db.readTransaction().commit(); // monitoring tables are a snapshot per transaction
+    return locked;
+}
 
 void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QString& target,
-    const TCopyProgress& progress)
+    const TCopyProgress& progress, const char* lockedPoint)
 {
+    // Where the lock file cannot be made (the database on another computer) nobody's copy
+    // can be told from a killed one: a lock found is left alone.
+    const TInUse copying(BackupLockFile(dbFile), true);
+    if (copying.HeldElsewhere())
+        throw qor::db::Error(BusyMessage());
+    if (BackupLocked(db)) {
+        if (!copying.Held())
+            throw qor::db::Error(BusyMessage());
+        // Left by a copy that was killed: ending it merges what was written meanwhile.
+        Exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));
+    }
     // Not yet fixed up: still under a name that no list offers.
     const QString temp = target + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
-    // A copy that was killed half-way left the database locked; the lock is ended first,
-    // which merges what was written meanwhile.
-    if (BackupLocked(db))
-        Exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));
     Exec(db, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+    qor::os::CrashPoint(lockedPoint);
+    QString cause;
     bool copied = false;
     try {
-        copied = CopyFileTo(dbFile, temp, progress);
+        copied = CopyFileTo(dbFile, temp, progress, &cause);
     } catch (...) {
         Exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));
         QFile::remove(temp);
         throw;
     }
+    qor::os::CrashPoint("backup.copied");
     Exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));
+    const TInUse fixing(temp);
     try {
         if (!copied)
-            throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + dbFile);
+            throw qor::db::Error(QStringLiteral("Ошибка при копировании файла базы данных ")
+                + Quoted(dbFile) + QStringLiteral(" в ") + Quoted(target) + QStringLiteral(": ")
+                + cause + QLatin1Char('.'));
         RunTool(QStringLiteral("nbackup"), { QStringLiteral("-F"), temp }, db.params());
         ShareLike(temp, dbFile);
         Rename(temp, target);
@@ -130,36 +216,166 @@ int OtherAttachments(qor::db::Database& db)
     return n;
 }
 
-void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile,
-    const QString& source, const TCopyProgress& progress)
+QString DatabaseFileFault(
+    const qor::db::ConnectParams& params, const QString& file, const QString& shownName)
 {
-    // The long copy comes first, while the database still works: a copy that fails or is
-    // killed leaves only a temporary file that nothing lists.
-    const QString temp = dbFile + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
-    if (!CopyFileTo(source, temp, progress)) {
-        QFile::remove(temp);
-        throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + source);
-    }
-    ShareLike(temp, dbFile);
-    const QString server = OnServerOf(params, dbFile);
-    // "-attach 0": the shutdown is cancelled, not forced, when anybody is still attached.
+    const QString broken
+        = QStringLiteral("Файл ") + Quoted(shownName) + QStringLiteral(" поврежден");
+    qor::db::ConnectParams p = params;
+    p.databaseName = OnServerOf(params, file);
+    qor::db::Database db;
+    db.setParams(p);
     try {
-        RunTool(QStringLiteral("gfix"),
+        db.open();
+    } catch (const qor::db::Error&) {
+        return broken + QStringLiteral(" или не является базой данных.");
+    }
+    // Read-only (-n): the file is looked at, not mended. Any line of output is a fault found.
+    QString output;
+    if (RunFirebirdTool(QStringLiteral("gfix"),
+            { QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"), p.databaseName },
+            p, output)
+            != 0
+        || !output.isEmpty())
+        return broken + QStringLiteral(": проверка нашла ошибки в структуре базы данных.");
+    QString reading;
+    try {
+        reading = QStringLiteral("список таблиц");
+        QStringList relations;
+        {
+            qor::db::Query q(db, db.readTransaction());
+            q.setSql(QStringLiteral("select RDB$RELATION_NAME from RDB$RELATIONS "
+                                    "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"));
+            q.open();
+            while (q.next())
+                relations << Name(q.value(0));
+        }
+        for (const QString& r : relations) {
+            reading = QStringLiteral("таблица ") + r;
+            ReadAll(db, QStringLiteral("select * from \"%1\"").arg(r), false);
+        }
+        reading = QStringLiteral("список процедур");
+        QList<QPair<QString, bool>> procedures; // name, selectable
+        QHash<QString, int> inputs;
+        {
+            qor::db::Query q(db, db.readTransaction());
+            q.setSql(QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_TYPE, "
+                                    "(select count(*) from RDB$PROCEDURE_PARAMETERS pp where "
+                                    "pp.RDB$PROCEDURE_NAME = p.RDB$PROCEDURE_NAME and "
+                                    "pp.RDB$PARAMETER_TYPE = 0 and pp.RDB$PACKAGE_NAME is null) "
+                                    "from RDB$PROCEDURES p where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                                    "and RDB$PACKAGE_NAME is null order by 1"));
+            q.open();
+            while (q.next()) {
+                procedures.append({ Name(q.value(0)), q.value(1).toInt() == 1 });
+                inputs.insert(Name(q.value(0)), q.value(2).toInt());
+            }
+        }
+        for (const auto& [proc, selectable] : procedures) {
+            reading = QStringLiteral("процедура ") + proc;
+            const int n = inputs.value(proc);
+            QStringList marks;
+            for (int i = 0; i < n; ++i)
+                marks << QStringLiteral("?");
+            const QString call = QStringLiteral("\"%1\"").arg(proc)
+                + (n > 0 ? QStringLiteral("(") + marks.join(QLatin1Char(',')) + QLatin1Char(')')
+                         : QString());
+            if (selectable)
+                ReadAll(db, QStringLiteral("select * from ") + call, n > 0);
+            else
+                ReadAll(db, QStringLiteral("execute procedure ") + call, true);
+        }
+        db.readTransaction().rollback();
+        db.close();
+    } catch (const qor::db::Error&) {
+        return broken + QStringLiteral(": не читается ") + reading + QLatin1Char('.');
+    }
+    return {};
+}
+
+ERefusedSource::ERefusedSource(const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{ }
+
+void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile,
+    const QString& source, const TCopyProgress& progress, const QString& keepAs,
+    const TCheckDatabaseFile& check)
+{
+    const QString shownName = QFileInfo(source).fileName();
+    // The long copy and the checks come first, while the database still works: a copy that
+    // fails or is killed leaves only a temporary file that nothing lists.
+    const QString temp = RestoreCopyFile(dbFile);
+    QString cause;
+    if (!CopyFileTo(source, temp, progress, &cause))
+        throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + Quoted(source)
+            + QStringLiteral(": ") + cause + QLatin1Char('.'));
+    const TInUse replacing(temp);
+    auto dropTemp = qScopeGuard([&temp] { QFile::remove(temp); });
+    ShareLike(temp, dbFile);
+    if (QString fault = DatabaseFileFault(params, temp, shownName); !fault.isEmpty())
+        throw ERefusedSource(fault);
+    if (check)
+        if (QString refused = check(temp); !refused.isEmpty())
+            throw ERefusedSource(refused);
+
+    const QString server = OnServerOf(params, dbFile);
+    {
+        qor::db::ConnectParams p = params;
+        p.databaseName = server;
+        qor::db::Database current;
+        current.setParams(p);
+        try {
+            current.open();
+        } catch (const qor::db::DbError& e) {
+            if (e.hasCode(qor::db::gds::shutdown))
+                throw qor::db::Error(
+                    QStringLiteral("База данных закрыта для работы (переведена в "
+                                   "однопользовательский режим). Восстановление невозможно."));
+            throw;
+        }
+        if (BackupLocked(current))
+            throw qor::db::Error(BusyMessage());
+        if (const int others = OtherAttachments(current); others > 0)
+            throw qor::db::Error(
+                QStringLiteral("База данных используется другими пользователями (%1).")
+                    .arg(others));
+        if (!keepAs.isEmpty())
+            CopyLiveDatabase(current, dbFile, keepAs, progress);
+        current.close();
+    }
+    qor::os::CrashPoint("restore.checked");
+
+    // From the marker on, a kill is finished or undone by RecoverInterruptedWork: while the
+    // checked copy is there the old data stands, once it is renamed the new data does.
+    const QString marker = RestoreMarkerFile(dbFile);
+    {
+        QFile m(marker);
+        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) || m.write(source.toUtf8()) < 0
+            || !m.flush() || ::fsync(m.handle()) != 0)
+            throw qor::db::Error(QStringLiteral("Невозможно записать файл ") + Quoted(marker)
+                + QStringLiteral(": ") + FileErrorCause(errno) + QLatin1Char('.'));
+    }
+    const TInUse restoring(marker);
+    // Declared after the copy's guard, so removed before it: a kill in between leaves a copy
+    // with no marker, an ordinary leftover.
+    auto dropMarker = qScopeGuard([&marker] { QFile::remove(marker); });
+    // "-attach 0": the shutdown is cancelled, not forced, when anybody is still attached.
+    QString output;
+    if (RunFirebirdTool(QStringLiteral("gfix"),
             { QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-attach"),
                 QStringLiteral("0"), server },
-            params);
-    } catch (const qor::db::Error& e) {
-        QFile::remove(temp);
-        throw qor::db::Error(
-            QStringLiteral("База данных используется другими пользователями. ") + e.message());
-    }
-    // Shut down, the server has closed the file; the copy is online, so the database is
-    // back in use the moment the rename is done.
+            params, output)
+        != 0)
+        throw qor::db::Error(QStringLiteral(
+            "База данных используется другими пользователями. Восстановление невозможно."));
+    qor::os::CrashPoint("restore.shutdown");
     try {
         Rename(temp, dbFile);
     } catch (...) {
-        QFile::remove(temp);
         RunTool(QStringLiteral("gfix"), { QStringLiteral("-online"), server }, params);
         throw;
     }
+    dropTemp.dismiss();
+    qor::os::CrashPoint("restore.renamed");
 }

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +49,14 @@ qint64 CopyChunk(QFile& in, QFile& out, bool& kernelCopy)
     const qint64 n = ::read(in.handle(), buffer.data(), buffer.size());
     if (n <= 0)
         return n;
-    return ::write(out.handle(), buffer.constData(), size_t(n)) == n ? n : -1;
+    // A short write is followed by one that says why (a full disk) or writes the rest.
+    for (qint64 written = 0; written < n;) {
+        const ssize_t w = ::write(out.handle(), buffer.constData() + written, size_t(n - written));
+        if (w < 0)
+            return -1;
+        written += w;
+    }
+    return n;
 }
 
 } // namespace
@@ -58,6 +69,33 @@ void SetFileErrorReporter(TFileErrorReporter reporter)
 void ReportFileError(const QString& message)
 {
     Report(message);
+}
+
+struct TKeptFileErrors::Kept
+{
+    QMutex mutex;
+    QStringList messages;
+};
+
+TKeptFileErrors::TKeptFileErrors()
+    : m_kept(std::make_shared<Kept>())
+    , m_saved(Reporter())
+{
+    Reporter() = [kept = m_kept](const QString& message) {
+        const QMutexLocker lock(&kept->mutex);
+        kept->messages << message;
+    };
+}
+
+TKeptFileErrors::~TKeptFileErrors()
+{
+    Reporter() = std::move(m_saved);
+}
+
+QStringList TKeptFileErrors::Messages() const
+{
+    const QMutexLocker lock(&m_kept->mutex);
+    return m_kept->messages;
 }
 
 void ListSubdirs(const QString& folder, QStringList& list, int index)
@@ -96,16 +134,24 @@ bool ForceDir(QString& path)
     return false;
 }
 
-bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress)
+bool CopyFileTo(
+    const QString& source, const QString& target, const TCopyProgress& progress, QString* cause)
 {
+    const auto failed = [cause](int error) {
+        if (cause)
+            *cause = FileErrorCause(error);
+        return false;
+    };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return failed(errno);
     // The suffix keeps an unfinished copy out of every listing.
     const QString temp = target + QLatin1String(kCopySuffix);
     QFile out(temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return failed(errno);
+    // Held while written: the remains of a copy that was killed are told from a running one.
+    ::flock(out.handle(), LOCK_EX | LOCK_NB);
     // Also when the progress callback raises (a cancelled copy): no half copy stays behind.
     auto dropTemp = qScopeGuard([&out] {
         out.close();
@@ -113,35 +159,66 @@ bool CopyFileTo(const QString& source, const QString& target, const TCopyProgres
     });
     const qint64 total = in.size();
     qint64 done = 0;
-    bool ok = true;
     bool kernelCopy = true;
-    while (ok) {
+    for (;;) {
         const qint64 n = CopyChunk(in, out, kernelCopy);
-        if (n <= 0) {
-            ok = n == 0;
+        if (n < 0)
+            return failed(errno);
+        if (n == 0)
             break;
-        }
         done += n;
         if (progress)
             progress(done, total);
     }
-    ok = ok && ::fsync(out.handle()) == 0;
+    if (::fsync(out.handle()) != 0)
+        return failed(errno);
     out.close();
-    if (ok) {
-        out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);
-        // rename(2) replaces the target in one step: it is either the old file or the whole copy.
-        ok = ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
-            == 0;
-    }
-    if (ok)
-        dropTemp.dismiss();
-    return ok;
+    out.setPermissions(in.permissions() | QFile::WriteOwner | QFile::ReadOwner);
+    // rename(2) replaces the target in one step: it is either the old file or the whole copy.
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return failed(errno);
+    dropTemp.dismiss();
+    return true;
 }
 
-QString CopyErrorMessage(const QString& file)
+QString CopyErrorMessage(const QString& file, const QString& cause)
 {
-    return QStringLiteral("Ошибка при копировании файла ") + QFileInfo(file).fileName()
-        + QLatin1Char('.');
+    QString message = QStringLiteral("Ошибка при копировании файла ") + QFileInfo(file).fileName();
+    if (!cause.isEmpty())
+        message += QStringLiteral(": ") + cause;
+    return message + QLatin1Char('.');
+}
+
+QString FileErrorCause(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("нет места на диске");
+    case EFBIG:
+        return QStringLiteral("превышен допустимый размер файла");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case EROFS:
+        return QStringLiteral("диск защищён от записи");
+    case ENOENT:
+        return QStringLiteral("файл или каталог не найден");
+    case ENOTDIR:
+        return QStringLiteral("в пути указан файл, а не каталог");
+    case EIO:
+        return QStringLiteral("ошибка чтения или записи диска");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя файла");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("открыто слишком много файлов");
+    default:
+        // No Russian text of our own: the system's, with its number for the log.
+        return QStringLiteral("ошибка %1 (%2)")
+            .arg(errorNumber)
+            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
 }
 
 bool CopyDir(const QString& source, const QString& target)
@@ -157,8 +234,9 @@ bool CopyDir(const QString& source, const QString& target)
         QStringList files;
         ListFiles(Joined(from, QString()), files);
         for (const QString& name : files) {
-            if (!CopyFileTo(Joined(from, name), Joined(to, name))) {
-                Report(CopyErrorMessage(name));
+            QString cause;
+            if (!CopyFileTo(Joined(from, name), Joined(to, name), {}, &cause)) {
+                Report(CopyErrorMessage(name, cause));
                 result = false;
             }
         }
@@ -199,4 +277,31 @@ bool ClearDir(const QString& folder, bool removeFolders)
 bool DeleteDir(const QString& folder)
 {
     return ClearDir(folder, true);
+}
+
+TInUse::TInUse(const QString& path, bool create)
+{
+    const int flags = O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0);
+    m_fd = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        m_elsewhere = errno == EWOULDBLOCK;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+TInUse::~TInUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // drops the lock
+}
+
+bool RemoveLeftover(const QString& path)
+{
+    // Held while removed: an operation that begins meanwhile makes files of its own.
+    const TInUse unused(path);
+    if (!unused.Held())
+        return false;
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() ? DeleteDir(path) : QFile::remove(path);
 }

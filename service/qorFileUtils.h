@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 /// File and folder routines shared by river and setup. They report ordinary file errors
 /// through the reporter the program sets (its own error dialog) and return success; they
@@ -14,6 +15,24 @@ using TFileErrorReporter = std::function<void(const QString& message)>;
 void SetFileErrorReporter(TFileErrorReporter reporter);
 /// Sends `message` to the reporter, as the routines do with theirs.
 void ReportFileError(const QString& message);
+
+/// While it lives, the messages of the file routines are kept, from any thread, rather than
+/// reported: for work behind a progress window, whose messages are shown once it closed.
+/// The reporter set before comes back with its end.
+class TKeptFileErrors
+{
+public:
+    TKeptFileErrors();
+    ~TKeptFileErrors();
+    TKeptFileErrors(const TKeptFileErrors&) = delete;
+    TKeptFileErrors& operator=(const TKeptFileErrors&) = delete;
+    QStringList Messages() const;
+
+private:
+    struct Kept;
+    std::shared_ptr<Kept> m_kept;
+    TFileErrorReporter m_saved;
+};
 
 /// Told the bytes copied so far and the whole size during a long copy, in the copying thread.
 /// It may raise to stop the copy (a cancel): the copy then removes its temporary file and
@@ -32,11 +51,18 @@ void ListFiles(const QString& pattern, QStringList& list);
 bool ForceDir(QString& path);
 /// Copies `source` over `target` through a temporary file beside the target that is renamed
 /// only when complete, so an interrupted copy never leaves a half target. The copy is
-/// writable by its owner and keeps the source's other permission bits.
-bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {});
+/// writable by its owner and keeps the source's other permission bits. The temporary file is
+/// held (TInUse) while it is written. On failure `cause`, when given, gets why
+/// (FileErrorCause).
+bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {},
+    QString* cause = nullptr);
 /// The message for the user about a file that could not be copied:
-/// "Ошибка при копировании файла <its name>.".
-QString CopyErrorMessage(const QString& file);
+/// "Ошибка при копировании файла <its name>." or, with the cause,
+/// "Ошибка при копировании файла <its name>: <cause>.".
+QString CopyErrorMessage(const QString& file, const QString& cause = {});
+/// Why a file operation failed, for the user, from the error number it set: «нет места на
+/// диске», «нет прав доступа», «диск защищён от записи», ...
+QString FileErrorCause(int errorNumber);
 /// Copies the tree of `source` into `target`, empty folders included, hidden folders left
 /// out; a file that fails is reported ("Ошибка при копировании файла <name>.") and the copy
 /// goes on. False when `target` is empty or any file failed.
@@ -49,3 +75,28 @@ bool DeleteDir(const QString& folder);
 
 /// The suffix of the temporary file of a copy in progress; such files are never listed.
 inline constexpr const char* kCopySuffix = ".part";
+
+/// Marks a file or folder as used by a running operation while the object lives: an advisory
+/// lock (flock) that the system drops when the process ends, however it ends, so that another
+/// process can tell the remains of an operation that was killed from the files of one that
+/// runs. Only one holder at a time: Held() is false when another process holds it already
+/// (HeldElsewhere()) or `path` cannot be opened. With `create` a missing file is made (an
+/// empty lock file).
+class TInUse
+{
+public:
+    explicit TInUse(const QString& path, bool create = false);
+    ~TInUse();
+    TInUse(const TInUse&) = delete;
+    TInUse& operator=(const TInUse&) = delete;
+    bool Held() const { return m_fd >= 0; }
+    bool HeldElsewhere() const { return m_elsewhere; }
+
+private:
+    int m_fd = -1;
+    bool m_elsewhere = false;
+};
+
+/// Removes the file or folder tree `path` that an operation left when it was killed, unless a
+/// running operation holds it (TInUse). True when it was removed.
+bool RemoveLeftover(const QString& path);

@@ -10,7 +10,7 @@ struct ConnectParams;
 
 /// Finishes or undoes what an operation of ours left when it was killed (a power cut, kill -9),
 /// before anything else touches the database: at the start of river and before each service
-/// operation. No connection of ours to the database may be open. In turn:
+/// operation (a connection of ours may be open then: the database is online). In turn:
 /// - a database our restore left shut down is brought back online, with the new data when the
 ///   restore had already put its checked copy in place, else with the old data;
 /// - a backup lock that no running operation of ours holds is ended (one that a backup of

@@ -61,8 +61,9 @@ bool TZZ_ArchiveBlank::MakeArchive(TQorDm& dm, const QString& name, const TCopyP
     archive.ArchiveDir = dm.ArchiveDir;
     archive.Name = name;
     archive.ConfigName = dm.ProgCode;
-    archive.CopyDatabase
-        = [&](const QString& target) { CopyLiveDatabase(dm.db, dm.DBPath, target, progress); };
+    archive.CopyDatabase = [&](const QString& target) {
+        CopyLiveDatabase(dm.db, dm.DBPath, target, progress, "archive.locked");
+    };
     archive.Configure = [&dm](qor::os::IniFile& ini, const QString&) {
         WriteConfigDefaults(ini, dm.ProgCode, TConfigDefaults::NewInstallation);
         // The copy names its backups and archives as the installation does.
@@ -75,12 +76,7 @@ bool TZZ_ArchiveBlank::MakeArchive(TQorDm& dm, const QString& name, const TCopyP
         if (!password.isEmpty())
             ini.setValue(QStringLiteral("db"), QStringLiteral("password"), password);
     };
-    try {
-        return archive.Make();
-    } catch (const std::exception& e) {
-        ShowErrorDlg(ExceptionMessage(e), &e);
-        return false;
-    }
+    return archive.Make();
 }
 
 void TZZ_ArchiveBlank::DoSave()
@@ -95,14 +91,28 @@ void TZZ_ArchiveBlank::DoSave()
         ShowErrorDlg(QStringLiteral("Повтор"));
         return;
     }
+    m_dm.RecoverBeforeOperation(this);
     bool made = false;
-    // The archive is not left half-way by the user: the bar alone.
-    RunJob(this, QStringLiteral("Копирование данных ..."),
-        [&](TJobProgress& progress) { made = MakeArchive(m_dm, name, progress.Bar()); });
-    if (made)
+    QStringList errors;
+    {
+        // Told once the progress window has closed, not under it.
+        const TKeptFileErrors kept;
+        try {
+            // The archive is not left half-way by the user: the bar alone.
+            RunJob(this, QStringLiteral("Копирование данных ..."),
+                [&](TJobProgress& progress) { made = MakeArchive(m_dm, name, progress.Bar()); });
+        } catch (const std::exception& e) {
+            errors << ExceptionMessage(e);
+            LogException(e);
+        }
+        errors = kept.Messages() + errors;
+    }
+    if (made) {
         ShowInfo(QStringLiteral("Архивная копия программы создана"), name, QString(), this);
-    else
-        ShowErrorDlg(QStringLiteral("Архивная копия программы НЕ создана"));
+    } else {
+        errors << QStringLiteral("Архивная копия программы НЕ создана");
+        ShowErrorDlg(errors.join(QLatin1Char('\n')));
+    }
     if (!m_dm.db.isOpen())
         m_dm.Reconnect();
     TQorBlankForm::DoSave();

@@ -21,7 +21,8 @@ public:
     /// The name proposed for an archive copy made at `now`.
     static QString ProposedName(const TQorDm& dm, const QDateTime& now);
     /// Makes the copy `name` in the archive folder (TProgramArchive); false when it could not
-    /// be made whole (what went wrong was shown), and then the backups are all where they were.
+    /// be made whole (what went wrong was reported through the file routines' reporter), and
+    /// then the backups are all where they were. The error of the database's copy is raised.
     static bool MakeArchive(TQorDm& dm, const QString& name, const TCopyProgress& progress = {});
 
 public slots:

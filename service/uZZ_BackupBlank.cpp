@@ -60,6 +60,7 @@ void TZZ_BackupBlank::DoSave()
         ShowErrorDlg(conflict);
         return;
     }
+    m_dm.RecoverBeforeOperation(this);
     const QString file = eBackName->text() + QStringLiteral(".fdb");
     const QString target = m_dm.BackupDir + QLatin1Char('/') + file;
     if (QFileInfo::exists(target)

@@ -13,6 +13,7 @@
 #include "service/uZZ_BackupBlank.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
@@ -91,6 +92,12 @@ bool TZZ_BackupForm::CreateBackup(int focus)
     return focus == 0 && result == mrOk;
 }
 
+QString TZZ_BackupForm::KeptName(const TQorDm& dm, const QDateTime& now)
+{
+    return dm.ProgCode + QStringLiteral("_до_восстановления_")
+        + now.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".fdb");
+}
+
 QString TZZ_BackupForm::CheckBackup(const TQorDm& dm, const QString& file)
 {
     qor::db::Database backup;
@@ -99,8 +106,8 @@ QString TZZ_BackupForm::CheckBackup(const TQorDm& dm, const QString& file)
     backup.setParams(params);
     try {
         backup.open();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
+    } catch (const std::exception&) {
+        return QStringLiteral("Файл поврежден или не является базой данных");
     }
     try {
         qor::db::Query q(backup, backup.readTransaction());
@@ -123,39 +130,47 @@ void TZZ_BackupForm::RestoreBackup()
     if (name.isEmpty())
         return;
     const TCommandsOff off(alGrid, p2);
-    if (AskYesNo(QStringLiteral("Внимание!!!"), QStringLiteral("Текущие данные будут удалены."),
-            QStringLiteral("Восстановить данные из резервной копии"), g, 0, 1)) {
-        m_main.ShowFrame(nullptr, 0);
-        QString error = m_dm.FolderConflict();
-        if (error.isEmpty())
-            error = CheckBackup(m_dm, BackupFile(name));
-        if (error.isEmpty()) {
-            const int others = OtherAttachments(m_dm.db);
-            if (others > 0)
-                error = QStringLiteral("Базой данных пользуются другие рабочие места (%1). "
-                                       "Восстановление невозможно.")
-                            .arg(others);
-        }
-        if (error.isEmpty()) {
-            m_dm.Disconnect();
-            try {
-                if (!RunJob(this, QStringLiteral("Восстановление данных ..."),
-                        [&](TJobProgress& progress) {
-                            ReplaceDatabase(m_dm.db.params(), m_dm.DBPath, BackupFile(name),
-                                progress.CancellableCopy());
-                        }))
-                    error = QStringLiteral("Восстановление прервано.\nТекущие данные сохранены.");
-            } catch (const std::exception& e) {
-                error = ExceptionMessage(e) + QStringLiteral("\nТекущие данные сохранены.");
-            }
-            m_dm.Reconnect();
-        }
-        if (error.isEmpty())
-            ShowInfo(
-                QStringLiteral("База данных восстановлена из резервной копии"), name, QString(), g);
-        else
-            ShowErrorDlg(error);
+    if (!AskYesNo(QStringLiteral("Внимание!!!"), QStringLiteral("Текущие данные будут удалены."),
+            QStringLiteral("Восстановить данные из резервной копии"), g, 0, 1))
+        return;
+    m_main.ShowFrame(nullptr, 0);
+    QString error = m_dm.FolderConflict();
+    if (error.isEmpty()) {
+        m_dm.RecoverBeforeOperation(g);
+        RefreshList();
+        const int others = OtherAttachments(m_dm.db);
+        if (others > 0)
+            error = QStringLiteral("Базой данных пользуются другие рабочие места (%1). "
+                                   "Восстановление невозможно.")
+                        .arg(others);
     }
+    // The working data is kept as a backup of its own before it is replaced.
+    const QString kept = KeptName(m_dm, QDateTime::currentDateTime());
+    if (error.isEmpty()) {
+        m_dm.Disconnect();
+        try {
+            if (!RunJob(
+                    this, QStringLiteral("Восстановление данных ..."), [&](TJobProgress& progress) {
+                        ReplaceDatabase(m_dm.db.params(), m_dm.DBPath, BackupFile(name),
+                            progress.CancellableCopy(), BackupFile(kept),
+                            [this](const QString& file) { return CheckBackup(m_dm, file); });
+                    }))
+                error = QStringLiteral("Восстановление прервано.\nТекущие данные сохранены.");
+        } catch (const ERefusedSource& e) {
+            error = e.message();
+        } catch (const std::exception& e) {
+            error = ExceptionMessage(e) + QStringLiteral("\nТекущие данные сохранены.");
+        }
+        m_dm.Reconnect();
+        if (!error.isEmpty())
+            QFile::remove(BackupFile(kept)); // nothing was replaced
+    }
+    RefreshList();
+    if (error.isEmpty())
+        ShowInfo(QStringLiteral("База данных восстановлена из резервной копии"), name,
+            QStringLiteral("Прежние данные сохранены в резервной копии ") + kept, g);
+    else
+        ShowErrorDlg(error);
 }
 
 void TZZ_BackupForm::DeleteBackup()

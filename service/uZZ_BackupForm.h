@@ -2,12 +2,14 @@
 
 #include "qorlib/QorListForm.h"
 
+class QDateTime;
 class QToolButton;
 class TMainForm;
 class TQorDm;
 
 /// The backups of the database in the backup folder: a new one (Ins), a restore over the
-/// working database (Backspace), deletion (Del). Opened from the menu, it first offers a new
+/// working database (Backspace; the working data is kept as a backup first, KeptName),
+/// deletion (Del). Opened from the menu, it first offers a new
 /// backup, and closes at once when one was made.
 class TZZ_BackupForm : public TQorListForm
 {
@@ -30,9 +32,13 @@ public:
     void DeleteBackup();
 
     /// Why a backup cannot replace the working database ("База данных другой программы",
-    /// "... другой версии программы", or the server's text when it does not open); empty when
-    /// it may. The working database is not touched.
+    /// "... другой версии программы", "Файл поврежден или не является базой данных" when it
+    /// does not open); empty when it may. The restore asks it of its private copy of the
+    /// backup, after the server's checks of ReplaceDatabase.
     static QString CheckBackup(const TQorDm& dm, const QString& file);
+    /// The name under which a restore keeps the data it replaces, among the backups:
+    /// «river_до_восстановления_<yyyyMMdd_hhmmss>.fdb».
+    static QString KeptName(const TQorDm& dm, const QDateTime& now);
 
 public slots:
     void FormShow() override;

@@ -81,6 +81,7 @@ void TZZ_ClearForm::aEntExecute()
         m_main.ShowFrame(nullptr, 0);
         if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())
             throw qor::db::Error(conflict + QStringLiteral("\nДанные НЕ удалены"));
+        m_dm.RecoverBeforeOperation(g);
         QString backupDir = m_dm.BackupDir;
         const QString file = m_dm.ProgCode
             + qor::db::formatDateTime(
@@ -91,7 +92,7 @@ void TZZ_ClearForm::aEntExecute()
             || !RunJob(this, QStringLiteral("Резервное копирование данных ..."),
                 [&](TJobProgress& progress) {
                     CopyLiveDatabase(m_dm.db, m_dm.DBPath, backupDir + QLatin1Char('/') + file,
-                        progress.CancellableCopy());
+                        progress.CancellableCopy(), "clear.locked");
                 }))
             throw qor::db::Error(QStringLiteral("Данные НЕ удалены"));
         m_dm.sp.close();

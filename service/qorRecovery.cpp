@@ -1,0 +1,150 @@
+#include "qorRecovery.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "service/qorDbCopy.h"
+#include "service/qorFileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+qor::db::ConnectParams To(const qor::db::ConnectParams& params, const QString& dbFile)
+{
+    qor::db::ConnectParams p = params;
+    p.databaseName = OnServerOf(params, dbFile);
+    return p;
+}
+
+// True when the server refuses the database as shut down.
+bool ShutDown(const qor::db::ConnectParams& params)
+{
+    qor::db::Database db;
+    db.setParams(params);
+    try {
+        db.open();
+    } catch (const qor::db::DbError& e) {
+        return e.hasCode(qor::db::gds::shutdown);
+    }
+    return false;
+}
+
+void BringOnline(const qor::db::ConnectParams& params)
+{
+    if (!ShutDown(params))
+        return;
+    QString output;
+    if (RunFirebirdTool(QStringLiteral("gfix"), { QStringLiteral("-online"), params.databaseName },
+            params, output)
+        != 0)
+        throw qor::db::Error(
+            QStringLiteral("Не удалось вернуть базу данных в работу после прерванного "
+                           "восстановления из резервной копии: ")
+            + output);
+}
+
+// A restore that was killed: the marker is there and no running restore holds it.
+QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFile)
+{
+    const QString marker = RestoreMarkerFile(dbFile);
+    if (!QFileInfo::exists(marker))
+        return {};
+    const TInUse ours(marker);
+    if (!ours.Held())
+        return {};
+    QFile m(marker);
+    const QString source
+        = m.open(QIODevice::ReadOnly) ? QString::fromUtf8(m.readAll()).trimmed() : QString();
+    const QString copy = RestoreCopyFile(dbFile);
+    // The rename is one step: while the checked copy is there, the database file holds the
+    // old data, shut down or not yet; once it is gone, the file is the copy, online of its own.
+    const bool renamed = !QFileInfo::exists(copy);
+    BringOnline(To(params, dbFile));
+    if (!renamed && !QFile::remove(copy))
+        throw qor::db::Error(QStringLiteral("Невозможно удалить файл ") + Quoted(copy));
+    QFile::remove(marker);
+    const QString from = QStringLiteral("Восстановление данных из резервной копии ")
+        + Quoted(QFileInfo(source).fileName()) + QStringLiteral(" было прервано.\n");
+    return from
+        + (renamed ? QStringLiteral("Оно завершено: в работе данные из резервной копии.")
+                   : QStringLiteral("Оно отменено: в работе прежние данные."));
+}
+
+// A backup lock that no copy of ours holds: left by one that was killed.
+QString EndStaleBackupLock(const qor::db::ConnectParams& params, const QString& dbFile)
+{
+    const TInUse copying(BackupLockFile(dbFile), true);
+    if (!copying.Held())
+        return {};
+    qor::db::Database db;
+    db.setParams(To(params, dbFile));
+    try {
+        db.open();
+    } catch (const qor::db::Error&) {
+        return {}; // the connection of the program says why
+    }
+    if (!BackupLocked(db))
+        return {};
+    qor::db::Query q(db, db.writeTransaction());
+    q.setAutoCommit(true);
+    q.setSql(QStringLiteral("ALTER DATABASE END BACKUP"));
+    q.execute();
+    return QStringLiteral("Снята блокировка базы данных, оставленная прерванным резервным "
+                          "копированием; изменения, внесённые за это время, сохранены.");
+}
+
+// Our own remains in `folder`: the temporary files of copies ("….part") and the hidden folders
+// of archive copies (".<name>.part-XXXXXX"), unless a running operation holds them.
+int RemoveLeftovers(const QString& folder)
+{
+    if (folder.isEmpty() || !folder.startsWith(QLatin1Char('/')) || !QFileInfo(folder).isDir())
+        return 0;
+    static const QRegularExpression archiveCopy(QStringLiteral("^\\..+\\.part-[^/]{6}$"));
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        const bool ours = entry.isDir() && !entry.isSymLink()
+            ? archiveCopy.match(name).hasMatch()
+            : entry.isFile() && name.endsWith(QLatin1String(kCopySuffix));
+        if (ours && RemoveLeftover(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+QString RecoverInterruptedWork(const qor::db::ConnectParams& params, const QString& dbFile,
+    const TInstallationFolders& folders)
+{
+    QStringList said;
+    // The files beside the database are seen only where the server is this computer.
+    const bool local = IsLocalServer(folders.Server) && !dbFile.isEmpty();
+    if (local) {
+        if (QString s = FinishRestore(params, dbFile); !s.isEmpty())
+            said << s;
+        if (QString s = EndStaleBackupLock(params, dbFile); !s.isEmpty())
+            said << s;
+    }
+    int removed = 0;
+    if (local)
+        removed += RemoveLeftovers(QFileInfo(dbFile).path());
+    for (const QString& folder : { folders.Backup, folders.Archive, folders.Exchange })
+        removed += RemoveLeftovers(folder);
+    if (removed > 0)
+        said << QStringLiteral("Удалены незавершённые копии файлов, оставшиеся от прерванной "
+                               "работы (%1).")
+                    .arg(removed);
+    return said.join(QLatin1Char('\n'));
+}
