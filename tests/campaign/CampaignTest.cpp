@@ -597,7 +597,7 @@ TEST_F(Campaign, Clearing)
         [](const QString& inst) {
             return QStringList { U("clear"), inst, U("before_clearing.fdb") };
         },
-        { U("backup.locked"), U("backup.copied") } });
+        { U("clear.locked"), U("backup.copied") } });
 }
 
 TEST_F(Campaign, Export)
@@ -628,7 +628,7 @@ TEST_F(Campaign, SetupUpdate)
         [this, desktop](const QString& inst) {
             return QStringList { U("update"), dist, inst, desktop };
         },
-        { U("archive.locked"), U("update.archived"), U("update.scripts") } });
+        { U("backup.locked"), U("update.archived"), U("update.scripts") } });
 }
 
 // Two workstations save 500 receipts each at the same time, the way the program saves them;

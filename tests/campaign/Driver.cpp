@@ -1,7 +1,8 @@
 // One operation of the programs, headless, on a test installation, for the kill campaign to end
 // at any moment with SIGKILL. It does what the windows do, through the same routines:
 //   backup  <installation> <name>    a backup into the backup folder (CopyLiveDatabase)
-//   restore <installation> <name>    the restore of that backup over the database
+//   restore <installation> <name>    the restore of that backup over the database, the working
+//                                    data kept as a backup first
 //   archive <installation> <name>    an archive copy of the installation (TProgramArchive)
 //   clear   <installation> <name>    the backup taken before clearing, then the orders cleared
 //   export  <installation>           the journal as kniga.dbf into the exchange folder
@@ -21,10 +22,12 @@
 #include "qorlib/QorErrors.h"
 #include "service/qorDbCopy.h"
 #include "service/uZZ_ArchiveBlank.h"
+#include "service/uZZ_BackupForm.h"
 #include "setup/SetupJob.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
@@ -73,7 +76,7 @@ void SaveOrders(TQorDm& dm, int count)
 
 void ClearOrders(TQorDm& dm, const QString& name)
 {
-    CopyLiveDatabase(dm.db, dm.DBPath, dm.BackupDir + QLatin1Char('/') + name);
+    CopyLiveDatabase(dm.db, dm.DBPath, dm.BackupDir + QLatin1Char('/') + name, {}, "clear.locked");
     dm.sp.close();
     dm.sp.setProcName(QStringLiteral("ZZ_CLEAR"));
     dm.sp.setParam(QStringLiteral("T_"), QStringLiteral("DOC"));
@@ -125,7 +128,11 @@ bool Run(const QStringList& args)
     else if (op == QLatin1String("restore")) {
         const qor::db::ConnectParams params = dm.db.params();
         dm.Disconnect();
-        ReplaceDatabase(params, dm.DBPath, dm.BackupDir + QLatin1Char('/') + arg);
+        // As the backup list restores: the backup checked, the working data kept first.
+        ReplaceDatabase(params, dm.DBPath, dm.BackupDir + QLatin1Char('/') + arg, {},
+            dm.BackupDir + QLatin1Char('/')
+                + TZZ_BackupForm::KeptName(dm, QDateTime::currentDateTime()),
+            [&dm](const QString& file) { return TZZ_BackupForm::CheckBackup(dm, file); });
     } else if (op == QLatin1String("archive"))
         return TZZ_ArchiveBlank::MakeArchive(dm, arg);
     else if (op == QLatin1String("clear"))
