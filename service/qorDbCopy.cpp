@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -83,7 +82,6 @@ QString BusyMessage()
 void ReadAll(qor::db::Database& db, const QString& sql, bool prepareOnly)
 {
     qor::db::Query q(db, db.readTransaction());
-    q.setParamCheck(false);
     q.setSql(sql);
     if (prepareOnly) {
         q.columns();
@@ -223,6 +221,15 @@ QString DatabaseFileFault(
         = QStringLiteral("Файл ") + Quoted(shownName) + QStringLiteral(" поврежден");
     qor::db::ConnectParams p = params;
     p.databaseName = OnServerOf(params, file);
+    // Read-only (-n): the file is looked at, not mended. Any line of output is a fault found.
+    // The validation needs the database to itself: before our own connection.
+    QString output;
+    const bool valid = RunFirebirdTool(QStringLiteral("gfix"),
+                           { QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
+                               p.databaseName },
+                           p, output)
+            == 0
+        && output.isEmpty();
     qor::db::Database db;
     db.setParams(p);
     try {
@@ -230,13 +237,7 @@ QString DatabaseFileFault(
     } catch (const qor::db::Error&) {
         return broken + QStringLiteral(" или не является базой данных.");
     }
-    // Read-only (-n): the file is looked at, not mended. Any line of output is a fault found.
-    QString output;
-    if (RunFirebirdTool(QStringLiteral("gfix"),
-            { QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"), p.databaseName },
-            p, output)
-            != 0
-        || !output.isEmpty())
+    if (!valid)
         return broken + QStringLiteral(": проверка нашла ошибки в структуре базы данных.");
     QString reading;
     try {
@@ -254,36 +255,33 @@ QString DatabaseFileFault(
             reading = QStringLiteral("таблица ") + r;
             ReadAll(db, QStringLiteral("select * from \"%1\"").arg(r), false);
         }
+        // Compiling a call loads the procedure's code (its BLR), which is where a broken page
+        // of the system tables shows; the call itself is not run.
         reading = QStringLiteral("список процедур");
-        QList<QPair<QString, bool>> procedures; // name, selectable
-        QHash<QString, int> inputs;
+        QList<QPair<QString, int>> procedures; // name, number of inputs
         {
             qor::db::Query q(db, db.readTransaction());
-            q.setSql(QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_TYPE, "
+            q.setSql(QStringLiteral("select RDB$PROCEDURE_NAME, "
                                     "(select count(*) from RDB$PROCEDURE_PARAMETERS pp where "
                                     "pp.RDB$PROCEDURE_NAME = p.RDB$PROCEDURE_NAME and "
                                     "pp.RDB$PARAMETER_TYPE = 0 and pp.RDB$PACKAGE_NAME is null) "
                                     "from RDB$PROCEDURES p where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                                     "and RDB$PACKAGE_NAME is null order by 1"));
             q.open();
-            while (q.next()) {
-                procedures.append({ Name(q.value(0)), q.value(1).toInt() == 1 });
-                inputs.insert(Name(q.value(0)), q.value(2).toInt());
-            }
+            while (q.next())
+                procedures.append({ Name(q.value(0)), q.value(1).toInt() });
         }
-        for (const auto& [proc, selectable] : procedures) {
+        for (const auto& [proc, inputs] : procedures) {
             reading = QStringLiteral("процедура ") + proc;
-            const int n = inputs.value(proc);
             QStringList marks;
-            for (int i = 0; i < n; ++i)
-                marks << QStringLiteral("?");
-            const QString call = QStringLiteral("\"%1\"").arg(proc)
-                + (n > 0 ? QStringLiteral("(") + marks.join(QLatin1Char(',')) + QLatin1Char(')')
-                         : QString());
-            if (selectable)
-                ReadAll(db, QStringLiteral("select * from ") + call, n > 0);
-            else
-                ReadAll(db, QStringLiteral("execute procedure ") + call, true);
+            for (int i = 0; i < inputs; ++i)
+                marks << QStringLiteral(":P%1").arg(i);
+            ReadAll(db,
+                QStringLiteral("execute procedure \"%1\"").arg(proc)
+                    + (inputs > 0
+                            ? QStringLiteral("(") + marks.join(QLatin1Char(',')) + QLatin1Char(')')
+                            : QString()),
+                true);
         }
         db.readTransaction().rollback();
         db.close();
@@ -298,20 +296,41 @@ ERefusedSource::ERefusedSource(const QString& message)
     , m_message(message)
 { }
 
+// Appends `text` to the marker and makes it durable: the recovery after a power cut reads it.
+void WriteMarker(const QString& marker, const QByteArray& text)
+{
+    QFile m(marker);
+    if (!m.open(QIODevice::WriteOnly | QIODevice::Append) || m.write(text) != text.size()
+        || !m.flush() || ::fsync(m.handle()) != 0)
+        throw qor::db::Error(QStringLiteral("Невозможно записать файл ") + Quoted(marker)
+            + QStringLiteral(": ") + FileErrorCause(errno) + QLatin1Char('.'));
+}
+
 void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile,
     const QString& source, const TCopyProgress& progress, const QString& keepAs,
     const TCheckDatabaseFile& check)
 {
     const QString shownName = QFileInfo(source).fileName();
-    // The long copy and the checks come first, while the database still works: a copy that
-    // fails or is killed leaves only a temporary file that nothing lists.
     const QString temp = RestoreCopyFile(dbFile);
+    const QString marker = RestoreMarkerFile(dbFile);
+    // The marker is held from the start to the end: the server locks the database files
+    // themselves, so the checked copy cannot be. Removed before the copy, so that a kill in
+    // between leaves a copy with no marker, an ordinary leftover.
+    auto dropTemp = qScopeGuard([&temp] { QFile::remove(temp); });
+    const TInUse restoring(marker, true);
+    if (!restoring.Held())
+        throw qor::db::Error(restoring.HeldElsewhere()
+                ? QStringLiteral("Восстановление данных уже идет на другом рабочем месте.")
+                : QStringLiteral("Невозможно создать файл ") + Quoted(marker) + QLatin1Char('.'));
+    auto dropMarker = qScopeGuard([&marker] { QFile::remove(marker); });
+    QFile::resize(marker, 0);
+    WriteMarker(marker, source.toUtf8() + '\n');
+
+    // The long copy and the checks come first, while the database still works.
     QString cause;
     if (!CopyFileTo(source, temp, progress, &cause))
         throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + Quoted(source)
             + QStringLiteral(": ") + cause + QLatin1Char('.'));
-    const TInUse replacing(temp);
-    auto dropTemp = qScopeGuard([&temp] { QFile::remove(temp); });
     ShareLike(temp, dbFile);
     if (QString fault = DatabaseFileFault(params, temp, shownName); !fault.isEmpty())
         throw ERefusedSource(fault);
@@ -346,20 +365,9 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
     }
     qor::os::CrashPoint("restore.checked");
 
-    // From the marker on, a kill is finished or undone by RecoverInterruptedWork: while the
-    // checked copy is there the old data stands, once it is renamed the new data does.
-    const QString marker = RestoreMarkerFile(dbFile);
-    {
-        QFile m(marker);
-        if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) || m.write(source.toUtf8()) < 0
-            || !m.flush() || ::fsync(m.handle()) != 0)
-            throw qor::db::Error(QStringLiteral("Невозможно записать файл ") + Quoted(marker)
-                + QStringLiteral(": ") + FileErrorCause(errno) + QLatin1Char('.'));
-    }
-    const TInUse restoring(marker);
-    // Declared after the copy's guard, so removed before it: a kill in between leaves a copy
-    // with no marker, an ordinary leftover.
-    auto dropMarker = qScopeGuard([&marker] { QFile::remove(marker); });
+    // From here a kill is finished or undone by RecoverInterruptedWork: while the checked
+    // copy is there the old data stands, once it is renamed the new data does.
+    WriteMarker(marker, QByteArray(kReplacingStage) + '\n');
     // "-attach 0": the shutdown is cancelled, not forced, when anybody is still attached.
     QString output;
     if (RunFirebirdTool(QStringLiteral("gfix"),

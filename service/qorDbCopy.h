@@ -39,7 +39,7 @@ bool BackupLocked(qor::db::Database& db);
 /// Why the database file `file` may not replace a working database, for the user, naming it
 /// as `shownName`; empty when it is sound: it opens through the server that `params` reach,
 /// the server's full validation finds nothing, every table and view of ours reads to its
-/// end, and every procedure of ours compiles (those with no input are read to the end too).
+/// end, and a call of every procedure of ours compiles.
 /// The file may be changed by the checks: give a private copy.
 QString DatabaseFileFault(
     const qor::db::ConnectParams& params, const QString& file, const QString& shownName);
@@ -60,12 +60,12 @@ private:
 using TCheckDatabaseFile = std::function<QString(const QString& file)>;
 
 /// Puts `source` in place of the database file `dbFile`, reached with `params` (the server on
-/// this machine). No connection of ours may be open. The source is copied to RestoreCopyFile
-/// beside the database, which is checked there (DatabaseFileFault, then `check`): a fault
-/// raises ERefusedSource. Then, refused with a message while anybody is attached, the
-/// database is locked, shut down in the time it is being kept, or when it is shut down, the
-/// working database is kept as the backup `keepAs` (unless empty), RestoreMarkerFile is
-/// written, the database is shut down, the copy renamed over it (the copy is online, so the
+/// this machine). No connection of ours may be open. While it runs it holds RestoreMarkerFile.
+/// The source is copied to RestoreCopyFile beside the database, which is checked there
+/// (DatabaseFileFault, then `check`): a fault raises ERefusedSource. Then, refused with a
+/// message while anybody is attached, the database is locked for a copy or shut down, the
+/// working database is kept as the backup `keepAs` (unless empty), the marker gets its
+/// stage, the database is shut down, the copy renamed over it (the copy is online, so the
 /// database is back in use the moment the rename is done) and the marker removed. On any
 /// failure, a progress callback that raises included, the old database stays as it was,
 /// online; when the process is killed meanwhile, RecoverInterruptedWork finishes or undoes it.
@@ -74,11 +74,13 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
     const TCheckDatabaseFile& check = {});
 
 /// The files beside the database file `dbFile` that tell what our operations do or left:
-/// the lock held while the database is locked for a copy, the marker of a restore under
-/// way (its first line the source's path) and the restore's checked copy.
+/// the lock held while the database is locked for a copy, the marker of a restore, held while
+/// it runs (its first line the source's path, then the line kReplacingStage once the database
+/// is about to be shut down and replaced), and the restore's checked copy.
 QString BackupLockFile(const QString& dbFile);
 QString RestoreMarkerFile(const QString& dbFile);
 QString RestoreCopyFile(const QString& dbFile);
+inline constexpr const char* kReplacingStage = "replacing";
 
 /// `dbFile` on the server that `params` reach ("host[/port]:path"), as the database name of
 /// a connection or a tool; the server on this machine when they name none.

@@ -204,6 +204,8 @@ QString FileErrorCause(int errorNumber)
         return QStringLiteral("диск защищён от записи");
     case ENOENT:
         return QStringLiteral("файл или каталог не найден");
+    case EISDIR:
+        return QStringLiteral("на месте файла находится каталог");
     case ENOTDIR:
         return QStringLiteral("в пути указан файл, а не каталог");
     case EIO:

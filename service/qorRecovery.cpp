@@ -62,19 +62,20 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
     if (!ours.Held())
         return {};
     QFile m(marker);
-    const QString source
-        = m.open(QIODevice::ReadOnly) ? QString::fromUtf8(m.readAll()).trimmed() : QString();
+    const QStringList lines = m.open(QIODevice::ReadOnly)
+        ? QString::fromUtf8(m.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        : QStringList();
+    m.close();
     const QString copy = RestoreCopyFile(dbFile);
-    // The rename is one step: while the checked copy is there, the database file holds the
-    // old data, shut down or not yet; once it is gone, the file is the copy, online of its own.
-    const bool renamed = !QFileInfo::exists(copy);
+    // The rename is one step: before it the database file holds the old data, shut down or
+    // not yet; once the checked copy is gone, the file is the copy, online of its own.
+    const bool renamed = lines.contains(QLatin1String(kReplacingStage)) && !QFileInfo::exists(copy);
     BringOnline(To(params, dbFile));
-    if (!renamed && !QFile::remove(copy))
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
         throw qor::db::Error(QStringLiteral("Невозможно удалить файл ") + Quoted(copy));
     QFile::remove(marker);
-    const QString from = QStringLiteral("Восстановление данных из резервной копии ")
-        + Quoted(QFileInfo(source).fileName()) + QStringLiteral(" было прервано.\n");
-    return from
+    return QStringLiteral("Восстановление данных из резервной копии ")
+        + Quoted(QFileInfo(lines.value(0)).fileName()) + QStringLiteral(" было прервано.\n")
         + (renamed ? QStringLiteral("Оно завершено: в работе данные из резервной копии.")
                    : QStringLiteral("Оно отменено: в работе прежние данные."));
 }
@@ -131,15 +132,16 @@ QString RecoverInterruptedWork(const qor::db::ConnectParams& params, const QStri
     QStringList said;
     // The files beside the database are seen only where the server is this computer.
     const bool local = IsLocalServer(folders.Server) && !dbFile.isEmpty();
+    int removed = 0;
     if (local) {
         if (QString s = FinishRestore(params, dbFile); !s.isEmpty())
             said << s;
         if (QString s = EndStaleBackupLock(params, dbFile); !s.isEmpty())
             said << s;
+        // A restore that runs holds its marker, and its checked copy is in this folder.
+        if (!TInUse(RestoreMarkerFile(dbFile)).HeldElsewhere())
+            removed += RemoveLeftovers(QFileInfo(dbFile).path());
     }
-    int removed = 0;
-    if (local)
-        removed += RemoveLeftovers(QFileInfo(dbFile).path());
     for (const QString& folder : { folders.Backup, folders.Archive, folders.Exchange })
         removed += RemoveLeftovers(folder);
     if (removed > 0)

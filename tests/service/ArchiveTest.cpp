@@ -118,7 +118,9 @@ TEST_F(ProgramArchive, AFailedCopyKeepsEverything)
         made = archive.Make();
     }
     EXPECT_FALSE(made);
-    EXPECT_EQ(messages, QStringList { U("Ошибка при копировании файла big.fdb.") });
+    EXPECT_EQ(messages,
+        QStringList {
+            U("Ошибка при копировании файла big.fdb: превышен допустимый размер файла.") });
     EXPECT_EQ(archive.Error,
         U("Ошибка при копировании каталога ") + prog + U("/backup в архивную копию."));
     EXPECT_EQ(Tree(prog), before);
@@ -139,7 +141,7 @@ TEST_F(ProgramArchive, EachFailingStepStopsWithTheBackupsInPlace)
         QString error;
     } cases[] = {
         { "program file", [&] { QFile::remove(prog + U("/river")); },
-            U("Ошибка при копировании файла river.") },
+            U("Ошибка при копировании файла river: файл или каталог не найден.") },
         { "configuration",
             [&] {
                 archive.Configure = [](qor::os::IniFile&, const QString& copy) {

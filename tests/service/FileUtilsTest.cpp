@@ -66,7 +66,9 @@ TEST_F(FileUtils, AFileThatFailsIsReportedAndTheCopyGoesOn)
     // A folder where the copy of a.txt should go: its rename cannot replace it.
     QDir().mkpath(at("dst/a.txt/x"));
     EXPECT_FALSE(CopyDir(at("src/"), at("dst")));
-    EXPECT_EQ(messages, QStringList { QStringLiteral("Ошибка при копировании файла a.txt.") });
+    EXPECT_EQ(messages,
+        QStringList { QStringLiteral(
+            "Ошибка при копировании файла a.txt: на месте файла находится каталог.") });
     EXPECT_EQ(ReadFile(at("dst/z.txt")), "z");
     QStringList left;
     ListFiles(at("dst/"), left);

@@ -19,6 +19,7 @@
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
+#include "support/QtPrinters.h"
 #include "support/RaisedMessages.h"
 
 #include <QDir>
@@ -157,7 +158,7 @@ TEST_F(ServiceWindows, TheCommandOffersANewBackupAtOnceAndMakingItClosesTheList)
     EXPECT_TRUE(dm->db.isOpen());
 }
 
-TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
+TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataKeepsTheReplacedOneAndDeleteRemovesIt)
 {
     addOrder(dm->db);
     CopyLiveDatabase(dm->db, dm->DBPath, backup("one.fdb"));
@@ -167,15 +168,19 @@ TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
 
     // Esc declines the offered backup; the list shows; Backspace restores, Del deletes.
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    QString kept;
     WhenShown<TZZ_BackupBlank>([&](TZZ_BackupBlank*) {
         Press(Qt::Key_Escape);
         WhenShown<TZZ_BackupForm>([&](TZZ_BackupForm* list) {
             EXPECT_EQ(list->CurrentName(), U("one.fdb"));
             Press(Qt::Key_Backspace);
             EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 2; }, 20000));
+            // The list shows the kept data beside the backup; the backup goes.
+            Press(Qt::Key_Up);
+            EXPECT_EQ(list->CurrentName(), U("one.fdb"));
             Press(Qt::Key_Delete);
             EXPECT_TRUE(QTest::qWaitFor([&] { return yes.lines.size() == 3; }, 5000));
-            EXPECT_EQ(list->CurrentName(), QString()) << "one empty row";
+            kept = list->CurrentName();
             Press(Qt::Key_Escape);
         });
     });
@@ -183,10 +188,14 @@ TEST_F(ServiceWindows, RestoreBringsBackTheBackupsDataAndDeleteRemovesIt)
     ASSERT_EQ(yes.lines.size(), 3);
     EXPECT_EQ(yes.lines.at(0).at(2), U("Восстановить данные из резервной копии"));
     EXPECT_EQ(yes.lines.at(1).at(0), U("База данных восстановлена из резервной копии"));
+    EXPECT_EQ(yes.lines.at(1).at(1), U("one.fdb"));
+    EXPECT_TRUE(kept.startsWith(U("river_до_восстановления_"))) << kept.toStdString();
+    EXPECT_EQ(yes.lines.at(1).at(2), U("Прежние данные сохранены в резервной копии ") + kept);
     EXPECT_EQ(yes.lines.at(2).at(1), U("Удалить резервную копию данных"));
     EXPECT_EQ(orders(), 1);
     EXPECT_TRUE(data->qS_OFFIC.isOpen());
-    EXPECT_EQ(backups(), QStringList());
+    EXPECT_EQ(backups(), QStringList { kept });
+    EXPECT_EQ(countOrders(backup(kept.toUtf8().constData())), 3) << "the replaced data is whole";
 }
 
 TEST_F(ServiceWindows, RestoreIsRefusedWhileAnotherWorkstationIsAttached)
@@ -362,8 +371,8 @@ TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
                 return TZZ_ArchiveBlank::MakeArchive(*dm, U("a1"));
             },
             // The copy of the folder goes on past a file that failed, then the archive stops.
-            { U("Ошибка при копировании файла b1.fdb."),
-                U("Ошибка при копировании файла b2.fdb.") } },
+            { U("Ошибка при копировании файла b1.fdb: превышен допустимый размер файла."),
+                U("Ошибка при копировании файла b2.fdb: превышен допустимый размер файла.") } },
         { "backups in the program's folder",
             [&] {
                 const QString saved = dm->BackupDir;
@@ -488,9 +497,14 @@ TEST_F(ServiceWindows, ABackupThatFailsIsToldOnceAndNotAsMade)
     });
     TZZ_BackupBlank* blank = nullptr;
     EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrOk);
-    EXPECT_EQ(watcher.messages,
-        (QStringList { U("Ошибка при копировании файла ") + dm->DBPath,
-            U("Резервная копия данных НЕ создана") }));
+    ASSERT_EQ(watcher.messages.size(), 2);
+    // The file that could not be written, and why.
+    EXPECT_TRUE(watcher.messages.at(0).startsWith(U("Ошибка при копировании файла базы данных «")
+        + dm->DBPath + U("» в «") + dm->BackupDir + U("/river")))
+        << watcher.messages.at(0).toStdString();
+    EXPECT_TRUE(watcher.messages.at(0).endsWith(U(".fdb»: файл или каталог не найден.")))
+        << watcher.messages.at(0).toStdString();
+    EXPECT_EQ(watcher.messages.at(1), U("Резервная копия данных НЕ создана"));
     // The backup lock was ended: the database takes orders.
     addOrder(dm->db);
     EXPECT_EQ(orders(), 1);
