@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -187,6 +188,14 @@ QString Validation(const QString& file)
     return output;
 }
 
+/// Opens the journal as the journal window does with no filter: every parameter null.
+void OpenJournal(TDm& data)
+{
+    for (const char* name : { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" })
+        data.qRIVER.setParam(QLatin1String(name), QVariant());
+    data.qRIVER.open();
+}
+
 /// Reads every table of the database and its journal through the program's own dataset
 /// (the procedures' code is parsed on the way); empty when all of it reads, else the error.
 QString ReadEverything(db::Database& c)
@@ -197,9 +206,7 @@ QString ReadEverything(db::Database& c)
                                 "where RDB$SYSTEM_FLAG = 0 and RDB$VIEW_BLR is null")))
             Scalar(c, QStringLiteral("select count(*) from ") + table);
         TDm data(c);
-        for (const char* name : { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" })
-            data.qRIVER.setParam(QLatin1String(name), QVariant());
-        data.qRIVER.open();
+        OpenJournal(data);
         data.qRIVER.close();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
@@ -240,6 +247,13 @@ std::map<std::string, Figures>& Table()
     return table;
 }
 
+/// The two workstations' receipts saved and numbers stored twice, once counted.
+std::optional<std::pair<int, int>>& TwoWorkstations()
+{
+    static std::optional<std::pair<int, int>> counts;
+    return counts;
+}
+
 /// Prints the figures of every operation run, once all of them are done.
 class PrintFigures : public testing::Environment
 {
@@ -251,6 +265,9 @@ public:
         for (const auto& [op, f] : Table())
             std::printf("%-10s %6d %5d/%-3d %5d/%-3d %10d/%-3d\n", op.c_str(), f.kills, f.intact,
                 f.kills, f.online, f.kills, f.clean, f.kills);
+        if (const auto& counts = TwoWorkstations())
+            std::printf("two workstations: %d receipts saved, %d numbers stored twice\n",
+                counts->first, counts->second);
         std::fflush(stdout);
     }
 };
@@ -269,8 +286,8 @@ protected:
         golden = base + U("/installation");
     }
 
-    /// A current installation in `golden`: the program, river.ini, the database with two
-    /// clients, an account and five orders, a whole backup taken after the third, an earlier
+    /// A current installation in `golden`: the program, river.ini, the database with a
+    /// client, an account and five orders, a whole backup taken after the third, an earlier
     /// archive copy and an earlier kniga.dbf.
     void LayCurrentInstallation()
     {
@@ -293,9 +310,7 @@ protected:
             CopyLiveDatabase(*c, db, golden + U("/backup/prev.fdb"));
             AddOrders(*c, 4, 5);
             TDm data(*c);
-            for (const char* name : { "DF_", "DT_", "KLIEN_", "SCHET_", "STS_" })
-                data.qRIVER.setParam(QLatin1String(name), QVariant());
-            data.qRIVER.open();
+            OpenJournal(data);
             QDir().mkpath(golden + U("/buffer"));
             cash::KnigaDbf(data.qRIVER, QDate(2011, 9, 27)).Save(golden + U("/buffer/kniga.dbf"));
         }
@@ -656,7 +671,7 @@ TEST_F(Campaign, TwoWorkstationsNeverShareANumber)
           "DOKU "
           "having count(*) > 1)"))
                           .toInt();
-    std::printf("two workstations: %d receipts saved, %d numbers stored twice\n", saved, twice);
+    TwoWorkstations() = { saved, twice };
     EXPECT_EQ(saved, 1000);
     EXPECT_EQ(twice, 0);
 }
