@@ -244,11 +244,37 @@ bool TKASSABlank::HasDate(const QString& message)
     return false;
 }
 
+void TKASSABlank::PostNumbered()
+{
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    if (ds.state() != qor::db::Dataset::State::Edit
+        && ds.state() != qor::db::Dataset::State::Insert)
+        return;
+    qor::db::Field& doku = ds.field(QStringLiteral("DOKU"));
+    const QVariant asked = doku.value();
+    QVariant stored;
+    try {
+        stored = StoreNumbered(ds.database(), ds.field(QStringLiteral("OPER")).asString(),
+            ds.field(QStringLiteral("DATA")).value(), asked, [&ds, &doku](const QVariant& number) {
+                doku.setValue(number);
+                ds.post();
+            });
+    } catch (...) {
+        // Refused for another reason: the form shows the number as the user left it.
+        if (ds.state() != qor::db::Dataset::State::Browse)
+            doku.setValue(asked);
+        throw;
+    }
+    if (stored != asked)
+        ShowInfo(QString(), NumberChangedText(asked, stored), QString(), this);
+}
+
 void TKASSABlank::DoSave()
 {
     if (!HasDate(QStringLiteral("Укажите дату документа.")))
         return;
     eSUMMAExit();
+    PostNumbered();
     TQorBlankForm::DoSave();
 }
 
@@ -257,10 +283,7 @@ void TKASSABlank::DoPreview()
     if (!HasDate(QStringLiteral("Укажите дату документа")))
         return;
     eSUMMAExit();
-    qor::db::Dataset& ds = m_dm.qRIVER;
-    if (ds.state() == qor::db::Dataset::State::Edit
-        || ds.state() == qor::db::Dataset::State::Insert)
-        ds.post();
+    PostNumbered();
     m_showReport(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
 }
 

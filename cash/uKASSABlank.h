@@ -20,9 +20,10 @@ class TQorNumberEditEh;
 /// either list drops the order. A copy (a parameter set, "Cpy" under "Ins") keeps the number
 /// the journal gave it and opens no list.
 ///
-/// Save (Ctrl+Enter) and print (Ctrl+P) post the row; a refused post (a database error, or a
-/// row another workstation changed or deleted meanwhile) is told and the form stays open with
-/// what was entered. Print then shows "p_d" or "p_k" and the form stays open.
+/// Save (Ctrl+Enter) and print (Ctrl+P) post the row; a number that another workstation took
+/// meanwhile is replaced by the next free one and the user told so; a refused post (a database
+/// error, or a row another workstation changed or deleted meanwhile) is told and the form stays
+/// open with what was entered. Print then shows "p_d" or "p_k" and the form stays open.
 class TKASSABlank : public TQorBlankForm
 {
     Q_OBJECT
@@ -80,6 +81,10 @@ private:
     /// A date is required: when dDATA is empty, the error dialog with `message`, the cursor on
     /// the date, and false.
     bool HasDate(const QString& message);
+    /// Posts the order when it is being entered or edited, under the numbering rule: a number
+    /// another workstation took meanwhile gives way to the next free one (StoreNumbered), and
+    /// the user is told the number the order got. Throws the database's other refusals.
+    void PostNumbered();
     /// Picks a template of kind `kind` ("O" basis, "P" attachment) into `edit`.
     void PickTemplate(TQorEditEh* edit, const QString& kind);
 

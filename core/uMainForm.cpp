@@ -167,6 +167,7 @@ void TMainForm::BuildMenu()
         { QStringLiteral("Сервис"), -1, {},
             { { QStringLiteral("Резерв"), 10, cmd(&TMainForm::aZZ_BackupExecute), {} },
                 { QStringLiteral("Архивы"), 20, cmd(&TMainForm::aZZ_ArchiveExecute), {} },
+                { QStringLiteral("Проверка нумерации"), 25, cmd(&TMainForm::aZZ_AuditExecute), {} },
                 Separator(),
                 { QStringLiteral("Удалить данные"), 30, cmd(&TMainForm::aZZ_ClearExecute), {} },
                 Separator(),
@@ -406,6 +407,46 @@ void TMainForm::aZZ_ClearExecute()
     if (OnClear)
         OnClear();
     ReselectMenu(Service, 30);
+}
+
+QString TMainForm::NumberingAudit(qor::db::Database& db, int year)
+{
+    qor::db::Dataset audit(db);
+    audit.setSelectSql(QStringLiteral("select OPER, DOKU, NUM from RIVER_AUDIT(:GOD_)"));
+    audit.setParam(QStringLiteral("GOD_"), year);
+    audit.open();
+    QStringList receipts, disbursements;
+    for (; !audit.eof(); audit.next()) {
+        const qint64 count = audit.field(QStringLiteral("NUM")).asInteger();
+        const QString ordersWord
+            = count % 10 >= 2 && count % 10 <= 4 && (count % 100 < 12 || count % 100 > 14)
+            ? QStringLiteral("ордера")
+            : QStringLiteral("ордеров");
+        const QString entry = QStringLiteral("№ %1 — %2 %3")
+                                  .arg(audit.field(QStringLiteral("DOKU")).asString())
+                                  .arg(count)
+                                  .arg(ordersWord);
+        (audit.field(QStringLiteral("OPER")).asString() == QLatin1String("d") ? receipts
+                                                                              : disbursements)
+            << entry;
+    }
+    if (receipts.isEmpty() && disbursements.isEmpty())
+        return QStringLiteral("Номера ордеров за %1 год не повторяются").arg(year);
+    QString text
+        = QStringLiteral("Номера ордеров за %1 год, которые носят несколько ордеров:").arg(year);
+    if (!receipts.isEmpty())
+        text += QStringLiteral("\nприходные: ") + receipts.join(QStringLiteral(", "));
+    if (!disbursements.isEmpty())
+        text += QStringLiteral("\nрасходные: ") + disbursements.join(QStringLiteral(", "));
+    return text;
+}
+
+void TMainForm::aZZ_AuditExecute()
+{
+    if (m_qorDm)
+        ShowInfo(
+            QString(), NumberingAudit(m_qorDm->db, m_session.WorkDate.year()), QString(), Panel1);
+    ReselectMenu(Service, 25);
 }
 
 void TMainForm::aZZ_ProgrExecute()

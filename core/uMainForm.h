@@ -11,6 +11,9 @@ class QMenu;
 class TDm;
 class TPrms;
 class TQorDm;
+namespace qor::db {
+class Database;
+} // namespace qor::db
 
 /// A frame that the main window hosts (the cash journal): opened when shown, closed
 /// before it is hidden.
@@ -64,6 +67,10 @@ public:
     /// The report code of a report command's menu code (10 → "pr_kniga_1"); empty if none.
     static QString ReportCode(int code);
 
+    /// The text of the year's numbering audit of the cash database on `db` (RIVER_AUDIT): each
+    /// number of each kind that more than one order carries, with how many; or that none does.
+    static QString NumberingAudit(qor::db::Database& db, int year);
+
     /// The check of a backup or archive folder before its window opens: false to stop.
     bool CheckDirectory(const QString& dir);
 
@@ -91,6 +98,9 @@ public slots:
     void aZZ_BackupExecute();
     void aZZ_ArchiveExecute();
     void aZZ_ClearExecute();
+    /// The numbering audit of the work date's year: the numbers that several orders of one
+    /// kind carry (orders an older database held before it refused such twins).
+    void aZZ_AuditExecute();
     void aZZ_ProgrExecute();
     void aZZ_AboutExecute();
     void aZZ_WorkDateExecute();

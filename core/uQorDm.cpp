@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace {
 
@@ -342,11 +343,107 @@ void TQorDm::Reconnect()
         m_data->qS_OFFIC.open();
 }
 
+namespace {
+
+/// The rules of the cash database a user can break, by the name the server gives in the
+/// error: constraints, the numbering index, and the required columns as "TABLE"."COLUMN".
+struct Rule
+{
+    const char* name;
+    const char* text;
+};
+constexpr Rule kRules[] = {
+    { "CHK_S_KLIEN_KLIEN", "Код клиента не может быть пустым" },
+    { "CHK_S_KLIEN_STS", "Неверное состояние клиента" },
+    { "UNQ$S_KLIEN_KLIEN", "Клиент с таким кодом уже есть" },
+    { "CHK_S_SCHET_SCHET", "Код счёта не может быть пустым" },
+    { "CHK_S_SCHET_STS", "Неверное состояние счёта" },
+    { "UNQ$S_SCHET_SCHET", "Счёт с таким кодом уже есть" },
+    { "CHK_S_SHABL_T", "Неверный вид шаблона: основание или приложение" },
+    { "CHK_S_SHABL_SHABL", "Текст шаблона не может быть пустым" },
+    { "CHK_S_SHABL_STS", "Неверное состояние шаблона" },
+    { "CHK_RIVER_OPER", "Неверный вид ордера: приходный или расходный" },
+    { "CHK_RIVER_STS", "Неверная отметка ордера" },
+    { "RIVER_NUMBER", "Ордер этого вида с таким номером в этом году уже есть" },
+    { "PK_RIVER", "Ордер с таким номером записи уже есть" },
+    { "PK_S_KLIEN", "Клиент с таким номером записи уже есть" },
+    { "PK_S_SCHET", "Счёт с таким номером записи уже есть" },
+    { "PK_S_SHABL", "Шаблон с таким номером записи уже есть" },
+    { "\"RIVER\".\"OPER\"", "Не указан вид ордера" },
+    { "\"RIVER\".\"DATA\"", "Не указана дата ордера" },
+    { "\"RIVER\".\"SUMMA\"", "Не указана сумма ордера" },
+    { "\"RIVER\".\"STS\"", "Не указана отметка ордера" },
+    { "\"RIVER\".\"DOKU_TIE\"", "Не указан признак повтора номера ордера" },
+};
+
+/// A reference of the journal to a book, told by the direction it was broken in: an order
+/// written with a client (account) that is gone, or a client (account) deleted that orders name.
+struct Reference
+{
+    const char* name;
+    const char* targetGone;
+    const char* stillReferred;
+};
+constexpr Reference kReferences[] = {
+    { "FK_RIVER_KLIEN", "Клиент ордера удалён другим рабочим местом; выберите клиента заново",
+        "Клиента нельзя удалить: он указан в ордерах" },
+    { "FK_RIVER_SCHET", "Счёт ордера удалён другим рабочим местом; выберите счёт заново",
+        "Счёт нельзя удалить: он указан в ордерах" },
+};
+
+/// Secondary codes of a foreign key error: which side of the reference was broken.
+constexpr intptr_t kForeignKeyTargetGone = 335544838;
+constexpr intptr_t kForeignKeyReferred = 335544839;
+/// A user exception raised by a procedure or trigger.
+constexpr intptr_t kException = 335544517;
+/// A value a column does not take (null in a required column).
+constexpr intptr_t kNotValid = 335544347;
+
+/// The message of a rule of the cash database that `dbe` names; empty when it names none.
+QString RuleMessage(const qor::db::DbError& dbe)
+{
+    namespace gds = qor::db::gds;
+    const QStringList args = dbe.arguments();
+    const auto named = [&args](const char* name) { return args.contains(QLatin1String(name)); };
+    if (dbe.hasCode(gds::foreign_key)) {
+        for (const Reference& r : kReferences) {
+            if (!named(r.name))
+                continue;
+            if (dbe.hasCode(kForeignKeyTargetGone))
+                return QString::fromUtf8(r.targetGone);
+            if (dbe.hasCode(kForeignKeyReferred))
+                return QString::fromUtf8(r.stillReferred);
+        }
+        if (dbe.hasCode(kForeignKeyTargetGone))
+            return QStringLiteral(
+                "Запись, на которую ссылается сохраняемая, удалена другим рабочим местом");
+    }
+    if (dbe.hasCode(gds::check_constraint) || dbe.hasCode(gds::unique_key_violation)
+        || dbe.hasCode(gds::no_dup) || dbe.hasCode(kNotValid)) {
+        for (const Rule& r : kRules)
+            if (named(r.name))
+                return QString::fromUtf8(r.text);
+        // Any table's record number.
+        if (dbe.hasCode(kNotValid) && std::any_of(args.begin(), args.end(), [](const QString& a) {
+                return a.endsWith(QLatin1String(".\"NMR\""));
+            }))
+            return QStringLiteral("Не указан номер записи");
+    }
+    // The procedures' and triggers' own exceptions carry their Russian text.
+    if (dbe.hasCode(kException))
+        return ErrorDlgText(dbe.message());
+    return {};
+}
+
+} // namespace
+
 QString TQorDm::DbErrorMessage(const std::exception& e)
 {
     const auto* dbe = dynamic_cast<const qor::db::DbError*>(&e);
     if (!dbe)
         return {};
+    if (QString rule = RuleMessage(*dbe); !rule.isEmpty())
+        return rule;
     switch (dbe->code()) {
     case 335544333:
     case 335544335:
@@ -388,10 +485,12 @@ void TQorDm::ShowDbError(QObject*, const std::exception& e)
 {
     RestoreCursor();
     const QString known = DbErrorMessage(e);
-    if (!known.isEmpty())
-        ShowErrorDlg(known, &e);
-    else
+    // A procedure's own refusal speaks to the user in its own words and is no fault to log.
+    const auto* dbe = dynamic_cast<const qor::db::DbError*>(&e);
+    if (known.isEmpty() || (dbe && dbe->hasCode(kException)))
         ShowErrorDlg(ExceptionMessage(e));
+    else
+        ShowErrorDlg(known, &e);
 }
 
 void TQorDm::aeMainException(QObject* sender, const std::exception& e)

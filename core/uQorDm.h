@@ -50,7 +50,7 @@ public:
     /// (RecoverInterruptedWork of service), for the user; empty when nothing was found.
     QString RecoveryNotice;
     const QString ProgCode = QStringLiteral("river");
-    const QString ProgVer = QStringLiteral("27.09.2011");
+    const QString ProgVer = QStringLiteral("13.12.2026");
     QString ProgramDir;
     QString Server;
     QString DBPath;
@@ -117,14 +117,17 @@ public:
     void Disconnect();
     void Reconnect();
 
-    /// Shows the message that belongs to an exception: the Russian text of a known
-    /// database status code (then the exception is logged), else its own text.
+    /// Shows the message that belongs to an exception: the Russian text DbErrorMessage knows
+    /// (then the exception is logged), else, as for a procedure's own exception, its own text.
     void ShowDbError(QObject* sender, const std::exception& e);
 
     /// The handler of exceptions that no handler caught: logs, then ShowDbError.
     void aeMainException(QObject* sender, const std::exception& e);
 
-    /// The message of the status-code table for a database error; empty when not listed.
+    /// The Russian text of a database error: of the cash database's rule the error names (a
+    /// constraint, the numbering index, a required column; a foreign key by the side that was
+    /// broken; a procedure's exception by its own text), else of the status-code table; empty
+    /// when neither knows it.
     static QString DbErrorMessage(const std::exception& e);
 
     /// The message of a connection that could not be opened at the start: a file that is no

@@ -89,7 +89,10 @@ CREATE TABLE S_SHABL (
      SUMMA  amount;
      NAMEP  "received from" / "pay to" text, OSNOV basis, NDS VAT text,
      PRILO  attachment, PASPO identity document, PRM note;
-     STS    mark: 1 marked, 0 not marked.
+     STS    mark: 1 marked, 0 not marked;
+     DOKU_TIE  0, except for an order that already shared its kind, year and
+            number with another one when the numbering rule below came into
+            an older database: there it is the order's own NMR.
 
    The order's date and kind are required: balances, the cash book and the
    numbering of documents all depend on them, and an order of another kind
@@ -116,6 +119,7 @@ CREATE TABLE RIVER (
     PASPO  VARCHAR(90),
     PRM    VARCHAR(90),
     STS    INTEGER DEFAULT 0 NOT NULL,
+    DOKU_TIE INTEGER DEFAULT 0 NOT NULL,
     CONSTRAINT PK_RIVER PRIMARY KEY (NMR),
     CONSTRAINT CHK_RIVER_OPER CHECK (OPER IN ('d', 'k')),
     CONSTRAINT CHK_RIVER_STS CHECK (STS IN (0, 1)),
@@ -136,6 +140,20 @@ CREATE INDEX RIVER_DATA_NMR ON RIVER (DATA, NMR);
    one kind in one year, the statements of one kind and the register at one
    kind in a period. The server picks this or the date index by the range. */
 CREATE INDEX RIVER_OPER_DATA ON RIVER (OPER, DATA);
+
+/* The numbering rule: one kind of order, one year of its date, one number,
+   one order, whichever program or tool writes it. A unique index is the
+   server's own guard, safe between workstations whose transactions cannot
+   see each other's rows (a trigger looking for an existing row would let
+   two uncommitted twins pass). The key joins the kind, the year, the number
+   as typed without its surrounding blanks (an order without a number stays
+   outside the rule: a null key is never a duplicate) and DOKU_TIE. DOKU_TIE
+   is 0 for every order but those that were already duplicates when an
+   older database took the rule: they keep their numbers, told apart by
+   their own NMR, and the year's numbering audit (RIVER_AUDIT) lists them. */
+CREATE UNIQUE INDEX RIVER_NUMBER ON RIVER COMPUTED BY (
+    OPER || '/' || EXTRACT(YEAR FROM DATA) || '/' || NULLIF(TRIM(DOKU), '')
+    || '/' || DOKU_TIE);
 
 /* The latest date (max(DATA), asked by every report form for its default
    period, and by the list of years) is read from the top of this index. */
@@ -176,6 +194,25 @@ CREATE TABLE S_OFFIC (
 /* The requisites are one row: the program reads "the first row" and updates
    without a key, so a second row is refused. */
 SET TERM ^ ;
+
+/* Only an order that keeps the kind, year and number it shared before the
+   rule keeps its tie: a new order, or one that takes another kind, year or
+   number, is bound by the rule like any other. An explicit change of the tie
+   (RIVER_CHNMR moves it with the order's contents) is left as written. */
+CREATE TRIGGER RIVER_NUMBER_TIE FOR RIVER
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (INSERTING) THEN
+        NEW.DOKU_TIE = 0;
+    ELSE IF (NEW.DOKU_TIE = OLD.DOKU_TIE AND NEW.DOKU_TIE <> 0
+             AND (NEW.OPER IS DISTINCT FROM OLD.OPER
+                  OR EXTRACT(YEAR FROM NEW.DATA)
+                     IS DISTINCT FROM EXTRACT(YEAR FROM OLD.DATA)
+                  OR NULLIF(TRIM(NEW.DOKU), '')
+                     IS DISTINCT FROM NULLIF(TRIM(OLD.DOKU), ''))) THEN
+        NEW.DOKU_TIE = 0;
+END^
 
 CREATE TRIGGER S_OFFIC_ONE_ROW FOR S_OFFIC
 ACTIVE BEFORE INSERT POSITION 0

@@ -523,7 +523,9 @@ END^
 /* Exchanges the contents (every column but NMR) of two orders of one date,
    so that re-reading each number shows the other's order: this is how the
    journal moves an order up or down within its day. Orders of different
-   dates are refused, since the journal orders by date first. */
+   dates are refused, since the journal orders by date first. The numbering
+   rule is checked row by row, so the first order gives up its number for a
+   moment before the second takes it; DOKU_TIE goes with the contents. */
 CREATE PROCEDURE RIVER_CHNMR (NMR1_ INTEGER, NMR2_ INTEGER)
 AS
 DECLARE OPER1 VARCHAR(1);    DECLARE OPER2 VARCHAR(1);
@@ -539,19 +541,20 @@ DECLARE PRILO1 VARCHAR(90);  DECLARE PRILO2 VARCHAR(90);
 DECLARE PASPO1 VARCHAR(90);  DECLARE PASPO2 VARCHAR(90);
 DECLARE PRM1 VARCHAR(90);    DECLARE PRM2 VARCHAR(90);
 DECLARE STS1 INTEGER;        DECLARE STS2 INTEGER;
+DECLARE TIE1 INTEGER;        DECLARE TIE2 INTEGER;
 BEGIN
     SELECT OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, PRILO,
-           PASPO, PRM, STS
+           PASPO, PRM, STS, DOKU_TIE
         FROM RIVER WHERE NMR = :NMR1_
         INTO :OPER1, :KLIEN1, :SCHET1, :DATA1, :DOKU1, :SUMMA1, :NAMEP1,
-             :OSNOV1, :NDS1, :PRILO1, :PASPO1, :PRM1, :STS1;
+             :OSNOV1, :NDS1, :PRILO1, :PASPO1, :PRM1, :STS1, :TIE1;
     IF (ROW_COUNT = 0) THEN
         EXCEPTION E_NOT_FOUND;
     SELECT OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, PRILO,
-           PASPO, PRM, STS
+           PASPO, PRM, STS, DOKU_TIE
         FROM RIVER WHERE NMR = :NMR2_
         INTO :OPER2, :KLIEN2, :SCHET2, :DATA2, :DOKU2, :SUMMA2, :NAMEP2,
-             :OSNOV2, :NDS2, :PRILO2, :PASPO2, :PRM2, :STS2;
+             :OSNOV2, :NDS2, :PRILO2, :PASPO2, :PRM2, :STS2, :TIE2;
     IF (ROW_COUNT = 0) THEN
         EXCEPTION E_NOT_FOUND;
     IF (DATA1 <> DATA2) THEN
@@ -559,18 +562,44 @@ BEGIN
     IF (NMR1_ = NMR2_) THEN
         EXIT;
 
-    UPDATE RIVER
-        SET OPER = :OPER2, KLIEN = :KLIEN2, SCHET = :SCHET2, DATA = :DATA2,
-            DOKU = :DOKU2, SUMMA = :SUMMA2, NAMEP = :NAMEP2, OSNOV = :OSNOV2,
-            NDS = :NDS2, PRILO = :PRILO2, PASPO = :PASPO2, PRM = :PRM2,
-            STS = :STS2
-        WHERE NMR = :NMR1_;
+    UPDATE RIVER SET DOKU = NULL WHERE NMR = :NMR1_;
     UPDATE RIVER
         SET OPER = :OPER1, KLIEN = :KLIEN1, SCHET = :SCHET1, DATA = :DATA1,
             DOKU = :DOKU1, SUMMA = :SUMMA1, NAMEP = :NAMEP1, OSNOV = :OSNOV1,
             NDS = :NDS1, PRILO = :PRILO1, PASPO = :PASPO1, PRM = :PRM1,
-            STS = :STS1
+            STS = :STS1, DOKU_TIE = :TIE1
         WHERE NMR = :NMR2_;
+    UPDATE RIVER
+        SET OPER = :OPER2, KLIEN = :KLIEN2, SCHET = :SCHET2, DATA = :DATA2,
+            DOKU = :DOKU2, SUMMA = :SUMMA2, NAMEP = :NAMEP2, OSNOV = :OSNOV2,
+            NDS = :NDS2, PRILO = :PRILO2, PASPO = :PASPO2, PRM = :PRM2,
+            STS = :STS2, DOKU_TIE = :TIE2
+        WHERE NMR = :NMR1_;
+END^
+
+/* The year's numbering audit: each number that more than one order of one
+   kind carries in the year GOD_, with how many carry it. The numbering rule
+   lets no new twin in; what this lists are twins an older database held
+   before it took the rule. By kind, then number (shorter numbers first, so
+   plain digits come in their numeric order). */
+CREATE PROCEDURE RIVER_AUDIT (GOD_ INTEGER)
+RETURNS (OPER VARCHAR(1), DOKU VARCHAR(8), NUM INTEGER)
+AS
+DECLARE Y1 DATE;
+DECLARE Y2 DATE;
+BEGIN
+    Y1 = CAST(LPAD(GOD_, 4, '0') || '-01-01' AS DATE);
+    Y2 = CAST(LPAD(GOD_, 4, '0') || '-12-31' AS DATE);
+    FOR SELECT R.OPER, TRIM(R.DOKU), COUNT(*)
+        FROM RIVER R
+        WHERE R.DATA BETWEEN :Y1 AND :Y2
+          AND NULLIF(TRIM(R.DOKU), '') IS NOT NULL
+        GROUP BY R.OPER, TRIM(R.DOKU)
+        HAVING COUNT(*) > 1
+        ORDER BY 1, CHAR_LENGTH(TRIM(R.DOKU)), 2
+        INTO :OPER, :DOKU, :NUM
+    DO
+        SUSPEND;
 END^
 
 

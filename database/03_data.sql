@@ -14,4 +14,4 @@ INSERT INTO S_OFFIC (SCHET, NAMEP, PODRA, KOD_P, OKPO, RUK_DOL, RUK_FIO,
                      GLB_FIO, BUH_FIO, KAS_FIO, SALDO, LIST, L_POLUC,
                      L_OSNOV, PROGR, VER)
     VALUES ('', '', '', '', '', '', '', '', '', '', 0, 1, '', '-',
-            'river', DATE '2011-09-27');
+            'river', DATE '2026-12-13');

@@ -1,5 +1,6 @@
 #include "uS_RefersBlank.h"
 
+#include "core/uQorDm.h"
 #include "db/Dataset.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
@@ -55,8 +56,12 @@ void TS_RefersBlank::DoSave()
         throw; // the connection is lost: the operation ends without a word
     } catch (const std::exception& e) {
         const QString message = ExceptionMessage(e);
-        ShowErrorDlg(message.contains(UniqueConstraint, Qt::CaseInsensitive)
-                ? QStringLiteral("Повтор")
-                : message);
+        if (message.contains(UniqueConstraint, Qt::CaseInsensitive)) {
+            ShowErrorDlg(QStringLiteral("Повтор"));
+            return;
+        }
+        // Another rule of the database: its own Russian text when it has one.
+        const QString known = TQorDm::DbErrorMessage(e);
+        ShowErrorDlg(known.isEmpty() ? message : known);
     }
 }

@@ -11,7 +11,8 @@ class TQorEditEh;
 /// corner shows the entry's status as it was when the card opened (StatusText).
 ///
 /// A card whose book has a unique code names the code's unique constraint (UniqueConstraint):
-/// a save that breaks it shows "Повтор", any other failure the error's own message, and in
+/// a save that breaks it shows "Повтор", any other failure the Russian text of the database's
+/// rule (TQorDm::DbErrorMessage) or else the error's own message, and in
 /// both cases the card stays open with what was typed. Without a constraint a failed save
 /// goes to the program's error handling, and the card stays open as well.
 class TS_RefersBlank : public TQorBlankForm

@@ -76,6 +76,16 @@ bool DbError::hasCode(intptr_t gdsCode) const
     return std::find(m_codes.begin(), m_codes.end(), gdsCode) != m_codes.end();
 }
 
+QStringList DbError::arguments() const
+{
+    QStringList out;
+    // The copies are in the order the vector refers to them.
+    if (m_strings)
+        for (const std::string& s : *m_strings)
+            out << QString::fromLatin1(s.data(), qsizetype(s.size()));
+    return out;
+}
+
 bool DbError::isLostConnection() const
 {
     // The codes a client library treats as a broken link to the server: shutdown,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     /// The vector as received, for whoever needs the arguments; its strings are the error's
     /// own copies, valid as long as the error or a copy of it lives.
     const std::vector<intptr_t>& statusVector() const { return m_vector; }
+    /// The text arguments of the vector in order: the names of a broken constraint, index,
+    /// column or exception, as the server put them (ASCII for names of this system).
+    QStringList arguments() const;
     /// True for the codes that mean the connection to the server is gone.
     bool isLostConnection() const;
 

@@ -49,14 +49,16 @@ protected:
                     QString::fromUtf8(doku), QLatin1String(summa), QString::fromUtf8(osnov)));
     }
     /// Puts in one order of `summa` on `schet` with the mark `sts`; `klien` as an SQL literal.
+    /// The orders put in this way are numbered 1, 2, ... in turn.
     void AddOrderOn(const char* oper, const char* klien, const char* schet, const char* data,
         const char* summa, int sts = 0)
     {
         Exec(*db,
             QString::fromUtf8("insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, STS) "
-                              "values (gen_id(ENTITY_ID, 1), '%1', %2, '%3', '%4', '1', %5, %6)")
+                              "values (gen_id(ENTITY_ID, 1), '%1', %2, '%3', '%4', '%7', %5, %6)")
                 .arg(QLatin1String(oper), QString::fromUtf8(klien), QLatin1String(schet),
-                    QLatin1String(data), QLatin1String(summa), QString::number(sts)));
+                    QLatin1String(data), QLatin1String(summa), QString::number(sts),
+                    QString::number(++m_numbered)));
     }
     /// `count` orders of 100.00 from 1 March 2011 on, numbered 1, 2, ...
     void AddOrders(int count)
@@ -168,6 +170,9 @@ protected:
     QTemporaryDir out;
     QTemporaryDir program;
     std::unique_ptr<TQorDm> qorDm;
+
+private:
+    int m_numbered = 0;
 };
 
 } // namespace qor::test

@@ -4,6 +4,7 @@
 // refuses.
 
 #include "Journal.h"
+#include "cash/RiverProcs.h"
 #include "cash/uKASSABlank.h"
 #include "cash/uKASSABlankNastr.h"
 #include "db/Query.h"
@@ -66,16 +67,18 @@ protected:
         return nmr;
     }
 
-    /// Puts in an order with all the texts the form shows and opens the journal on it.
+    /// Puts in an order with all the texts the form shows and opens the journal on it. The
+    /// orders a test puts in are numbered 12, 13, ... in turn.
     QVariant OpenOrder(const char* oper, const char* summa = "1180", const char* nds = "")
     {
         const QVariant nmr = NewId(*db);
         Exec(*db,
             U("insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, "
-              "PRILO, PASPO, PRM, STS) values (%1, '%2', 'ABC', '50.01', '2011-03-01', '12', %3, "
+              "PRILO, PASPO, PRM, STS) values (%1, '%2', 'ABC', '50.01', '2011-03-01', '%5', %3, "
               "'Прежний получатель', 'Основание', '%4', 'Приложение', 'Прежний документ', "
               "'Примечание', 0)")
-                .arg(nmr.toString(), QLatin1String(oper), QLatin1String(summa), U(nds)));
+                .arg(nmr.toString(), QLatin1String(oper), QLatin1String(summa), U(nds),
+                    QString::number(12 + m_opened++)));
         OpenJournal();
         EXPECT_TRUE(dm->qRIVER.locate(QStringLiteral("NMR"), nmr));
         return nmr;
@@ -127,6 +130,9 @@ protected:
     }
 
     std::unique_ptr<QWidget> opener;
+
+private:
+    int m_opened = 0;
 };
 
 /// The order's templates print one line: the kind, the number and the recipient of the
@@ -692,6 +698,71 @@ TEST_F(KASSABlankTest, RefusedPostKeepsTheFormAndItsEntries)
         &prms);
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(Stored(taken)[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
+}
+
+// The database takes one order per kind, year and number. A number taken meanwhile, by another
+// workstation's new order or in the year the order is moved into, gives way to the next free
+// one; the cashier is told which, and the order is saved with it.
+TEST_F(KASSABlankTest, TakenNumberGivesWayToTheNextAndTheUserIsTold)
+{
+    const auto otherDb = testDb.connect();
+    struct Case
+    {
+        const char* what;
+        std::function<QVariant()> open; // the order in the form; its record number
+        std::function<void()> meanwhile; // what takes the number before the save
+        const char* retypedDate; // typed into the date before the save; null: kept
+        QDate date;
+        const char* number;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "a copy whose number another workstation saved first",
+            [&] {
+                const QVariant nmr = InsertOrder("d");
+                dm->qRIVER.field(QStringLiteral("DOKU")).setValue(QStringLiteral("8"));
+                dm->qRIVER.field(QStringLiteral("SUMMA")).setValue(5);
+                return nmr;
+            },
+            [&] {
+                SaveNewOrder(*otherDb,
+                    { { QStringLiteral("OPER"), QStringLiteral("d") },
+                        { QStringLiteral("DATA"), kWorkDate }, { QStringLiteral("SUMMA"), 1 } });
+            },
+            nullptr, kWorkDate, "9",
+            "Номер 8 за этот год уже занят другим ордером; ордеру присвоен номер 9" },
+        { "an order moved into a year that has its number",
+            [&] {
+                AddOrder("d", "'ABC'", "2012-05-05", "'12'", "100", "null");
+                return OpenOrder("d");
+            },
+            {}, "02.03.2012", QDate(2012, 3, 2), "13",
+            "Номер 12 за этот год уже занят другим ордером; ордеру присвоен номер 13" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariant nmr = c.open();
+        TPrms prms;
+        prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
+        DialogWatcher watcher;
+        const int result = Show(
+            [&](TKASSABlank* form) {
+                if (c.meanwhile)
+                    c.meanwhile();
+                if (c.retypedDate) {
+                    form->dDATA->setFocus();
+                    Retype(QLatin1String(c.retypedDate));
+                    Press(Qt::Key_Tab);
+                }
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            },
+            dm->qRIVER.state() == db::Dataset::State::Insert ? &prms : nullptr);
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(watcher.messages, QStringList { U(c.message) });
+        const QVariantMap row = Stored(nmr);
+        EXPECT_EQ(row[QStringLiteral("DOKU")].toString(), QLatin1String(c.number));
+        EXPECT_EQ(row[QStringLiteral("DATA")].toDate(), c.date);
+    }
 }
 
 // Ctrl+P saves the order first, then shows the template of its kind on it; the form stays, and

@@ -181,15 +181,13 @@ TEST_F(Errors, KnownCodesShowTheirMessageAndAreLoggedOnceOrTwice)
     {
         DialogWatcher w;
         dm->ShowDbError(nullptr, unique);
-        EXPECT_EQ(w.messages,
-            QStringList { QStringLiteral("Нарушение уникального индекса таблицы базы данных") });
+        EXPECT_EQ(w.messages, QStringList { QStringLiteral("Счёт с таким кодом уже есть") });
     }
     EXPECT_EQ(logBlocks(), 1) << "caught by an operation: logged once";
     {
         DialogWatcher w;
         dm->aeMainException(nullptr, unique);
-        EXPECT_EQ(w.messages,
-            QStringList { QStringLiteral("Нарушение уникального индекса таблицы базы данных") });
+        EXPECT_EQ(w.messages, QStringList { QStringLiteral("Счёт с таким кодом уже есть") });
     }
     EXPECT_EQ(logBlocks(), 3) << "reaching the application's handler: logged twice more";
     // The log holds the library's full text, not the translation.

@@ -125,6 +125,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndCodes)
         QStringLiteral("[Сервис]"),
         QStringLiteral("..10 Резерв"),
         QStringLiteral("..20 Архивы"),
+        QStringLiteral("..25 Проверка нумерации"),
         QStringLiteral("..-"),
         QStringLiteral("..30 Удалить данные"),
         QStringLiteral("..-"),
@@ -159,6 +160,7 @@ TEST_F(MainFormTest, CommandsPutTheKeyboardBackOnTheirItem)
         { [](TMainForm& f) { f.aS_OFFICExecute(); }, "Реквизиты", 50 },
         { [](TMainForm& f) { f.aZZ_ClearExecute(); }, "Удалить данные", 30 },
         { [](TMainForm& f) { f.aZZ_ProgrExecute(); }, "Программа", 40 },
+        { [](TMainForm& f) { f.aZZ_AuditExecute(); }, "Проверка нумерации", 25 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

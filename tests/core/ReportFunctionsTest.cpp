@@ -78,7 +78,7 @@ TEST_F(ReportFunctions, TemplatesCallTheFunctionsInAnyLetterCase)
         QStringLiteral("QorPropisInOut(21, 2)"), QStringLiteral("QorPropisInOut(0, 0)") });
     EXPECT_EQ(texts,
         QStringList({ QStringLiteral("Сто двадцать три рубля 45 копеек"),
-            QStringLiteral("Один рубль 00 копеек"), QStringLiteral("27 сентября 2011 г."),
+            QStringLiteral("Один рубль 00 копеек"), QStringLiteral("13 декабря 2026 г."),
             QStringLiteral(" ноль приходных и три расходных"),
             QStringLiteral("пять приходных и ноль расходных"),
             QStringLiteral("двадцать один приходных и два расходных"),
@@ -103,12 +103,13 @@ TEST_F(ReportFunctions, LastListFollowsTheCashBookKindAndCountsUpToTheDate)
 {
     db::Query q(qorDm->db, qorDm->db.writeTransaction());
     q.setAutoCommit(true);
+    int number = 0;
     for (const char* day :
         { "03.10.2011", "05.10.2011", "05.10.2011", "20.10.2011", "12.02.2011" }) {
         q.setSql(QStringLiteral(
-            "execute procedure RIVER_INS(gen_id(ENTITY_ID, 1), 'd', null, null, '%1', '1', 10, "
+            "execute procedure RIVER_INS(gen_id(ENTITY_ID, 1), 'd', null, null, '%1', '%2', 10, "
             "'', '', '', '', '', '', 0)")
-                     .arg(QString::fromLatin1(day)));
+                     .arg(QString::fromLatin1(day), QString::number(++number)));
         q.execute();
     }
     struct Case

@@ -157,15 +157,15 @@ TEST_F(Journal, AmountsAreExactToTheKopeck)
                   .toString(),
         QStringLiteral("0.30"));
 
-    // A thousand receipts of 0.10 and a thousand disbursements of 0.07 on one day; a sum in
-    // floating point would be off in the last digits.
+    // A thousand receipts of 0.10 and a thousand disbursements of 0.07 on one day, each with
+    // a number of its own; a sum in floating point would be off in the last digits.
     exec(QStringLiteral(
              "execute block as declare i integer = 0; begin "
              "while (i < 1000) do begin "
              "execute procedure RIVER_INS(gen_id(ENTITY_ID, 1), 'd', '', '', date '2024-03-02', "
-             "  'x', 0.10, '', '', '', '', '', '', 0); "
+             "  'x' || i, 0.10, '', '', '', '', '', '', 0); "
              "execute procedure RIVER_INS(gen_id(ENTITY_ID, 1), 'k', '', '', date '2024-03-02', "
-             "  'y', 0.07, '', '', '', '', '', '', 0); "
+             "  'y' || i, 0.07, '', '', '', '', '', '', 0); "
              "i = i + 1; end end"),
         {}, false);
     EXPECT_EQ(

@@ -140,7 +140,7 @@ TEST_F(AboutTest, ShowsTheVersionDateOfTheRequisitesAndCloses)
         const char* ver;
         const char* expected;
     } cases[] = {
-        { "'27.09.2011'", "Версия 2.00 от 27.09.2011" },
+        { "'13.12.2026'", "Версия 2.00 от 13.12.2026" },
         { "null", "Версия 2.00 от     .   .    " },
     };
     for (const auto& c : cases) {

@@ -15,7 +15,7 @@
 namespace qor::test {
 
 /// The delivered data version of the distributions the tests lay out.
-inline const QString kDelivered = QStringLiteral("27.09.2011");
+inline const QString kDelivered = QStringLiteral("13.12.2026");
 
 /// A distribution in a Cyrillic folder of its own (setup.ini, the program, its fresh
 /// database, reports, the update scripts of database/update and the script library), a
@@ -98,6 +98,13 @@ protected:
         Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
         if (ver < QDate(2010, 1, 1))
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
+        if (ver < QDate(2026, 12, 13)) {
+            // The numbering rule and what reads its column; the script writes RIVER_CHNMR anew.
+            for (const char* sql : { "DROP PROCEDURE RIVER_AUDIT", "DROP PROCEDURE RIVER_CHNMR",
+                     "DROP TRIGGER RIVER_NUMBER_TIE", "DROP INDEX RIVER_NUMBER",
+                     "ALTER TABLE RIVER DROP DOKU_TIE" })
+                Exec(*c, QString::fromLatin1(sql));
+        }
         Exec(*c,
             QStringLiteral("UPDATE S_OFFIC SET VER = DATE '") + ver.toString(Qt::ISODate)
                 + QStringLiteral("'"));

@@ -58,7 +58,7 @@ TEST_F(SetupInstall, IntoAnEmptyCyrillicFolder)
     job.CheckFolder(folder);
     EXPECT_FALSE(job.CanInstall || job.CanUpdate);
     EXPECT_EQ(job.DetectText,
-        QStringLiteral("содержит программу версии от 27.09.2011. Обновление не требуется."));
+        QStringLiteral("содержит программу версии от 13.12.2026. Обновление не требуется."));
 }
 
 TEST_F(SetupInstall, FailsWhereTheFolderCannotBeMade)
@@ -127,12 +127,12 @@ TEST_F(SetupInstall, FolderCheck)
             },
             inst, false, true,
             QStringLiteral("содержит программу версии от 01.01.2010 для обновления.") },
-        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2011-09-27")); },
+        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2026-12-13")); },
             inst, false, false,
-            QStringLiteral("содержит программу версии от 27.09.2011. Обновление не требуется.") },
-        { "data newer than the delivered", [&] { SetDataVersion(QStringLiteral("2012-01-01")); },
+            QStringLiteral("содержит программу версии от 13.12.2026. Обновление не требуется.") },
+        { "data newer than the delivered", [&] { SetDataVersion(QStringLiteral("2027-01-01")); },
             inst, false, false,
-            QStringLiteral("содержит программу версии от 01.01.2012. Обновление не требуется.") },
+            QStringLiteral("содержит программу версии от 01.01.2027. Обновление не требуется.") },
         { "another program's data",
             [&] {
                 auto c = ConnectFile(inst + QStringLiteral("/data/river.fdb"));

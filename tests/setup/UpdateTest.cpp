@@ -1,4 +1,5 @@
 #include "SetupFixture.h"
+#include "db/DbError.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
 #include "service/qorFileUtils.h"
@@ -66,8 +67,8 @@ TEST_F(SetupUpdate, CurrentFormRunsOnlyTheNewerScripts)
     ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
     ExpectPasswordNowhere();
     EXPECT_EQ(job.Scripts,
-        (QStringList {
-            QStringLiteral("20100101_river.sql"), QStringLiteral("20110927_river.sql") }));
+        (QStringList { QStringLiteral("20100101_river.sql"), QStringLiteral("20110927_river.sql"),
+            QStringLiteral("20261213_river.sql") }));
     // The database is the delivered one now, with the installation's own data.
     const QString delivered = Fingerprint(dist + QStringLiteral("/river/data/river.fdb"));
     const QString updated = Fingerprint(dbFile);
@@ -108,7 +109,7 @@ TEST_F(SetupUpdate, CurrentFormRunsOnlyTheNewerScripts)
 
     job.CheckFolder(inst);
     EXPECT_EQ(job.DetectText,
-        QStringLiteral("содержит программу версии от 27.09.2011. Обновление не требуется."));
+        QStringLiteral("содержит программу версии от 13.12.2026. Обновление не требуется."));
 }
 
 // An older installation with "config.ini": every script after 01.04.2009 runs, and the
@@ -123,7 +124,7 @@ TEST_F(SetupUpdate, OlderFormRunsEveryScriptAndRenamesTheConfiguration)
                       "select count(*) from rdb$indices where rdb$index_name = 'RIVER_OPER_DATA'")),
         QStringLiteral("1"));
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2011-09-27"));
+        QStringLiteral("2026-12-13"));
     EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/config.ini")));
     os::IniFile cfg(inst + QStringLiteral("/river.ini"));
     EXPECT_EQ(cfg.value(QStringLiteral("db"), QStringLiteral("path")),
@@ -230,11 +231,11 @@ TEST_F(SetupUpdate, MissingScriptLibrary)
 TEST_F(SetupUpdate, NoScriptNewerThanTheData)
 {
     Prepare(false, QStringLiteral("01.01.2010"));
-    job.Version = QStringLiteral("01.01.2012");
-    job.DataVersion = QStringLiteral("27.09.2011");
+    job.Version = QStringLiteral("01.01.2027");
+    job.DataVersion = QStringLiteral("13.12.2026");
     EXPECT_FALSE(job.UpdateProgram());
     EXPECT_EQ(
-        lines.last(), QStringLiteral(" · Нет скриптов обновления новее данных от 27.09.2011."));
+        lines.last(), QStringLiteral(" · Нет скриптов обновления новее данных от 13.12.2026."));
     EXPECT_EQ(Fingerprint(dbFile), before);
 }
 
@@ -292,6 +293,59 @@ TEST_F(SetupUpdate, RefusesBackupsInTheProgramFolder)
     EXPECT_EQ(ReadFile(inst + QStringLiteral("/backup/2010010112.fdb")), QByteArray("a backup\n"));
     EXPECT_EQ(ReadFile(inst + QStringLiteral("/river.ini")), config);
     EXPECT_EQ(Fingerprint(dbFile), before);
+}
+
+// The previous version let orders share a kind, year and number. They survive the update
+// that brings the numbering rule, the year's audit lists them, and no new twin joins them.
+TEST_F(SetupUpdate, TwinnedOrdersOfThePreviousVersionStayAndAreListed)
+{
+    Prepare(false, QStringLiteral("27.09.2011"));
+    const QStringList orders { QStringLiteral("d 2026-03-02 22"), QStringLiteral("k 2026-03-02 22"),
+        QStringLiteral("d 2026-03-05 22"), QStringLiteral("d 2026-04-01  22"),
+        QStringLiteral("d 2025-01-01 22"), QStringLiteral("d 2026-03-06 23"),
+        QStringLiteral("k 2026-05-05 7"), QStringLiteral("k 2026-05-06 7") };
+    {
+        auto c = ConnectFile(dbFile);
+        for (const QString& o : orders)
+            Exec(*c,
+                QStringLiteral("INSERT INTO RIVER (NMR, OPER, DATA, DOKU, SUMMA) VALUES "
+                               "(GEN_ID(ENTITY_ID, 1), '%1', '%2', '%3', 1)")
+                    .arg(o.section(QLatin1Char(' '), 0, 0), o.section(QLatin1Char(' '), 1, 1),
+                        o.section(QLatin1Char(' '), 2)));
+    }
+    ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
+    EXPECT_EQ(job.Scripts, QStringList { QStringLiteral("20261213_river.sql") });
+
+    auto c = ConnectFile(dbFile);
+    EXPECT_EQ(Texts(*c,
+                  QStringLiteral("SELECT OPER || ' ' || DATA || ' ' || DOKU FROM RIVER ORDER BY "
+                                 "NMR")),
+        orders);
+    EXPECT_EQ(
+        Texts(
+            *c, QStringLiteral("SELECT OPER || ' ' || DOKU || ' ' || NUM FROM RIVER_AUDIT(2026)")),
+        (QStringList { QStringLiteral("d 22 3"), QStringLiteral("k 7 2") }));
+    for (const char* refused : { "INSERT INTO RIVER (NMR, OPER, DATA, DOKU, SUMMA) VALUES "
+                                 "(GEN_ID(ENTITY_ID, 1), 'd', '2026-12-01', '22', 1)",
+             "INSERT INTO RIVER (NMR, OPER, DATA, DOKU, SUMMA) VALUES "
+             "(GEN_ID(ENTITY_ID, 1), 'k', '2026-12-01', '7', 1)",
+             "UPDATE RIVER SET DOKU = '22' WHERE DOKU = '23'" }) {
+        SCOPED_TRACE(refused);
+        try {
+            Exec(*c, QString::fromLatin1(refused));
+            ADD_FAILURE() << "not refused";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.hasCode(db::gds::no_dup)) << e.message().toStdString();
+        }
+    }
+    // The update's own RIVER_CHNMR: the twin of the day and the disbursement change places.
+    const QStringList first
+        = Texts(*c, QStringLiteral("SELECT FIRST 2 NMR FROM RIVER ORDER BY NMR"));
+    ASSERT_EQ(first.size(), 2);
+    Exec(*c, QStringLiteral("EXECUTE PROCEDURE RIVER_CHNMR (%1, %2)").arg(first[0], first[1]));
+    EXPECT_EQ(
+        Texts(*c, QStringLiteral("SELECT FIRST 2 OPER || ' ' || DOKU FROM RIVER ORDER BY NMR")),
+        (QStringList { QStringLiteral("k 22"), QStringLiteral("d 22") }));
 }
 
 } // namespace

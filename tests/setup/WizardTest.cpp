@@ -175,7 +175,7 @@ private:
 TEST_F(SetupWizard, InstallsByTheKeyboard)
 {
     Open();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Касса от 27.09.2011"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Касса от 13.12.2026"));
     EXPECT_EQ(form->ePath->text(), QStringLiteral("/opt/Программы/River"));
     EXPECT_FALSE(form->bNext->isEnabled());
 
@@ -264,13 +264,13 @@ TEST_F(SetupWizard, UpdatesAndTheUpdatedProgramRuns)
     const QStringList progress = RunWizard(inst, QStringLiteral("Продолжить обновление"));
     EXPECT_EQ(progress.last(), QStringLiteral(" · Касса.desktop"))
         << progress.join(QLatin1Char('\n')).toStdString();
-    // Both scripts after 01.12.2009 ran: the first adds the index, the last sets the version
-    // and the guard of the one-row table.
+    // Every script after 01.12.2009 ran: the index, the guard of the one-row table, the
+    // numbering rule and the version.
     EXPECT_EQ(Fingerprint(dbFile).section(QLatin1Char('\n'), 0, 4),
         Fingerprint(dist + QStringLiteral("/river/data/river.fdb"))
             .section(QLatin1Char('\n'), 0, 4));
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2011-09-27"));
+        QStringLiteral("2026-12-13"));
 
     const QStringList copies = QDir(inst + QStringLiteral("/archive"))
                                    .entryList({ QStringLiteral("river_*_upd") }, QDir::Dirs);
