@@ -48,7 +48,8 @@ void OpenJournal(TDm& data)
 }
 
 // Receipts of 100.00 dated today, each saved as the entry form saves a new order: the number
-// RIVER_NEXT proposes, then the post of the journal's row, which commits.
+// RIVER_NEXT proposes, then the post of the journal's row, which commits, under the numbering
+// rule (a number another workstation took meanwhile gives way to the next free one).
 void SaveOrders(TQorDm& dm, int count)
 {
     TDm data(dm.db);
@@ -63,13 +64,15 @@ void SaveOrders(TQorDm& dm, int count)
         ds.field(QStringLiteral("KLIEN")).setValue(QStringLiteral("ABC"));
         ds.field(QStringLiteral("SCHET")).setValue(QStringLiteral("50.01"));
         ds.field(QStringLiteral("DATA")).setValue(today);
-        ds.field(QStringLiteral("DOKU"))
-            .setValue(ProposedNumber(dm.db, QStringLiteral("d"), today));
+        const QVariant proposed = ProposedNumber(dm.db, QStringLiteral("d"), today);
         ds.field(QStringLiteral("SUMMA"))
             .setValue(QVariant::fromValue(qor::Money::fromKopecks(10000)));
         ds.field(QStringLiteral("OSNOV")).setValue(QStringLiteral("Заказ %1").arg(i + 1));
         ds.field(QStringLiteral("STS")).setValue(0);
-        ds.post();
+        StoreNumbered(dm.db, QStringLiteral("d"), today, proposed, [&ds](const QVariant& number) {
+            ds.field(QStringLiteral("DOKU")).setValue(number);
+            ds.post();
+        });
     }
     dm.SetDataModule(nullptr);
 }
