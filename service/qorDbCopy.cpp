@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <cerrno>
 #include <cstdio>
@@ -141,7 +142,10 @@ QString RestoreMarkerFile(const QString& dbFile)
 
 QString RestoreCopyFile(const QString& dbFile)
 {
-    return dbFile + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
+    // A name of its own for each restore: the server may still hold the copy an earlier
+    // restore checked under the same name, and would check that one again.
+    return dbFile + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate64(), 36)
+        + QLatin1String(kCopySuffix);
 }
 
 bool BackupLocked(qor::db::Database& db)
@@ -324,7 +328,7 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
                 : QStringLiteral("Невозможно создать файл ") + Quoted(marker) + QLatin1Char('.'));
     auto dropMarker = qScopeGuard([&marker] { QFile::remove(marker); });
     QFile::resize(marker, 0);
-    WriteMarker(marker, source.toUtf8() + '\n');
+    WriteMarker(marker, source.toUtf8() + '\n' + temp.toUtf8() + '\n');
 
     // The long copy and the checks come first, while the database still works.
     QString cause;

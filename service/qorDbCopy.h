@@ -61,7 +61,7 @@ using TCheckDatabaseFile = std::function<QString(const QString& file)>;
 
 /// Puts `source` in place of the database file `dbFile`, reached with `params` (the server on
 /// this machine). No connection of ours may be open. While it runs it holds RestoreMarkerFile.
-/// The source is copied to RestoreCopyFile beside the database, which is checked there
+/// The source is copied to a RestoreCopyFile beside the database, which is checked there
 /// (DatabaseFileFault, then `check`): a fault raises ERefusedSource. Then, refused with a
 /// message while anybody is attached, the database is locked for a copy or shut down, the
 /// working database is kept as the backup `keepAs` (unless empty), the marker gets its
@@ -75,8 +75,9 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
 
 /// The files beside the database file `dbFile` that tell what our operations do or left:
 /// the lock held while the database is locked for a copy, the marker of a restore, held while
-/// it runs (its first line the source's path, then the line kReplacingStage once the database
-/// is about to be shut down and replaced), and the restore's checked copy.
+/// it runs (its lines: the source's path, the path of its checked copy, then kReplacingStage
+/// once the database is about to be shut down and replaced), and a new name for a restore's
+/// checked copy, different at each call.
 QString BackupLockFile(const QString& dbFile);
 QString RestoreMarkerFile(const QString& dbFile);
 QString RestoreCopyFile(const QString& dbFile);

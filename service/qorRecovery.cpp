@@ -66,12 +66,17 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
         ? QString::fromUtf8(m.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
         : QStringList();
     m.close();
-    const QString copy = RestoreCopyFile(dbFile);
+    // Only a copy of ours beside the database is taken for the restore's.
+    QString copy = lines.value(1);
+    if (QFileInfo(copy).path() != QFileInfo(dbFile).path()
+        || !copy.endsWith(QLatin1String(kCopySuffix)))
+        copy.clear();
     // The rename is one step: before it the database file holds the old data, shut down or
     // not yet; once the checked copy is gone, the file is the copy, online of its own.
-    const bool renamed = lines.contains(QLatin1String(kReplacingStage)) && !QFileInfo::exists(copy);
+    const bool renamed = lines.value(2) == QLatin1String(kReplacingStage) && !copy.isEmpty()
+        && !QFileInfo::exists(copy);
     BringOnline(To(params, dbFile));
-    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+    if (!copy.isEmpty() && QFileInfo::exists(copy) && !QFile::remove(copy))
         throw qor::db::Error(QStringLiteral("Невозможно удалить файл ") + Quoted(copy));
     QFile::remove(marker);
     return QStringLiteral("Восстановление данных из резервной копии ")
@@ -80,10 +85,11 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
                    : QStringLiteral("Оно отменено: в работе прежние данные."));
 }
 
-// A backup lock that no copy of ours holds: left by one that was killed.
+// A backup lock that no copy of ours holds: left by one that was killed. Without the lock
+// file no copy of ours ever ran here, and a lock found is somebody else's.
 QString EndStaleBackupLock(const qor::db::ConnectParams& params, const QString& dbFile)
 {
-    const TInUse copying(BackupLockFile(dbFile), true);
+    const TInUse copying(BackupLockFile(dbFile));
     if (!copying.Held())
         return {};
     qor::db::Database db;

@@ -6,6 +6,7 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
 #include "qorlib/qorForms.h"
+#include "qorlib/uQorDlgForm.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
 #include "service/uZZ_ArchiveBlank.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -397,6 +399,45 @@ TEST_F(ServiceWindows, AnArchiveThatFailsOrOverlapsKeepsEveryBackup)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(U("river")))) << c.name;
     }
     SetFileErrorReporter({});
+    EXPECT_TRUE(dm->db.isOpen());
+}
+
+// A failing archive tells why in one message once its progress window has closed: a message
+// shown under the modal progress window could not be read nor answered.
+TEST_F(ServiceWindows, AnArchiveThatFailsTellsWhyAfterItsProgressWindow)
+{
+    QFile::remove(dir.filePath(U("river"))); // the program file cannot be copied
+    SetFileErrorReporter([](const QString& m) { ShowErrorDlg(m); }); // as the program does
+    // For each message: whether a progress window was up while it was shown.
+    QList<bool> underProgress;
+    QTimer probe;
+    QPointer<QWidget> seen;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!qobject_cast<TQorDlgForm*>(modal) || modal == seen)
+            return;
+        seen = modal;
+        bool progress = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            progress = progress || (w->objectName() == U("JobProgress") && w->isVisible());
+        underProgress << progress;
+    });
+    probe.start(1);
+    DialogWatcher watcher(Qt::Key_Return);
+    WhenShown<TZZ_ArchiveBlank>([&](TZZ_ArchiveBlank* blank) {
+        blank->eArchDir->setFocus();
+        Retype(U("a1"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }, 20000));
+        QTest::qWait(200); // a second message would come now
+    });
+    TZZ_ArchiveBlank* blank = nullptr;
+    ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main);
+    SetFileErrorReporter({});
+    EXPECT_EQ(watcher.messages,
+        QStringList { U("Ошибка при копировании файла river: файл или каталог не найден.\n"
+                        "Архивная копия программы НЕ создана") });
+    EXPECT_EQ(underProgress, QList<bool> { false });
     EXPECT_TRUE(dm->db.isOpen());
 }
 

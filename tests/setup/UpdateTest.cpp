@@ -51,7 +51,8 @@ protected:
     }
 
     // Page types of a database file (its first byte), and the relation id of RDB$FILES.
-    static constexpr int kHeaderPage = 1, kPageInventory = 2, kTransactionInventory = 3;
+    static constexpr int kHeaderPage = 1, kPageInventory = 2, kTransactionInventory = 3,
+                         kScnInventory = 10;
     static constexpr int kFilesRelation = 10;
 
     QString inst;
@@ -166,6 +167,8 @@ TEST_F(SetupUpdate, FailingScriptLeavesTheDatabaseAsBefore)
     // - RDB$FILES: the record version that the lock's own transaction wrote, on a new data
     //   page (and in the relation's pointer page and the page inventory). That transaction
     //   committed after the lock, so in the copy the version is dead and nobody reads it.
+    // - The SCN inventory: the copy is checked (validated and read) before it is put back, and
+    //   the pages those attachments wrote have new change numbers.
     // Every other page, all data, indexes and metadata of the cash database, is as it was.
     ASSERT_EQ(bytesAfter.size(), bytesBefore.size());
     const int pageSize = PageSize(bytesBefore);
@@ -182,7 +185,7 @@ TEST_F(SetupUpdate, FailingScriptLeavesTheDatabaseAsBefore)
         const int relationAt = type == 4 ? 26 : 20;
         const int relation = uchar(is[relationAt]) | uchar(is[relationAt + 1]) << 8;
         const bool explained = type == kHeaderPage || type == kPageInventory
-            || type == kTransactionInventory
+            || type == kTransactionInventory || type == kScnInventory
             || ((type == 4 || type == 5) && relation == kFilesRelation);
         if (!explained)
             unexplained << QStringLiteral("page %1 (type %2)").arg(at / pageSize).arg(type);
@@ -258,8 +261,9 @@ TEST_F(SetupUpdate, AFailedCopyKeepsEveryBackupAndSaysSo)
     EXPECT_FALSE(updated);
     EXPECT_EQ(ReadFile(inst + QStringLiteral("/backup/2010010112.fdb")), QByteArray("a backup\n"));
     EXPECT_EQ(ReadFile(big), QByteArray(256 * 1024, 'x'));
-    EXPECT_EQ(
-        dialogs, QStringList { QStringLiteral("Ошибка при копировании файла 2010010213.fdb.") });
+    EXPECT_EQ(dialogs,
+        QStringList { QStringLiteral(
+            "Ошибка при копировании файла 2010010213.fdb: превышен допустимый размер файла.") });
     EXPECT_EQ(lines.last(),
         QStringLiteral(" · Ошибка при копировании каталога ") + inst
             + QStringLiteral("/backup в архивную копию."));

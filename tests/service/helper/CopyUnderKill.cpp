@@ -1,6 +1,7 @@
 // A copy for a test to kill half-way: "backup <database> <target>", "restore <database>
 // <source>" or "archive <program folder> <name>". It says "copying" on its first progress and then
-// waits to be killed.
+// waits to be killed. With RIVER_CRASH_AT set it runs through instead, to be killed by the crash
+// point named there.
 
 #include "core/uQorDm.h"
 #include "db/Database.h"
@@ -24,11 +25,13 @@ int main(int argc, char** argv)
     qor::db::ConnectParams params;
     params.databaseName = QStringLiteral("127.0.0.1:") + path;
     params.password = qEnvironmentVariable("QOR_DB_PASSWORD", QStringLiteral("quorvinel"));
-    const auto stall = [](qint64, qint64) {
+    TCopyProgress stall = [](qint64, qint64) {
         std::puts("copying");
         std::fflush(stdout);
         QThread::sleep(60);
     };
+    if (qEnvironmentVariableIsSet("RIVER_CRASH_AT"))
+        stall = {};
     if (mode == QLatin1String("archive")) {
         TQorDm dm(path);
         return dm.Ready && TZZ_ArchiveBlank::MakeArchive(dm, other, stall) ? 0 : 1;
