@@ -416,28 +416,26 @@ QString TMainForm::NumberingAudit(qor::db::Database& db, int year)
     audit.setParam(QStringLiteral("GOD_"), year);
     audit.open();
     QStringList receipts, disbursements;
-    for (; !audit.eof(); audit.next()) {
-        const qint64 count = audit.field(QStringLiteral("NUM")).asInteger();
-        const QString ordersWord
-            = count % 10 >= 2 && count % 10 <= 4 && (count % 100 < 12 || count % 100 > 14)
-            ? QStringLiteral("ордера")
-            : QStringLiteral("ордеров");
-        const QString entry = QStringLiteral("№ %1 — %2 %3")
-                                  .arg(audit.field(QStringLiteral("DOKU")).asString())
-                                  .arg(count)
-                                  .arg(ordersWord);
+    for (; !audit.eof(); audit.next())
         (audit.field(QStringLiteral("OPER")).asString() == QLatin1String("d") ? receipts
                                                                               : disbursements)
-            << entry;
-    }
+            << QStringLiteral("%1 (%2)").arg(audit.field(QStringLiteral("DOKU")).asString(),
+                   audit.field(QStringLiteral("NUM")).asString());
     if (receipts.isEmpty() && disbursements.isEmpty())
         return QStringLiteral("Номера ордеров за %1 год не повторяются").arg(year);
-    QString text
-        = QStringLiteral("Номера ордеров за %1 год, которые носят несколько ордеров:").arg(year);
+    // The message window has room for a line per kind: the first numbers, and how many more.
+    constexpr qsizetype kShown = 3;
+    const auto line = [](const QString& kind, const QStringList& numbers) {
+        QString text = kind + numbers.mid(0, kShown).join(QStringLiteral(", "));
+        if (numbers.size() > kShown)
+            text += QStringLiteral(" и ещё %1").arg(numbers.size() - kShown);
+        return text;
+    };
+    QString text = QStringLiteral("Повторы номеров за %1 год (сколько ордеров):").arg(year);
     if (!receipts.isEmpty())
-        text += QStringLiteral("\nприходные: ") + receipts.join(QStringLiteral(", "));
+        text += line(QStringLiteral("\nприходные: "), receipts);
     if (!disbursements.isEmpty())
-        text += QStringLiteral("\nрасходные: ") + disbursements.join(QStringLiteral(", "));
+        text += line(QStringLiteral("\nрасходные: "), disbursements);
     return text;
 }
 

@@ -67,8 +67,9 @@ public:
     /// The report code of a report command's menu code (10 → "pr_kniga_1"); empty if none.
     static QString ReportCode(int code);
 
-    /// The text of the year's numbering audit of the cash database on `db` (RIVER_AUDIT): each
-    /// number of each kind that more than one order carries, with how many; or that none does.
+    /// The text of the year's numbering audit of the cash database on `db` (RIVER_AUDIT): per
+    /// kind, the numbers that more than one order carries, with how many (the first three, and
+    /// how many more: the lines fit the message window); or that none does.
     static QString NumberingAudit(qor::db::Database& db, int year);
 
     /// The check of a backup or archive folder before its window opens: false to stop.

@@ -373,7 +373,6 @@ constexpr Rule kRules[] = {
     { "\"RIVER\".\"DATA\"", "Не указана дата ордера" },
     { "\"RIVER\".\"SUMMA\"", "Не указана сумма ордера" },
     { "\"RIVER\".\"STS\"", "Не указана отметка ордера" },
-    { "\"RIVER\".\"DOKU_TIE\"", "Не указан признак повтора номера ордера" },
 };
 
 /// A reference of the journal to a book, told by the direction it was broken in: an order

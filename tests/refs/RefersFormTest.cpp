@@ -327,6 +327,31 @@ TEST_F(RefersFormTest, RepeatedCodeIsToldAsRepeatAndTheCardKeepsTheEntry)
         QStringList { QStringLiteral("1") });
 }
 
+// A code of blanks breaks the book's rule that every entry has a code: the card says so in
+// Russian and keeps the entry.
+TEST_F(RefersFormTest, BlankCodeIsToldInRussianAndTheCardKeepsTheEntry)
+{
+    DialogWatcher watcher;
+    Run<TS_KLIENForm>([](TPrms& p) { p.SetPrm(QStringLiteral("_spr"), QStringLiteral("true")); },
+        [&](TS_KLIENForm*) {
+            WhenShown<TS_KLIENBlank>([&](TS_KLIENBlank* card) {
+                Type(QStringLiteral("    "));
+                Press(Qt::Key_Return);
+                Type(U("Без кода"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+                EXPECT_TRUE(card->isVisible());
+                EXPECT_EQ(card->eKLIEN->text(), QStringLiteral("    "));
+                Press(Qt::Key_Escape);
+            });
+            Press(Qt::Key_Insert);
+            Press(Qt::Key_Escape);
+        },
+        {});
+    EXPECT_EQ(watcher.messages, QStringList { U("Код клиента не может быть пустым") });
+    EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_KLIEN where trim(KLIEN) = ''")),
+        QStringList { QStringLiteral("0") });
+}
+
 // The client of an order cannot be deleted: "Запрет", and it stays. Of a selection, the
 // entries that cannot go (in use, or deleted meanwhile by another workstation) stay, the others
 // go, and one message names each that stayed with its reason.

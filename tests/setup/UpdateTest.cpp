@@ -318,7 +318,8 @@ TEST_F(SetupUpdate, TwinnedOrdersOfThePreviousVersionStayAndAreListed)
                         o.section(QLatin1Char(' '), 2)));
     }
     ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
-    EXPECT_EQ(job.Scripts, QStringList { QStringLiteral("20261213_river.sql") });
+    EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
+        QStringLiteral("2026-12-13"));
 
     auto c = ConnectFile(dbFile);
     EXPECT_EQ(Texts(*c,
