@@ -2,6 +2,7 @@
 
 #include "db/Cp1251.h"
 #include "db/Dataset.h"
+#include "os/CrashPoint.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -199,9 +200,15 @@ void KnigaDbf::Save(const QString& path) const
             QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString()));
     // flush() first: a short write of the buffered tail (a full disk, a size limit) is told
     // by its result, while commit() alone may still rename the cut file into place.
-    if (!Write(file) || !file.flush() || !file.commit())
-        throw ExportError(
+    const auto failed = [&] {
+        return ExportError(
             QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+    };
+    if (!Write(file) || !file.flush())
+        throw failed();
+    qor::os::CrashPoint("export.written");
+    if (!file.commit())
+        throw failed();
 }
 
 } // namespace cash

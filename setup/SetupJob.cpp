@@ -5,6 +5,7 @@
 #include "ScriptClient.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "os/CrashPoint.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
 #include "service/qorArchive.h"
@@ -577,6 +578,7 @@ bool TSetupJob::UpdateProgram()
     if (!QFileInfo::exists(adminPwd))
         QFile(adminPwd).open(QIODevice::WriteOnly);
     Line(kDot + QStringLiteral("Готово"));
+    qor::os::CrashPoint("update.archived");
     Stage(QStringLiteral("Обновление программы ..."));
     // Looked at again just before the scripts change the row: the archive copy takes a while.
     if (!RequisitesFree(d))
@@ -585,7 +587,12 @@ bool TSetupJob::UpdateProgram()
     Scripts = QDir(DistProgramDir() + QStringLiteral("/update"))
                   .entryList({ QStringLiteral("*.sql") }, QDir::Files, QDir::Name);
     const QDate dataDate = QDate::fromString(DataVersion, kDateFormat);
-    if (!ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd"))) || !ReplaceProgramFiles()) {
+    bool updated = ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd")));
+    if (updated) {
+        qor::os::CrashPoint("update.scripts");
+        updated = ReplaceProgramFiles();
+    }
+    if (!updated) {
         // The database goes back to the archived copy, through a temporary file and a rename.
         try {
             ReplaceDatabase(LocalDatabase(d, Password), d,

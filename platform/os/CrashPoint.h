@@ -15,7 +15,10 @@ namespace qor::os {
 /// - "restore.shutdown" the database is shut down, the new copy not yet renamed over it;
 /// - "restore.renamed"  the new copy is renamed over the database, not yet brought online;
 /// - "archive.locked"   the archive's copy of the database is under the backup lock;
-/// - "clear.locked"     the backup taken before clearing is under the backup lock.
+/// - "clear.locked"     the backup taken before clearing is under the backup lock;
+/// - "export.written"   kniga.dbf is written whole under its temporary name, not yet renamed;
+/// - "update.archived"  setup's update has its archive copy, the data not yet updated;
+/// - "update.scripts"   setup's update has run its scripts, the program files still old.
 void CrashPoint(const char* name);
 
 } // namespace qor::os
