@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +87,32 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
                    : QStringLiteral("Оно отменено: в работе прежние данные."));
 }
 
+// An undoable change that was killed: the copy taken before it goes back in place.
+QString UndoChange(const qor::db::ConnectParams& params, const QString& dbFile)
+{
+    const QString marker = UndoMarkerFile(dbFile);
+    if (!QFileInfo::exists(marker))
+        return {};
+    const TInUse ours(marker);
+    if (!ours.Held())
+        return {};
+    QFile m(marker);
+    const QString before
+        = m.open(QIODevice::ReadOnly) ? QString::fromUtf8(m.readAll()).trimmed() : QString();
+    m.close();
+    if (before.isEmpty() || !QFileInfo(before).isFile())
+        throw qor::db::Error(QStringLiteral("Обновление базы данных было прервано, а копия "
+                                            "данных до обновления ")
+            + Quoted(before)
+            + QStringLiteral(" не найдена. Восстановите данные из архивной "
+                             "копии программы."));
+    ReplaceDatabase(params, dbFile, before);
+    QFile::remove(marker);
+    return QStringLiteral("Обновление базы данных было прервано. Данные возвращены к состоянию "
+                          "до обновления из копии ")
+        + Quoted(before) + QStringLiteral("; запустите обновление ещё раз.");
+}
+
 // A backup lock that no copy of ours holds: left by one that was killed. Without the lock
 // file no copy of ours ever ran here, and a lock found is somebody else's.
 QString EndStaleBackupLock(const qor::db::ConnectParams& params, const QString& dbFile)
@@ -142,6 +170,8 @@ QString RecoverInterruptedWork(const qor::db::ConnectParams& params, const QStri
     if (local) {
         if (QString s = FinishRestore(params, dbFile); !s.isEmpty())
             said << s;
+        if (QString s = UndoChange(params, dbFile); !s.isEmpty())
+            said << s;
         if (QString s = EndStaleBackupLock(params, dbFile); !s.isEmpty())
             said << s;
         // A restore that runs holds its marker, and its checked copy is in this folder.
@@ -155,4 +185,36 @@ QString RecoverInterruptedWork(const qor::db::ConnectParams& params, const QStri
                                "работы (%1).")
                     .arg(removed);
     return said.join(QLatin1Char('\n'));
+}
+
+QString UndoMarkerFile(const QString& dbFile)
+{
+    const QFileInfo f(dbFile);
+    return f.path() + QStringLiteral("/.") + f.fileName() + QStringLiteral(".undo");
+}
+
+TUndoableChange::TUndoableChange(const QString& dbFile, const QString& before)
+    : m_marker(UndoMarkerFile(dbFile))
+    , m_running(m_marker, true)
+{
+    if (!m_running.Held())
+        throw qor::db::Error(m_running.HeldElsewhere()
+                ? QStringLiteral("База данных уже обновляется на другом рабочем месте.")
+                : QStringLiteral("Невозможно создать файл ") + Quoted(m_marker) + QLatin1Char('.'));
+    // Durable before the change begins: the recovery after a power cut reads it.
+    QFile m(m_marker);
+    const QByteArray text = before.toUtf8() + '\n';
+    if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) || m.write(text) != text.size()
+        || !m.flush() || ::fsync(m.handle()) != 0) {
+        const QString cause = FileErrorCause(errno);
+        m.close();
+        QFile::remove(m_marker);
+        throw qor::db::Error(QStringLiteral("Невозможно записать файл ") + Quoted(m_marker)
+            + QStringLiteral(": ") + cause + QLatin1Char('.'));
+    }
+}
+
+void TUndoableChange::Finish()
+{
+    QFile::remove(m_marker);
 }

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "os/IniFile.h"
+#include "service/qorRecovery.h"
 
 #include <QDate>
 #include <QDir>
@@ -54,6 +55,7 @@ void TInstallationProbe::Run()
     ConfigName.clear();
     DataVersion.clear();
     Text.clear();
+    Recovered.clear();
     const QDir f(Folder);
     if (isDirEmpty(Folder)) {
         CanInstall = true;
@@ -82,6 +84,19 @@ void TInstallationProbe::Run()
         Text = QStringLiteral(
             "содержит программу неизвестной версии. Обновление не возможно. Настройте программу.");
         return;
+    }
+    // An update of ours killed half-way left data that are neither the old version nor the new
+    // one: the copy taken before it goes back first, so that what is found below is whole.
+    if (QFileInfo::exists(UndoMarkerFile(path))) {
+        try {
+            Recovered = RecoverInterruptedWork(
+                LocalDatabase(path, Password), path, { Folder, QString(), path, {}, {}, {} });
+        } catch (const qor::db::Error& e) {
+            Attached();
+            Text = e.message();
+            return;
+        }
+        Attached();
     }
     qor::db::Database db;
     db.setParams(LocalDatabase(path, Password));

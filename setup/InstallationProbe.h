@@ -23,6 +23,8 @@ public:
     QString ConfigName; ///< the installation's configuration: ProgName or "config"; empty when none
     QString DataVersion; ///< dd.mm.yyyy of the installed data, when it can be updated
     QString Text; ///< empty for a folder to install into
+    /// What the recovery of an interrupted update of ours did before the look, for the user.
+    QString Recovered;
 
     /// Looks into Folder; the database of an installation is opened on the local server.
     void Run();

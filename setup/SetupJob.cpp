@@ -12,6 +12,7 @@
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
 #include "service/qorProgramConfig.h"
+#include "service/qorRecovery.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <exception>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -325,7 +327,8 @@ void TSetupJob::DetectInstallation()
     CanInstall = probe.CanInstall;
     CanUpdate = probe.CanUpdate;
     DataVersion = probe.DataVersion;
-    DetectText = probe.Text;
+    DetectText
+        = probe.Recovered.isEmpty() ? probe.Text : probe.Recovered + QLatin1Char('\n') + probe.Text;
     if (!probe.ConfigName.isEmpty())
         ConfigName = probe.ConfigName;
 }
@@ -587,6 +590,16 @@ bool TSetupJob::UpdateProgram()
     Scripts = QDir(DistProgramDir() + QStringLiteral("/update"))
                   .entryList({ QStringLiteral("*.sql") }, QDir::Files, QDir::Name);
     const QDate dataDate = QDate::fromString(DataVersion, kDateFormat);
+    const QString before = u + QStringLiteral("/data/") + ProgName + QStringLiteral(".fdb");
+    // The scripts commit statement by statement: from here until the program files are in
+    // place, a kill leaves the archived copy to be put back by the recovery at the next start.
+    std::optional<TUndoableChange> change;
+    try {
+        change.emplace(d, before);
+    } catch (const std::exception& e) {
+        Stage(errorText(e));
+        return false;
+    }
     bool updated = ApplyScripts(d, dataDate.toString(QStringLiteral("yyyyMMdd")));
     if (updated) {
         qor::os::CrashPoint("update.scripts");
@@ -595,15 +608,16 @@ bool TSetupJob::UpdateProgram()
     if (!updated) {
         // The database goes back to the archived copy, through a temporary file and a rename.
         try {
-            ReplaceDatabase(LocalDatabase(d, Password), d,
-                u + QStringLiteral("/data/") + ProgName + QStringLiteral(".fdb"));
+            ReplaceDatabase(LocalDatabase(d, Password), d, before);
             Attached();
+            change->Finish();
         } catch (const std::exception& e) {
             Attached();
             Stage(errorText(e));
         }
         return false;
     }
+    change->Finish();
 
     const QString current = inst.filePath(ProgName + QStringLiteral(".ini"));
     if (configFile != current && !QFileInfo::exists(current))

@@ -233,6 +233,55 @@ TEST(Recovery, OnlyOurOwnLeftoversThatNobodyHoldsAreRemoved)
 
 // A backup that runs on another workstation holds its lock: neither the recovery nor another
 // copy ends it, and a restore meanwhile is refused with the true reason.
+// A change that commits step by step (setup's update scripts) and is killed half-way: the
+// copy taken before it goes back; while the change runs, and once it is finished, the data
+// stay as they are.
+TEST(Recovery, AnUndoableChangeKilledHalfWayGetsTheCopyBeforeItBack)
+{
+    Installation inst;
+    const QString before = inst.backup(U("before_update.fdb"));
+    CopyLiveDatabase(*ConnectFile(inst.db), inst.db, before);
+    const QString marker = UndoMarkerFile(inst.db);
+    {
+        TUndoableChange change(inst.db, before);
+        AddOrder(*ConnectFile(inst.db));
+        EXPECT_EQ(inst.recover(), QString()); // running: left to it
+        EXPECT_EQ(Orders(inst.db), 2);
+        EXPECT_THROW(TUndoableChange(inst.db, before), db::Error);
+    } // killed before Finish: its lock is gone, its marker stays
+    ASSERT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(inst.recover(),
+        U("Обновление базы данных было прервано. Данные возвращены к состоянию до обновления "
+          "из копии «")
+            + before + U("»; запустите обновление ещё раз."));
+    EXPECT_EQ(Orders(inst.db), 1);
+    EXPECT_EQ(Refusal(inst.db), 0);
+    EXPECT_EQ(Validation(inst.db), QString());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_EQ(inst.leftovers(), QStringList());
+    EXPECT_EQ(inst.recover(), QString());
+
+    {
+        TUndoableChange change(inst.db, before);
+        AddOrder(*ConnectFile(inst.db));
+        change.Finish();
+    }
+    EXPECT_EQ(inst.recover(), QString());
+    EXPECT_EQ(Orders(inst.db), 2);
+
+    // A marker whose copy is gone: nothing is replaced, and the user is told where to look.
+    {
+        TUndoableChange change(inst.db, inst.backup(U("gone.fdb")));
+    }
+    try {
+        inst.recover();
+        ADD_FAILURE() << "not refused";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(U("не найдена"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Orders(inst.db), 2);
+}
+
 TEST(Recovery, ALockThatARunningBackupHoldsIsLeftToIt)
 {
     Installation inst;

@@ -2,8 +2,11 @@
 #include "db/DbError.h"
 #include "os/DesktopLink.h"
 #include "os/IniFile.h"
+#include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
+#include "service/qorRecovery.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestDb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -409,5 +412,38 @@ TEST_F(SetupUpdate, RefusedWhileAnotherHoldsTheRequisites)
     EXPECT_FALSE(ArchiveCopy().isEmpty());
 }
 
+// An update killed while its scripts ran left data that are neither version; the next look
+// into the folder puts the copy taken before the update back, says so, and the update can
+// be run again.
+TEST_F(SetupUpdate, AnUpdateKilledHalfWayIsUndoneWhenTheFolderIsLookedAt)
+{
+    Prepare(false, QStringLiteral("01.01.2010"));
+    QDir().mkpath(inst + QStringLiteral("/archive"));
+    const QString copy = inst + QStringLiteral("/archive/before.fdb");
+    CopyLiveDatabase(*test::ConnectFile(dbFile), dbFile, copy);
+    {
+        TUndoableChange change(dbFile, copy);
+        test::Exec(*test::ConnectFile(dbFile),
+            QStringLiteral("update S_OFFIC set VER = DATE '2026-12-13'"));
+    } // killed: the marker stays, nobody holds it
+    job.CheckFolder(inst);
+    EXPECT_TRUE(job.CanUpdate);
+    EXPECT_TRUE(job.DetectText.startsWith(
+        QStringLiteral("Обновление базы данных было прервано. Данные возвращены к состоянию до "
+                       "обновления из копии «")
+        + copy))
+        << job.DetectText.toStdString();
+    EXPECT_TRUE(job.DetectText.endsWith(
+        QStringLiteral("»; запустите обновление ещё раз.\nсодержит программу версии от "
+                       "01.01.2010 для обновления.")))
+        << job.DetectText.toStdString();
+    EXPECT_EQ(Fingerprint(dbFile), before);
+    EXPECT_FALSE(QFileInfo::exists(UndoMarkerFile(dbFile)));
+    ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
+    EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
+        QStringLiteral("2026-12-13"));
+}
+
 } // namespace
+
 } // namespace qor::test
