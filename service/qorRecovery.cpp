@@ -54,10 +54,10 @@ void BringOnline(const qor::db::ConnectParams& params)
             + output);
 }
 
-// A restore that was killed: the marker is there and no running restore holds it.
-QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFile)
+// When an operation of ours left `marker` and none runs now: `work` with the marker's lines,
+// the marker held meanwhile, so that no new operation begins; empty otherwise.
+template <class Work> QString WithAbandonedMarker(const QString& marker, Work work)
 {
-    const QString marker = RestoreMarkerFile(dbFile);
     if (!QFileInfo::exists(marker))
         return {};
     const TInUse ours(marker);
@@ -68,6 +68,14 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
         ? QString::fromUtf8(m.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
         : QStringList();
     m.close();
+    return work(lines);
+}
+
+// A restore that was killed, with the lines of its marker.
+QString FinishRestore(
+    const qor::db::ConnectParams& params, const QString& dbFile, const QStringList& lines)
+{
+    const QString marker = RestoreMarkerFile(dbFile);
     // Only a copy of ours beside the database is taken for the restore's.
     QString copy = lines.value(1);
     if (QFileInfo(copy).path() != QFileInfo(dbFile).path()
@@ -87,19 +95,13 @@ QString FinishRestore(const qor::db::ConnectParams& params, const QString& dbFil
                    : QStringLiteral("Оно отменено: в работе прежние данные."));
 }
 
-// An undoable change that was killed: the copy taken before it goes back in place.
-QString UndoChange(const qor::db::ConnectParams& params, const QString& dbFile)
+// An undoable change that was killed, with the lines of its marker: the copy taken before it
+// goes back in place.
+QString UndoChange(
+    const qor::db::ConnectParams& params, const QString& dbFile, const QStringList& lines)
 {
     const QString marker = UndoMarkerFile(dbFile);
-    if (!QFileInfo::exists(marker))
-        return {};
-    const TInUse ours(marker);
-    if (!ours.Held())
-        return {};
-    QFile m(marker);
-    const QString before
-        = m.open(QIODevice::ReadOnly) ? QString::fromUtf8(m.readAll()).trimmed() : QString();
-    m.close();
+    const QString before = lines.value(0);
     if (before.isEmpty() || !QFileInfo(before).isFile())
         throw qor::db::Error(QStringLiteral("Обновление базы данных было прервано, а копия "
                                             "данных до обновления ")
@@ -168,9 +170,13 @@ QString RecoverInterruptedWork(const qor::db::ConnectParams& params, const QStri
     const bool local = IsLocalServer(folders.Server) && !dbFile.isEmpty();
     int removed = 0;
     if (local) {
-        if (QString s = FinishRestore(params, dbFile); !s.isEmpty())
+        if (QString s = WithAbandonedMarker(RestoreMarkerFile(dbFile),
+                [&](const QStringList& lines) { return FinishRestore(params, dbFile, lines); });
+            !s.isEmpty())
             said << s;
-        if (QString s = UndoChange(params, dbFile); !s.isEmpty())
+        if (QString s = WithAbandonedMarker(UndoMarkerFile(dbFile),
+                [&](const QStringList& lines) { return UndoChange(params, dbFile, lines); });
+            !s.isEmpty())
             said << s;
         if (QString s = EndStaleBackupLock(params, dbFile); !s.isEmpty())
             said << s;
