@@ -184,7 +184,11 @@ QString RecoverInterruptedWork(const qor::db::ConnectParams& params, const QStri
         if (!TInUse(RestoreMarkerFile(dbFile)).HeldElsewhere())
             removed += RemoveLeftovers(QFileInfo(dbFile).path());
     }
-    for (const QString& folder : { folders.Backup, folders.Archive, folders.Exchange })
+    // Setup's update copies the program and its reports under temporary names too.
+    const QString reports
+        = folders.Program.isEmpty() ? QString() : folders.Program + QStringLiteral("/reports");
+    for (const QString& folder :
+        { folders.Backup, folders.Archive, folders.Exchange, folders.Program, reports })
         removed += RemoveLeftovers(folder);
     if (removed > 0)
         said << QStringLiteral("Удалены незавершённые копии файлов, оставшиеся от прерванной "

@@ -20,7 +20,8 @@ struct ConnectParams;
 ///   another workstation holds is left to it);
 /// - our own temporary files of unfinished copies (names ending ".part") and the hidden
 ///   ".river_….part" folders of unfinished archive copies are removed from the data, backup,
-///   archive and exchange folders; nothing else is touched.
+///   archive and exchange folders, the program folder and its reports; nothing else is
+///   touched.
 /// Returns the one message for the user saying what was found and done, empty when nothing
 /// was. Raises a qor::db::Error with a Russian message when the database cannot be brought
 /// back (the server is not reachable, say).

@@ -213,17 +213,17 @@ TEST(Recovery, OnlyOurOwnLeftoversThatNobodyHoldsAreRemoved)
     const QStringList ours { U("backup/k.fdb.part"), U("backup/k.fdb.part.part.part"),
         U("buffer/kniga.dbf.part"),
         U("archive/.river_20261213.part-Ab12Cd/data/river.fdb.part.part"),
-        U("data/river.fdb.part.part") };
+        U("data/river.fdb.part.part"), U("river.part"), U("reports/p_d.fr3.part") };
     const QStringList theirs { U("backup/notes.part.txt"), U("backup/.config/x"),
         U("archive/river_20261212/data/river.fdb.part"), U("archive/.partial/x"),
-        U("backup/running.fdb.part") };
+        U("backup/running.fdb.part"), U("data/sub/x.part") };
     for (const QString& f : ours + theirs)
         WriteFile(inst.dir.filePath(f), "x");
     const TInUse running(inst.dir.filePath(U("backup/running.fdb.part")));
     ASSERT_TRUE(running.Held());
 
     EXPECT_EQ(inst.recover(),
-        U("Удалены незавершённые копии файлов, оставшиеся от прерванной работы (5)."));
+        U("Удалены незавершённые копии файлов, оставшиеся от прерванной работы (7)."));
     for (const QString& f : theirs)
         EXPECT_TRUE(QFileInfo::exists(inst.dir.filePath(f))) << f.toStdString();
     EXPECT_FALSE(QFileInfo::exists(inst.dir.filePath(U("archive/.river_20261213.part-Ab12Cd"))));
