@@ -300,7 +300,6 @@ ERefusedSource::ERefusedSource(const QString& message)
     , m_message(message)
 { }
 
-// Appends `text` to the marker and makes it durable: the recovery after a power cut reads it.
 void WriteMarker(const QString& marker, const QByteArray& text)
 {
     QFile m(marker);

@@ -83,6 +83,10 @@ QString RestoreMarkerFile(const QString& dbFile);
 QString RestoreCopyFile(const QString& dbFile);
 inline constexpr const char* kReplacingStage = "replacing";
 
+/// Appends `text` to the marker file `marker` and makes it durable (fsync): the recovery after
+/// a power cut reads it. Raises a qor::db::Error naming the file and the cause.
+void WriteMarker(const QString& marker, const QByteArray& text);
+
 /// `dbFile` on the server that `params` reach ("host[/port]:path"), as the database name of
 /// a connection or a tool; the server on this machine when they name none.
 QString OnServerOf(const qor::db::ConnectParams& params, const QString& dbFile);

@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cerrno>
-#include <unistd.h>
+#include <QScopeGuard>
 
 namespace {
 
@@ -119,6 +118,10 @@ QString UndoChange(
 // file no copy of ours ever ran here, and a lock found is somebody else's.
 QString EndStaleBackupLock(const qor::db::ConnectParams& params, const QString& dbFile)
 {
+    // Under the lock the server writes the changes into the difference file beside the
+    // database: without it there is no lock to end, and no connection is spent at the start.
+    if (!QFileInfo::exists(dbFile + QStringLiteral(".delta")))
+        return {};
     const TInUse copying(BackupLockFile(dbFile));
     if (!copying.Held())
         return {};
@@ -211,17 +214,10 @@ TUndoableChange::TUndoableChange(const QString& dbFile, const QString& before)
         throw qor::db::Error(m_running.HeldElsewhere()
                 ? QStringLiteral("База данных уже обновляется на другом рабочем месте.")
                 : QStringLiteral("Невозможно создать файл ") + Quoted(m_marker) + QLatin1Char('.'));
-    // Durable before the change begins: the recovery after a power cut reads it.
-    QFile m(m_marker);
-    const QByteArray text = before.toUtf8() + '\n';
-    if (!m.open(QIODevice::WriteOnly | QIODevice::Truncate) || m.write(text) != text.size()
-        || !m.flush() || ::fsync(m.handle()) != 0) {
-        const QString cause = FileErrorCause(errno);
-        m.close();
-        QFile::remove(m_marker);
-        throw qor::db::Error(QStringLiteral("Невозможно записать файл ") + Quoted(m_marker)
-            + QStringLiteral(": ") + cause + QLatin1Char('.'));
-    }
+    auto dropMarker = qScopeGuard([this] { QFile::remove(m_marker); });
+    QFile::resize(m_marker, 0);
+    WriteMarker(m_marker, before.toUtf8() + '\n');
+    dropMarker.dismiss();
 }
 
 void TUndoableChange::Finish()

@@ -21,6 +21,7 @@
 #include "service/qorDbCopy.h"
 #include "service/qorRecovery.h"
 #include "setup/SetupFixture.h"
+#include "support/ServerValidation.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -165,27 +166,6 @@ QStringList Orders(const QString& file)
         QStringLiteral(
             "select OPER || ' ' || DOKU || ' ' || DATA || ' ' || SUMMA || ' ' || "
             "coalesce(KLIEN, '') || ' ' || coalesce(OSNOV, '') from RIVER order by NMR"));
-}
-
-/// The server's full validation of `file`, which nobody may be attached to: empty when it
-/// found nothing, else what it said.
-QString Validation(const QString& file)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    env.insert(QStringLiteral("ISC_PASSWORD"), serverPassword());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("gfix"),
-        { QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
-            QStringLiteral("127.0.0.1:") + file });
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("gfix did not finish");
-    const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return output.isEmpty() ? QStringLiteral("gfix failed") : output;
-    return output;
 }
 
 /// Opens the journal as the journal window does with no filter: every parameter null.
@@ -445,7 +425,7 @@ protected:
             faults << QStringLiteral("does not open: ") + QString::fromUtf8(e.what());
         }
         if (online) {
-            if (const QString v = Validation(db); !v.isEmpty())
+            if (const QString v = ServerValidation(db); !v.isEmpty())
                 faults << QStringLiteral("validation: ") + v;
             CheckOrders(op, Orders(db), faults);
             if (!before.fingerprint.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
 #include "support/QtPrinters.h"
+#include "support/ServerValidation.h"
 #include "support/TestDb.h"
 #include "support/Text.h"
 
@@ -47,15 +48,6 @@ db::ConnectParams ParamsOf(const QString& file)
     p.databaseName = U("127.0.0.1:") + file;
     p.password = serverPassword();
     return p;
-}
-
-// The server's full validation: empty when it finds nothing.
-QString Validation(const QString& file)
-{
-    QString output;
-    const int code = RunFirebirdTool(U("gfix"),
-        { U("-v"), U("-full"), U("-n"), U("127.0.0.1:") + file }, ParamsOf(file), output);
-    return code == 0 ? output : U("exit %1: ").arg(code) + output;
 }
 
 // Why the server refuses a connection to `file`: the first status code, 0 when it connects.
@@ -181,7 +173,7 @@ TEST(Recovery, EachOperationKilledAtANarrowWindowIsFinishedOrUndone)
         EXPECT_EQ(Refusal(inst.db), 0) << "online";
         EXPECT_FALSE(Locked(inst.db));
         EXPECT_EQ(Orders(inst.db), c.orders);
-        EXPECT_EQ(Validation(inst.db), QString());
+        EXPECT_EQ(ServerValidation(inst.db), QString());
         EXPECT_EQ(inst.leftovers(), QStringList());
         EXPECT_EQ(Orders(inst.backup(U("b.fdb"))), 0) << "the backup is untouched";
         EXPECT_EQ(inst.recover(), QString()) << "nothing is left to do";
@@ -256,7 +248,7 @@ TEST(Recovery, AnUndoableChangeKilledHalfWayGetsTheCopyBeforeItBack)
             + before + U("»; запустите обновление ещё раз."));
     EXPECT_EQ(Orders(inst.db), 1);
     EXPECT_EQ(Refusal(inst.db), 0);
-    EXPECT_EQ(Validation(inst.db), QString());
+    EXPECT_EQ(ServerValidation(inst.db), QString());
     EXPECT_FALSE(QFileInfo::exists(marker));
     EXPECT_EQ(inst.leftovers(), QStringList());
     EXPECT_EQ(inst.recover(), QString());
@@ -415,7 +407,7 @@ TEST(Recovery, ABrokenBackupIsRefusedAndTheDataStays)
         }
         EXPECT_EQ(ReadFile(file), before) << "checked on a private copy";
         EXPECT_EQ(Orders(inst.db), 1);
-        EXPECT_EQ(Validation(inst.db), QString());
+        EXPECT_EQ(ServerValidation(inst.db), QString());
         EXPECT_FALSE(QFileInfo::exists(inst.backup(U("kept.fdb"))));
         EXPECT_EQ(inst.leftovers(), QStringList());
     }
@@ -428,7 +420,7 @@ TEST(Recovery, ARestoreKeepsTheReplacedDataAsABackupFirst)
     ReplaceDatabase(ParamsOf(inst.db), inst.db, inst.backup(U("b.fdb")), {}, kept);
     EXPECT_EQ(Orders(inst.db), 0);
     EXPECT_EQ(Orders(kept), 1);
-    EXPECT_EQ(Validation(kept), QString());
+    EXPECT_EQ(ServerValidation(kept), QString());
     EXPECT_EQ(inst.leftovers(), QStringList());
 }
 
