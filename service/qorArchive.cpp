@@ -90,10 +90,9 @@ bool TProgramArchive::Fail(const QString& message, bool reported)
 
 bool TProgramArchive::CopyFile(const QString& source, const QString& target)
 {
-    QString cause;
-    if (CopyFileTo(source, target, {}, &cause))
+    if (CopyFileTo(source, target))
         return true;
-    return Fail(CopyErrorMessage(source, cause), false);
+    return Fail(CopyErrorMessage(source, LastCopyFailure().cause()), false);
 }
 
 bool TProgramArchive::Make()

@@ -178,10 +178,9 @@ void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QStrin
     const QString temp = target + QLatin1String(kCopySuffix) + QLatin1String(kCopySuffix);
     Exec(db, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     qor::os::CrashPoint(lockedPoint);
-    QString cause;
     bool copied = false;
     try {
-        copied = CopyFileTo(dbFile, temp, progress, &cause);
+        copied = CopyFileTo(dbFile, temp, progress);
     } catch (...) {
         Exec(db, QStringLiteral("ALTER DATABASE END BACKUP"));
         QFile::remove(temp);
@@ -194,7 +193,7 @@ void CopyLiveDatabase(qor::db::Database& db, const QString& dbFile, const QStrin
         if (!copied)
             throw qor::db::Error(QStringLiteral("Ошибка при копировании файла базы данных ")
                 + Quoted(dbFile) + QStringLiteral(" в ") + Quoted(target) + QStringLiteral(": ")
-                + cause + QLatin1Char('.'));
+                + LastCopyFailure().cause() + QLatin1Char('.'));
         RunTool(QStringLiteral("nbackup"), { QStringLiteral("-F"), temp }, db.params());
         ShareLike(temp, dbFile);
         Rename(temp, target);
@@ -330,10 +329,9 @@ void ReplaceDatabase(const qor::db::ConnectParams& params, const QString& dbFile
     WriteMarker(marker, source.toUtf8() + '\n' + temp.toUtf8() + '\n');
 
     // The long copy and the checks come first, while the database still works.
-    QString cause;
-    if (!CopyFileTo(source, temp, progress, &cause))
+    if (!CopyFileTo(source, temp, progress))
         throw qor::db::Error(QStringLiteral("Ошибка при копировании файла ") + Quoted(source)
-            + QStringLiteral(": ") + cause + QLatin1Char('.'));
+            + QStringLiteral(": ") + LastCopyFailure().cause() + QLatin1Char('.'));
     ShareLike(temp, dbFile);
     if (QString fault = DatabaseFileFault(params, temp, shownName); !fault.isEmpty())
         throw ERefusedSource(fault);

@@ -139,13 +139,10 @@ bool ForceDir(QString& path)
     return false;
 }
 
-bool CopyFileTo(
-    const QString& source, const QString& target, const TCopyProgress& progress, QString* cause)
+bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress)
 {
-    const auto failed = [cause](int error, const QString& file) {
+    const auto failed = [](int error, const QString& file) {
         t_copyFailure = { file, error };
-        if (cause)
-            *cause = FileErrorCause(error);
         return false;
     };
     QFile in(source);
@@ -248,9 +245,8 @@ bool CopyDir(const QString& source, const QString& target)
         QStringList files;
         ListFiles(Joined(from, QString()), files);
         for (const QString& name : files) {
-            QString cause;
-            if (!CopyFileTo(Joined(from, name), Joined(to, name), {}, &cause)) {
-                Report(CopyErrorMessage(name, cause));
+            if (!CopyFileTo(Joined(from, name), Joined(to, name))) {
+                Report(CopyErrorMessage(name, LastCopyFailure().cause()));
                 result = false;
             }
         }

@@ -52,10 +52,8 @@ bool ForceDir(QString& path);
 /// Copies `source` over `target` through a temporary file beside the target that is renamed
 /// only when complete, so an interrupted copy never leaves a half target. The copy is
 /// writable by its owner and keeps the source's other permission bits. The temporary file is
-/// held (TInUse) while it is written. On failure `cause`, when given, gets why
-/// (FileErrorCause).
-bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {},
-    QString* cause = nullptr);
+/// held (TInUse) while it is written. Why it failed: LastCopyFailure.
+bool CopyFileTo(const QString& source, const QString& target, const TCopyProgress& progress = {});
 /// The message for the user about a file that could not be copied:
 /// "Ошибка при копировании файла <its name>." or, with the cause,
 /// "Ошибка при копировании файла <its name>: <cause>.".
@@ -69,6 +67,8 @@ struct TCopyFailure
 {
     QString file;
     int error = 0;
+    /// For the user (FileErrorCause).
+    QString cause() const { return FileErrorCause(error); }
 };
 TCopyFailure LastCopyFailure();
 /// Copies the tree of `source` into `target`, empty folders included, hidden folders left

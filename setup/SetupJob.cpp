@@ -465,13 +465,13 @@ QString TSetupJob::CopyFailureText() const
     const TCopyFailure f = LastCopyFailure();
     if (!f.file.startsWith(InstallDir + QLatin1Char('/')))
         return QStringLiteral("Невозможно прочитать файл ") + f.file + QStringLiteral(": ")
-            + FileErrorCause(f.error) + QLatin1Char('.');
+            + f.cause() + QLatin1Char('.');
     if (f.error == EACCES || f.error == EPERM || f.error == EROFS)
         return WriteRefusal(QFileInfo(f.file).path(), f.error);
     if (f.error == ENOSPC || f.error == EDQUOT)
         return QStringLiteral("На диске недостаточно места для файла ") + f.file + QLatin1Char('.');
-    return QStringLiteral("Невозможно записать файл ") + f.file + QStringLiteral(": ")
-        + FileErrorCause(f.error) + QLatin1Char('.');
+    return QStringLiteral("Невозможно записать файл ") + f.file + QStringLiteral(": ") + f.cause()
+        + QLatin1Char('.');
 }
 
 bool TSetupJob::ArchiveInstallation(
