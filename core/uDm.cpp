@@ -86,9 +86,9 @@ void TDm::DataModuleCreate()
 {
     BindBook(qRIVER, QStringLiteral("RIVER"), QStringLiteral(":DF_, :DT_, :KLIEN_, :SCHET_, :STS_"),
         QStringLiteral(":NMR, :OPER, :KLIEN, :SCHET, :DATA, :DOKU, :SUMMA, :NAMEP, :OSNOV, :NDS, "
-                       ":PRILO, :PASPO, :PRM, :STS"));
+                       ":PRILO, :PASPO, :PRM, :STS, :KONTR, :ZARPL"));
     BindBook(qS_KLIEN, QStringLiteral("S_KLIEN"), QStringLiteral(":STS_"),
-        QStringLiteral(":NMR, :KLIEN, :NAMEP, :PRIOT, :VIDAT, :PASPO, :STS"));
+        QStringLiteral(":NMR, :KLIEN, :NAMEP, :PRIOT, :VIDAT, :PASPO, :STS, :VID"));
     BindBook(qS_SCHET, QStringLiteral("S_SCHET"), QStringLiteral(":STS_"),
         QStringLiteral(":NMR, :SCHET, :NAMEV, :STS"));
     BindBook(qS_SHABL, QStringLiteral("S_SHABL"), QStringLiteral(":T_, :STS_"),
@@ -98,7 +98,8 @@ void TDm::DataModuleCreate()
     qS_OFFIC.setUpdateSql(Execute(QStringLiteral("S_OFFIC_UPD"),
         QStringLiteral(":SCHET, :NAMEP, :PODRA, :KOD_P, :OKPO, :RUK_DOL, :RUK_FIO, :GLB_FIO, "
                        ":BUH_FIO, :KAS_FIO, "
-                       ":SALDO, :LIST, :L_POLUC, :L_OSNOV, :PROGR, :VER")));
+                       ":SALDO, :LIST, :L_POLUC, :L_OSNOV, :PROGR, :VER, :LIMIT_S, :LIMIT_D, "
+                       ":K_OSTAT, :K_LIMIT, :K_DOGOV, :K_PASPO, :K_NOMER")));
     qS_OFFIC.setRefreshSql(Select(QStringLiteral("S_OFFIC_REF"), QString()));
     qS_OFFIC.setLockSql(QStringLiteral("select SCHET from S_OFFIC with lock")); // the one row
 

@@ -39,6 +39,7 @@ CREATE TABLE S_KLIEN (
     VIDAT  VARCHAR(90),
     PASPO  VARCHAR(90),
     STS    VARCHAR(1),
+    VID    VARCHAR(1),
     CONSTRAINT PK_S_KLIEN PRIMARY KEY (NMR),
     /* The program looks for this name in the error text to say "Повтор". */
     CONSTRAINT UNQ$S_KLIEN_KLIEN UNIQUE (KLIEN),
@@ -46,7 +47,12 @@ CREATE TABLE S_KLIEN (
        is part of the check (instead of NOT NULL) so that a missing and an
        empty code fail alike, with check_constraint. */
     CONSTRAINT CHK_S_KLIEN_KLIEN CHECK (KLIEN IS NOT NULL AND TRIM(KLIEN) <> ''),
-    CONSTRAINT CHK_S_KLIEN_STS CHECK (STS IS NULL OR STS IN ('', '+', '-', '#'))
+    CONSTRAINT CHK_S_KLIEN_STS CHECK (STS IS NULL OR STS IN ('', '+', '-', '#')),
+    /* Which kind of client it is, for the cash limit on settlements under one
+       contract that binds organizations and entrepreneurs only: 'U' an
+       organization, 'I' an individual entrepreneur, 'F' a private person;
+       empty or null: not said. */
+    CONSTRAINT CHK_S_KLIEN_VID CHECK (VID IS NULL OR VID IN ('', 'U', 'I', 'F'))
 );
 
 /* Correspondent accounts, such as 50.01 (synthetic account 50, sub-account
@@ -77,6 +83,24 @@ CREATE TABLE S_SHABL (
     CONSTRAINT CHK_S_SHABL_STS CHECK (STS IS NULL OR STS IN ('', '+', '-', '#'))
 );
 
+/* VAT rates with the days they are in force, for the VAT list of a receipt
+   order of a given date. STAVKA is the rate in per cent; null is "without
+   VAT". D_BEG and D_END bound the days the rate applies, both included;
+   a null bound is open. NAMEV says what the rate is for. STS '#' switches
+   an entry off, as in the other books. */
+CREATE TABLE S_NDS (
+    NMR    INTEGER NOT NULL,
+    STAVKA INTEGER,
+    D_BEG  DATE,
+    D_END  DATE,
+    NAMEV  VARCHAR(45),
+    STS    VARCHAR(1),
+    CONSTRAINT PK_S_NDS PRIMARY KEY (NMR),
+    CONSTRAINT CHK_S_NDS_STAVKA CHECK (STAVKA IS NULL OR STAVKA BETWEEN 0 AND 99),
+    CONSTRAINT CHK_S_NDS_PERIOD CHECK (D_BEG IS NULL OR D_END IS NULL OR D_BEG <= D_END),
+    CONSTRAINT CHK_S_NDS_STS CHECK (STS IS NULL OR STS IN ('', '#'))
+);
+
 
 /* ---------------------------------------------------------------------------
    Cash journal: one row per cash order.
@@ -90,6 +114,10 @@ CREATE TABLE S_SHABL (
      NAMEP  "received from" / "pay to" text, OSNOV basis, NDS VAT text,
      PRILO  attachment, PASPO identity document, PRM note;
      STS    mark: 1 marked, 0 not marked;
+     KONTR  the contract the money is paid under (settlements with one
+            organization or entrepreneur under one contract are limited);
+     ZARPL  1: a disbursement of wages or social payments (counted apart in
+            the cash book, and its day may exceed the cash limit), else 0;
      DOKU_TIE  0, except for an order that already shared its kind, year and
             number with another one when the numbering rule below came into
             an older database: there it is the order's own NMR.
@@ -120,9 +148,12 @@ CREATE TABLE RIVER (
     PRM    VARCHAR(90),
     STS    INTEGER DEFAULT 0 NOT NULL,
     DOKU_TIE INTEGER DEFAULT 0 NOT NULL,
+    KONTR  VARCHAR(45),
+    ZARPL  SMALLINT DEFAULT 0 NOT NULL,
     CONSTRAINT PK_RIVER PRIMARY KEY (NMR),
     CONSTRAINT CHK_RIVER_OPER CHECK (OPER IN ('d', 'k')),
     CONSTRAINT CHK_RIVER_STS CHECK (STS IN (0, 1)),
+    CONSTRAINT CHK_RIVER_ZARPL CHECK (ZARPL IN (0, 1)),
     /* A client or account that orders use cannot be deleted (no delete
        action: the delete fails with foreign_key and the program says
        "Запрет"); a corrected code follows into the orders. */
@@ -170,7 +201,15 @@ CREATE DESCENDING INDEX RIVER_DATA_DESC ON RIVER (DATA);
      L_POLUC  print setting of the disbursement order: '' do not fill in
               the receiver's line, 'a' fill it in;
      L_OSNOV  '+' the cash book prints the basis of each order, '-' not;
-     PROGR, VER  the program and data version the database belongs to.
+     PROGR, VER  the program and data version the database belongs to;
+     LIMIT_S  the cash limit (null or 0: none), from the day LIMIT_D;
+     K_OSTAT, K_LIMIT, K_DOGOV, K_PASPO, K_NOMER  what saving an order does
+              when it breaks a rule of cash handling (0 allow, 1 warn and
+              ask, 2 refuse): a day ending below zero, the cash limit
+              exceeded, more than the limit per contract with an
+              organization or entrepreneur, a disbursement without the
+              recipient's identity document, a gap in the numbers or a
+              number against the dates.
 */
 CREATE TABLE S_OFFIC (
     SCHET    VARCHAR(5),
@@ -188,7 +227,16 @@ CREATE TABLE S_OFFIC (
     L_POLUC  VARCHAR(1),
     L_OSNOV  VARCHAR(1),
     PROGR    VARCHAR(5),
-    VER      DATE
+    VER      DATE,
+    LIMIT_S  D_MONEY,
+    LIMIT_D  DATE,
+    K_OSTAT  SMALLINT DEFAULT 2 NOT NULL,
+    K_LIMIT  SMALLINT DEFAULT 1 NOT NULL,
+    K_DOGOV  SMALLINT DEFAULT 1 NOT NULL,
+    K_PASPO  SMALLINT DEFAULT 1 NOT NULL,
+    K_NOMER  SMALLINT DEFAULT 1 NOT NULL,
+    CONSTRAINT CHK_S_OFFIC_RULES CHECK (K_OSTAT BETWEEN 0 AND 2 AND K_LIMIT BETWEEN 0 AND 2
+        AND K_DOGOV BETWEEN 0 AND 2 AND K_PASPO BETWEEN 0 AND 2 AND K_NOMER BETWEEN 0 AND 2)
 );
 
 /* The requisites are one row: the program reads "the first row" and updates

@@ -29,9 +29,11 @@ protected:
     {
         // The program's decimal comma is in force: the file must not follow it.
         DataModuleFixture::SetUp();
-        Seed({ "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
+        Seed({ "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+               "(gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
                "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
-            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Ёлкина Жанна Юрьевна', "
+            "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+            "(gen_id(ENTITY_ID, 1), 'Ёлкина Жанна Юрьевна', "
             "'Ёлкина Ж. Ю.', '', '', '', '')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')" });

@@ -40,9 +40,11 @@ protected:
         Journal::SetUp();
         // Beside the two clients and accounts of the journal, which serve both kinds of order:
         // entries for receipts only and for disbursements only.
-        Seed({ "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Плюс', 'ООО Плюс', "
+        Seed({ "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+               "(gen_id(ENTITY_ID, 1), 'Плюс', 'ООО Плюс', "
                "'от ООО Плюс', 'ООО Плюс', 'доверенность 5', '+')",
-            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Минус', 'Минусов М. М.', "
+            "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+            "(gen_id(ENTITY_ID, 1), 'Минус', 'Минусов М. М.', "
             "'от Минусова', 'Минусову М. М.', 'паспорт 45 01 123456', '-')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '62', 'Покупатели', '+')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '70', 'Зарплата', '-')" });

@@ -29,7 +29,8 @@ protected:
         Journal::SetUp();
         // Switched off: a picker for an order would not offer it, the filter must.
         Exec(*db,
-            U("insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Заря', 'ООО Заря', '', '', "
+            U("insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+              "(gen_id(ENTITY_ID, 1), 'Заря', 'ООО Заря', '', '', "
               "'', '#')"));
         opener = ShowOpener();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));

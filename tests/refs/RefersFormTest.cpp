@@ -36,13 +36,17 @@ protected:
     void SetUp() override
     {
         DataModuleFixture::SetUp();
-        Seed({ "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
+        Seed({ "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+               "(gen_id(ENTITY_ID, 1), 'ABC', 'ООО АБЦ', "
                "'от АБЦ', 'АБЦ', 'паспорт 1', '')",
-            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Бета', 'ЗАО Бета', "
+            "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+            "(gen_id(ENTITY_ID, 1), 'Бета', 'ЗАО Бета', "
             "'от Беты', 'Бете', 'паспорт 2', '+')",
-            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Вега', 'ИП Вега', "
+            "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+            "(gen_id(ENTITY_ID, 1), 'Вега', 'ИП Вега', "
             "'от Веги', 'Веге', 'паспорт 3', '-')",
-            "insert into S_KLIEN values (gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
+            "insert into S_KLIEN (NMR, KLIEN, NAMEP, PRIOT, VIDAT, PASPO, STS) values "
+            "(gen_id(ENTITY_ID, 1), 'Веста', 'ИП Веста', "
             "'', '', '', '#')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '51', 'Расчетный счет', '')",

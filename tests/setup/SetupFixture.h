@@ -15,7 +15,7 @@
 namespace qor::test {
 
 /// The delivered data version of the distributions the tests lay out.
-inline const QString kDelivered = QStringLiteral("13.12.2026");
+inline const QString kDelivered = QStringLiteral("14.12.2026");
 
 /// A distribution in a Cyrillic folder of its own (setup.ini, the program, its fresh
 /// database, reports, the update scripts of database/update and the script library), a
@@ -98,11 +98,32 @@ protected:
         Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
         if (ver < QDate(2010, 1, 1))
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
+        if (ver < QDate(2026, 12, 14)) {
+            // The rules of cash handling and the VAT rates, with the procedures that read their
+            // columns; the script writes those procedures anew.
+            for (const char* sql : { "DROP PROCEDURE S_KLIEN_SEL", "DROP PROCEDURE S_KLIEN_REF",
+                     "DROP PROCEDURE S_KLIEN_INS", "DROP PROCEDURE S_KLIEN_UPD",
+                     "DROP PROCEDURE S_NDS_SEL", "DROP PROCEDURE S_NDS_REF",
+                     "DROP PROCEDURE S_NDS_INS", "DROP PROCEDURE S_NDS_UPD",
+                     "DROP PROCEDURE S_NDS_DEL", "DROP PROCEDURE S_NDS_NA",
+                     "DROP PROCEDURE S_OFFIC_REF", "DROP PROCEDURE S_OFFIC_UPD",
+                     "DROP PROCEDURE RIVER_SEL", "DROP PROCEDURE RIVER_REF",
+                     "DROP PROCEDURE RIVER_INS", "DROP PROCEDURE RIVER_UPD",
+                     "DROP PROCEDURE RIVER_CHNMR", "DROP TABLE S_NDS",
+                     "ALTER TABLE RIVER DROP CONSTRAINT CHK_RIVER_ZARPL",
+                     "ALTER TABLE RIVER DROP KONTR, DROP ZARPL",
+                     "ALTER TABLE S_KLIEN DROP CONSTRAINT CHK_S_KLIEN_VID",
+                     "ALTER TABLE S_KLIEN DROP VID",
+                     "ALTER TABLE S_OFFIC DROP CONSTRAINT CHK_S_OFFIC_RULES",
+                     "ALTER TABLE S_OFFIC DROP LIMIT_S, DROP LIMIT_D, DROP K_OSTAT, DROP K_LIMIT, "
+                     "DROP K_DOGOV, DROP K_PASPO, DROP K_NOMER" })
+                Exec(*c, QString::fromLatin1(sql));
+        }
         if (ver < QDate(2026, 12, 13)) {
-            // The numbering rule and what reads its column; the script writes RIVER_CHNMR anew.
-            for (const char* sql : { "DROP PROCEDURE RIVER_AUDIT", "DROP PROCEDURE RIVER_CHNMR",
-                     "DROP TRIGGER RIVER_NUMBER_TIE", "DROP INDEX RIVER_NUMBER",
-                     "ALTER TABLE RIVER DROP DOKU_TIE" })
+            // The numbering rule and what reads its column; the script writes RIVER_CHNMR anew
+            // (dropped above).
+            for (const char* sql : { "DROP PROCEDURE RIVER_AUDIT", "DROP TRIGGER RIVER_NUMBER_TIE",
+                     "DROP INDEX RIVER_NUMBER", "ALTER TABLE RIVER DROP DOKU_TIE" })
                 Exec(*c, QString::fromLatin1(sql));
         }
         Exec(*c,

@@ -63,7 +63,7 @@ TEST_F(SetupInstall, IntoAnEmptyCyrillicFolder)
     job.CheckFolder(folder);
     EXPECT_FALSE(job.CanInstall || job.CanUpdate);
     EXPECT_EQ(job.DetectText,
-        QStringLiteral("содержит программу версии от 13.12.2026. Обновление не требуется."));
+        QStringLiteral("содержит программу версии от 14.12.2026. Обновление не требуется."));
 }
 
 TEST_F(SetupInstall, FailsWhereTheFolderCannotBeMade)
@@ -249,9 +249,9 @@ TEST_F(SetupInstall, FolderCheck)
             },
             inst, false, true,
             QStringLiteral("содержит программу версии от 01.01.2010 для обновления.") },
-        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2026-12-13")); },
+        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2026-12-14")); },
             inst, false, false,
-            QStringLiteral("содержит программу версии от 13.12.2026. Обновление не требуется.") },
+            QStringLiteral("содержит программу версии от 14.12.2026. Обновление не требуется.") },
         { "data newer than the delivered", [&] { SetDataVersion(QStringLiteral("2027-01-01")); },
             inst, false, false,
             QStringLiteral("содержит программу версии от 01.01.2027. Обновление не требуется.") },
@@ -265,8 +265,13 @@ TEST_F(SetupInstall, FolderCheck)
         { "no version columns to probe",
             [&] {
                 auto c = ConnectFile(inst + QStringLiteral("/data/river.fdb"));
-                Exec(*c, QStringLiteral("DROP PROCEDURE S_OFFIC_UPD"));
-                Exec(*c, QStringLiteral("DROP PROCEDURE S_OFFIC_REF"));
+                // The older data laid above have these procedures dropped already.
+                for (const char* proc : { "S_OFFIC_UPD", "S_OFFIC_REF" })
+                    Exec(*c,
+                        QStringLiteral("EXECUTE BLOCK AS BEGIN IF (EXISTS (SELECT 1 FROM "
+                                       "RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1')) THEN "
+                                       "EXECUTE STATEMENT 'DROP PROCEDURE %1'; END")
+                            .arg(QLatin1String(proc)));
                 Exec(*c, QStringLiteral("ALTER TABLE S_OFFIC DROP PROGR, DROP VER"));
             },
             inst, false, false,
