@@ -135,7 +135,8 @@ protected:
     }
 
     /// What tells two states of a cash database apart for these tests: its tables, indexes,
-    /// triggers, exceptions, the version row and the clients.
+    /// triggers, exceptions, the version row, the clients, the columns, the procedures'
+    /// parameters and the VAT rates.
     static QString Fingerprint(const QString& file)
     {
         auto c = ConnectFile(file);
@@ -153,13 +154,40 @@ protected:
                  "rdb$exception_name from rdb$exceptions order by 1)",
                  "select PROGR || ' ' || VER from S_OFFIC",
                  "select cast(list(KLIEN, ',') as varchar(8000)) from (select KLIEN from S_KLIEN "
-                 "order by 1)" }) {
+                 "order by 1)",
+                 // The columns and the procedures' parameters with their types, so that an
+                 // updated database is seen to take the same rows as a fresh one.
+                 "select cast(list(c, ',') as varchar(32000)) from (select "
+                 "trim(r.rdb$relation_name) "
+                 "|| '.' || trim(r.rdb$field_name) || ':' || f.rdb$field_type || '/' || "
+                 "f.rdb$field_length || '/' || f.rdb$field_scale || '/' || "
+                 "coalesce(r.rdb$null_flag, 0) as c from rdb$relation_fields r join rdb$fields f "
+                 "on f.rdb$field_name = r.rdb$field_source where r.rdb$system_flag = 0 order by 1)",
+                 "select cast(list(c, ',') as varchar(32000)) from (select "
+                 "trim(p.rdb$procedure_name) || '.' || trim(p.rdb$parameter_name) || ':' || "
+                 "p.rdb$parameter_type || '/' || p.rdb$parameter_number || '/' || f.rdb$field_type "
+                 "|| '/' || f.rdb$field_length || '/' || f.rdb$field_scale as c from "
+                 "rdb$procedure_parameters p join rdb$fields f on f.rdb$field_name = "
+                 "p.rdb$field_source where coalesce(p.rdb$system_flag, 0) = 0 order by 1)" }) {
             db::Query q(*c, c->readTransaction());
             q.setSql(QString::fromLatin1(sql));
             q.open();
             out += (q.next() ? q.value(0).toString() : QStringLiteral("-")) + QLatin1Char('\n');
         }
-        return out;
+        // The VAT rates, in the data versions that have them.
+        db::Query has(*c, c->readTransaction());
+        has.setSql(
+            QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'S_NDS'"));
+        has.open();
+        if (!has.next() || has.value(0).toInt() == 0)
+            return out + QStringLiteral("-\n");
+        db::Query rates(*c, c->readTransaction());
+        rates.setSql(QStringLiteral(
+            "select cast(list(c, ',') as varchar(8000)) from (select coalesce(STAVKA, -1) || '/' "
+            "|| coalesce(D_BEG, '-') || '/' || coalesce(D_END, '-') as c from S_NDS order by 1)"));
+        rates.open();
+        return out + (rates.next() ? rates.value(0).toString() : QStringLiteral("-"))
+            + QLatin1Char('\n');
     }
 
     static QString ServerValue(const QString& file, const QString& sql)

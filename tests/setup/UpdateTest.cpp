@@ -79,6 +79,7 @@ TEST_F(SetupUpdate, CurrentFormRunsOnlyTheNewerScripts)
     const QString updated = Fingerprint(dbFile);
     EXPECT_EQ(updated.section(QLatin1Char('\n'), 0, 4), delivered.section(QLatin1Char('\n'), 0, 4));
     EXPECT_EQ(updated.section(QLatin1Char('\n'), 5, 5), QStringLiteral("Иванов"));
+    EXPECT_EQ(updated.section(QLatin1Char('\n'), 6, 8), delivered.section(QLatin1Char('\n'), 6, 8));
     EXPECT_EQ(ReadFile(inst + QStringLiteral("/river")), QByteArray("the new program\n"));
     EXPECT_TRUE(QFileInfo::exists(inst + QStringLiteral("/reports/p_d.fr3")));
 
