@@ -48,7 +48,7 @@ struct Journal : bench::FreshDatabase
             "  insert into RIVER (NMR, OPER, KLIEN, SCHET, DATA, DOKU, SUMMA, NAMEP, OSNOV, NDS, "
             "PRILO, PASPO, PRM, STS) values (gen_id(ENTITY_ID, 1), iif(mod(:i, 3) = 0, 'k', 'd'), "
             "'Клиент ' || (100 + mod(:i, 50)), '7' || (10 + mod(:i, 20)) || '.1', "
-            "dateadd(day, :i * 3652 / %1, date '2015-01-01'), mod(:i, 5000) + 1, "
+            "dateadd(day, :i * 3652 / %1, date '2015-01-01'), :i + 1, "
             "100 + mod(:i * 37, 100000) / 100.0, 'ООО «Клиент номер ' || mod(:i, 50) || '»', "
             "'Возврат неиспользованного аванса по командировке в г. Тверь, приказ № ' || :i, "
             "'Без налога (НДС)', 'Авансовый отчёт № ' || :i, 'паспорт 45 03 № 123456', '', "

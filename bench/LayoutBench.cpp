@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     const double last = reporter.time("BM_BreakWord/" + std::to_string(kLengths[3]));
     std::printf("layout: eight times the length, %.1f times the time to break\n",
         first > 0 ? last / first : 0.0);
+    bench::PrintLoadNotice("layout");
     std::printf("layout: ratio %.2f\n", ratio);
     metrics.reset();
     benchmark::Shutdown();

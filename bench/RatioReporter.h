@@ -3,6 +3,8 @@
 // The console output of a benchmark program, keeping each run's time so that the program can
 // print its figures against the baseline's last.
 
+#include "MachineLoad.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
@@ -40,9 +42,11 @@ private:
     std::map<std::string, double> m_times;
 };
 
-/// The last line of every benchmark program: "name: ratio R", our time over the baseline's.
+/// The last line of every benchmark program: "name: ratio R", our time over the baseline's,
+/// after the notice of a busy machine.
 inline void PrintRatio(const char* name, double ours, double base)
 {
+    PrintLoadNotice(name);
     std::printf("%s: ratio %.2f\n", name, base > 0 ? ours / base : 0.0);
 }
 

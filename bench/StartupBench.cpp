@@ -1,7 +1,10 @@
 // Start-up: from the start of the river process to its main window taking keys (the byte
 // it writes to QOR_READY_FD), against a bare program that attaches through the Firebird
-// API and reads S_OFFIC (startup_bare), both started the same way on the same laid program
-// folder, alternately, several times; medians.
+// API and reads S_OFFIC (startup_bare), and against the bound of Qt and that attach: an
+// empty Qt main window shown while a thread attaches and reads (startup_qt). All started
+// the same way on the same laid program folder, in turn, several times; medians.
+
+#include "MachineLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,13 +122,13 @@ double timeRiver(const Installation& inst)
     return ms;
 }
 
-double timeBare(const Installation& inst)
+/// A baseline program (startup_bare, startup_qt) started on the installation's database.
+double timeBaseline(const char* program, const Installation& inst)
 {
     pid_t pid = 0;
     const double ms = timeToReady(
-        { STARTUP_BARE, "127.0.0.1:" + inst.database.toStdString(), password().toStdString() },
-        pid);
-    expectExit(pid, "startup_bare");
+        { program, "127.0.0.1:" + inst.database.toStdString(), password().toStdString() }, pid);
+    expectExit(pid, program);
     return ms;
 }
 
@@ -152,15 +155,20 @@ int main()
         Installation inst;
         // The first start of each fills the caches: not counted.
         timeRiver(inst);
-        timeBare(inst);
-        std::vector<double> river, bare;
+        timeBaseline(STARTUP_BARE, inst);
+        timeBaseline(STARTUP_QT, inst);
+        std::vector<double> river, bare, qt;
         for (int i = 0; i < kRuns; ++i) {
             river.push_back(timeRiver(inst));
-            bare.push_back(timeBare(inst));
+            bare.push_back(timeBaseline(STARTUP_BARE, inst));
+            qt.push_back(timeBaseline(STARTUP_QT, inst));
         }
         print("river", river);
         print("bare attach", bare);
+        print("Qt and attach", qt);
+        qor::bench::PrintLoadNotice("startup");
         std::printf("startup: ratio %.2f\n", median(river) / median(bare));
+        std::printf("startup: against Qt and the attach: ratio %.2f\n", median(river) / median(qt));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "startup: %s\n", e.what());
         return 1;

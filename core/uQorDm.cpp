@@ -35,6 +35,13 @@ void RestoreCursor()
 } // namespace
 
 TQorDm::TQorDm(const QString& programDir, QObject* parent)
+    : TQorDm(programDir, TStart::Later, parent)
+{
+    WaitCursor wait;
+    Start();
+}
+
+TQorDm::TQorDm(const QString& programDir, TStart, QObject* parent)
     : QObject(parent)
     , ProgramDir(programDir)
     , trRead(db.readTransaction())
@@ -64,6 +71,11 @@ TQorDm::TQorDm(const QString& programDir, QObject* parent)
     SetErrorLogSink([this](const QString& message) { QorLog.AddBlock(AppTitle(), message); });
     TQorApplication::SetOnException(
         [this](QObject* sender, const std::exception& e) { aeMainException(sender, e); });
+    SetProcessFormats();
+}
+
+void TQorDm::Start()
+{
     try {
         StartResult = DataModuleCreate();
     } catch (const EAbort&) {
@@ -142,8 +154,6 @@ void TQorDm::ShowStartResult() const
 TStartResult TQorDm::DataModuleCreate()
 {
     db.close();
-    SetProcessFormats();
-    WaitCursor wait;
 
     QDir(ProgramDir).mkpath(QStringLiteral("temp"));
 

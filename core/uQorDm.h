@@ -42,6 +42,13 @@ class TQorDm : public QObject
 public:
     /// Runs the start-up sequence. `programDir` is the folder of the program file.
     explicit TQorDm(const QString& programDir, QObject* parent = nullptr);
+    enum class TStart { Later };
+    /// Sets the module up without starting: Start() runs the start-up sequence.
+    TQorDm(const QString& programDir, TStart, QObject* parent = nullptr);
+    /// The start-up sequence of a module made with TStart::Later. It shows nothing and touches
+    /// no window, so it may run on a worker thread while the GUI thread builds the windows;
+    /// nothing else uses the module until it has returned.
+    void Start();
     ~TQorDm() override;
 
     bool Ready = false;

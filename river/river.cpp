@@ -20,7 +20,7 @@
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
 
-#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QWindow>
 #include <functional>
@@ -53,20 +53,25 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
-    // The first use of a font fills the font database, which takes as long as the attach;
-    // it is done meanwhile, so that the main window finds the database filled.
-    std::thread fonts([] { QFontMetrics(TMainForm::WindowFont()).height(); });
-    auto dm = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath());
-    fonts.join();
+    // The attach and the database's checks take about as long as Qt's start of the main window:
+    // they run meanwhile on a thread of their own, and the window is built before the data is
+    // there. It is shown only once the start succeeded.
+    auto dm
+        = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::jthread start([&dm] { dm->Start(); });
+    TDm data(dm->db);
+    TMainForm mainForm(dm.get(), nullptr);
+    start.join();
+    QGuiApplication::restoreOverrideCursor();
     // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
     // ours they end the program through its normal teardown, which closes the connection.
     qor::os::ExitOnStopSignals();
     dm->ShowStartResult();
     if (!dm->Ready)
-        return 1; // no window of the program is created
-    TDm data(dm->db);
+        return 1; // no window of the program is shown
     dm->SetDataModule(&data);
-    TMainForm mainForm(dm.get(), &data);
+    data.qS_OFFIC.open();
     const TReportContext reports { *dm, data, mainForm.Panel1 };
     // Owned by the main window's panel from here on.
     mainForm.SetJournalFrame(new TKASSAFrame(

@@ -251,7 +251,7 @@ void Dataset::prepare()
             if (c.type == FieldType::Float && c.scale == 0)
                 c.type = FieldType::Money;
     m_rowLength = q->rowLength(); // every stored row is laid out as the statement's message
-    m_rows.setRowLength(m_rowLength);
+    m_rows.setLayout(m_columns, m_rowLength);
 
     // Stored fields keep their settings when the statement is prepared again.
     std::vector<std::unique_ptr<Field>> fields;
@@ -409,11 +409,18 @@ void Dataset::fullRefresh()
         d->followMaster();
 }
 
-const unsigned char* Dataset::rowData(int row) const
+bool Dataset::editing(int row) const
 {
-    if ((m_state == State::Edit || m_state == State::Insert) && row == m_cur)
-        return m_editBuf.data();
-    return m_rows.at(m_order[size_t(row)]);
+    return (m_state == State::Edit || m_state == State::Insert) && row == m_cur;
+}
+
+std::vector<unsigned char> Dataset::rowMessage(int row) const
+{
+    if (editing(row))
+        return m_editBuf;
+    std::vector<unsigned char> msg(m_rowLength);
+    m_rows.expand(m_order[size_t(row)], msg.data());
+    return msg;
 }
 
 bool Dataset::holds(int row, int fieldIndex) const
@@ -429,7 +436,9 @@ QVariant Dataset::value(int row, int fieldIndex) const
     const Field& f = *m_fields[size_t(fieldIndex)];
     if (f.m_calculated)
         return calcValue(row, fieldIndex);
-    return decode(m_columns[size_t(f.m_column)], rowData(row));
+    if (editing(row))
+        return decode(m_columns[size_t(f.m_column)], m_editBuf.data());
+    return m_rows.value(m_order[size_t(row)], size_t(f.m_column));
 }
 
 std::optional<QByteArrayView> Dataset::textBytes(int row, int fieldIndex) const
@@ -439,7 +448,9 @@ std::optional<QByteArrayView> Dataset::textBytes(int row, int fieldIndex) const
     const Field& f = *m_fields[size_t(fieldIndex)];
     if (f.m_calculated)
         return std::nullopt;
-    return db::textBytes(m_columns[size_t(f.m_column)], rowData(row));
+    if (editing(row))
+        return db::textBytes(m_columns[size_t(f.m_column)], m_editBuf.data());
+    return m_rows.textBytes(m_order[size_t(row)], size_t(f.m_column));
 }
 
 QVariant Dataset::currentValue(const Field& f) const
@@ -633,8 +644,7 @@ void Dataset::edit()
         throw Error(QStringLiteral("Нет записи для редактирования"));
     if (m_sql->update.isEmpty())
         throw Error(QStringLiteral("Набор данных только для чтения"));
-    const unsigned char* row = rowData(m_cur);
-    m_editBuf.assign(row, row + m_rowLength);
+    m_editBuf = rowMessage(m_cur);
     m_oldBuf = m_editBuf;
     setState(State::Edit);
 }
@@ -798,7 +808,7 @@ void Dataset::post()
     if (inserting) {
         m_order[size_t(m_cur)] = storeRow(m_editBuf.data());
     } else {
-        std::memcpy(m_rows.at(m_order[size_t(m_cur)]), m_editBuf.data(), m_rowLength);
+        m_rows.replace(m_order[size_t(m_cur)], m_editBuf.data());
     }
     m_editBuf.clear();
     m_calcRow = -2;
@@ -840,8 +850,8 @@ void Dataset::remove()
         throw Error(QStringLiteral("Нет записи для удаления"));
     if (m_sql->remove.isEmpty())
         throw Error(QStringLiteral("Набор данных только для чтения"));
-    const unsigned char* row = rowData(m_cur);
-    execWrite(Write::Delete, row, row);
+    const std::vector<unsigned char> row = rowMessage(m_cur);
+    execWrite(Write::Delete, row.data(), row.data());
     dropCurrentRow();
     m_eof = m_bof = m_order.empty();
     for (Dataset* d : m_details)
@@ -868,11 +878,12 @@ void Dataset::refreshRow()
         fullRefresh();
         return;
     }
-    unsigned char* row = m_rows.at(m_order[size_t(m_cur)]);
-    if (!readRow(m_db.readTransaction(), row, row, row)) { // deleted elsewhere: it leaves the list
-        dropCurrentRow();
+    std::vector<unsigned char> row = rowMessage(m_cur);
+    if (!readRow(m_db.readTransaction(), row.data(), row.data(), row.data())) {
+        dropCurrentRow(); // deleted elsewhere: it leaves the list
         return;
     }
+    m_rows.replace(m_order[size_t(m_cur)], row.data());
     m_calcRow = -2;
     if (!m_disabled)
         emit rowChanged(m_cur);

@@ -240,7 +240,10 @@ private:
 
     QVariant currentValue(const Field& f) const;
     void setCurrentValue(Field& f, const QVariant& v);
-    const unsigned char* rowData(int row) const;
+    /// True when `row` is the row being edited or inserted (held in m_editBuf).
+    bool editing(int row) const;
+    /// The row `row` as a message of the select statement.
+    std::vector<unsigned char> rowMessage(int row) const;
     /// True when `row` and `fieldIndex` name a cell of the open dataset.
     bool holds(int row, int fieldIndex) const;
     QVariant calcValue(int row, int fieldIndex) const;
@@ -282,7 +285,7 @@ private:
     bool m_prepared = false;
     bool m_floatsAreAmounts = false;
 
-    RowStore m_rows; // stored rows, m_rowLength bytes each
+    RowStore m_rows; // stored rows, compactly
     std::vector<qint64> m_order; // row position -> arena slot
     std::vector<unsigned char> m_editBuf; // the row being edited or inserted
     std::vector<unsigned char> m_oldBuf; // its values before editing

@@ -192,11 +192,15 @@ QVariant decode(const Column& col, const unsigned char* msg)
 {
     if (load<short>(msg + col.nullOffset) != 0)
         return {};
-    const unsigned char* p = msg + col.offset;
+    return decodeData(col, msg + col.offset);
+}
+
+QVariant decodeData(const Column& col, const unsigned char* p)
+{
     switch (col.sqlType) {
     case SQL_VARYING:
     case SQL_TEXT: {
-        const QByteArrayView bytes = *textBytes(col, msg);
+        const QByteArrayView bytes = *textBytesAt(col, p);
         return cp1251::decode(bytes.data(), bytes.size());
     }
     case SQL_SHORT:
@@ -231,10 +235,15 @@ std::optional<QByteArrayView> textBytes(const Column& col, const unsigned char* 
 {
     if (load<short>(msg + col.nullOffset) != 0)
         return std::nullopt;
-    const auto* p = reinterpret_cast<const char*>(msg + col.offset);
+    return textBytesAt(col, msg + col.offset);
+}
+
+std::optional<QByteArrayView> textBytesAt(const Column& col, const unsigned char* data)
+{
+    const auto* p = reinterpret_cast<const char*>(data);
     switch (col.sqlType) {
     case SQL_VARYING:
-        return QByteArrayView(p + 2, load<unsigned short>(msg + col.offset));
+        return QByteArrayView(p + 2, load<unsigned short>(data));
     case SQL_TEXT: {
         // CHAR(n) comes padded with blanks; the padding is not part of the value.
         qsizetype len = col.length;

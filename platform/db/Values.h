@@ -57,6 +57,13 @@ QVariant decode(const Column& col, const unsigned char* msg);
 /// for columns of other types.
 std::optional<QByteArrayView> textBytes(const Column& col, const unsigned char* msg);
 
+/// The value of `col` whose data (not its null flag) starts at `data`, laid out as in a
+/// message: a VARCHAR as its length and bytes. For a store that keeps values without the
+/// message around them.
+QVariant decodeData(const Column& col, const unsigned char* data);
+/// textBytes() of the data at `data`, as decodeData() takes it.
+std::optional<QByteArrayView> textBytesAt(const Column& col, const unsigned char* data);
+
 /// Writes `value` into the message buffer; a null QVariant writes SQL NULL.
 /// Throws EncodingError for text that code page 1251 cannot hold and Error for a value
 /// that does not fit the column (too long a text, a number that is not a number). A column

@@ -786,7 +786,12 @@ private:
             throw ReportError(QStringLiteral("в отчёте больше %1 страниц: шаблон, видно, испорчен")
                                   .arg(kMaxPages));
         const PageSettings& p = m_t.page;
+        if (m_page)
+            m_itemsPerPage = std::max(m_itemsPerPage, m_page->items.size());
         m_page = &m_out->addPage(QSizeF(p.width, p.height));
+        // Room for as many items as the fullest page so far: a page's items are large, and
+        // moving them each time the list grows is most of the cost of placing them.
+        m_page->items.reserve(m_itemsPerPage);
         const double footer = m_t.pageFooter ? m_t.pageFooter->height : 0;
         m_flow.startPage(p.top, p.height - p.bottom - footer);
         reset(m_pageResets);
@@ -952,6 +957,7 @@ private:
     void pass(PreparedReport& out)
     {
         m_out = &out;
+        m_page = nullptr;
         m_flow = PageFlow();
         for (AggregateSlot& a : m_aggregates) {
             a.sum = Sum();
@@ -996,6 +1002,7 @@ private:
 
     PreparedReport* m_out = nullptr;
     PreparedPage* m_page = nullptr;
+    size_t m_itemsPerPage = 0;
     PageFlow m_flow;
     bool m_store = true;
     int m_totalPages = 0;

@@ -80,7 +80,10 @@ void PreparedReport::paintPage(int index, QPainter& p) const
                     p.setFont(m_fonts[size_t(it.font)]);
                     currentFont = it.font;
                 }
-                p.setPen(it.color);
+                // Text takes only the pen's colour: the frame's pen of that colour stays, and
+                // the pen changes only where the colours do, not twice for every framed box.
+                if (p.pen().color() != it.color || p.pen().style() != Qt::SolidLine)
+                    p.setPen(it.color);
                 if (it.clip) {
                     p.save();
                     p.setClipRect(r, Qt::IntersectClip);

@@ -97,8 +97,9 @@ double FontMetrics::width(QStringView text) const
 {
     double w = 0;
     for (const QChar c : text) {
-        // Characters that combine with their neighbours are measured with them.
-        if (c.isSurrogate() || c.isMark())
+        // Characters that combine with their neighbours are measured with them; none comes
+        // before the combining diacritical marks.
+        if (c.unicode() >= 0x0300 && (c.isSurrogate() || c.isMark()))
             return m_fm.horizontalAdvance(text.toString()) * kMmPerDot;
         w += advance(c.unicode());
     }
@@ -139,6 +140,10 @@ qsizetype fittingEnd(QStringView para, qsizetype pos, double width, const TextMe
 
 QStringList breakLines(const QString& text, double width, bool wrap, const TextMeasure& measure)
 {
+    // One line that fits, the most common text of all: the text itself, shared, not copied.
+    if (!text.contains(QLatin1Char('\n'))
+        && (!wrap || measure.widthBound(text.size()) <= width || measure.width(text) <= width))
+        return { text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text };
     QStringList lines;
     const QChar blank = QLatin1Char(' ');
     for (QStringView para : QStringView(text).split(QLatin1Char('\n'))) {

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qor;
 using namespace qor::test;
@@ -72,12 +73,13 @@ struct ProgramFolder
     // Changes the requisites row of the copy directly, before the program starts.
     void sqlOnCopy(const QString& statement) { Exec(*ConnectFile(dbPath), statement, false); }
 
-    /// Starts the data module as the program does; returns the messages shown when it
-    /// refused (the module itself shows none).
+    /// Starts the data module as the program does, the start-up sequence on a thread of its
+    /// own; returns the messages shown when it refused (the module itself shows none).
     QStringList start()
     {
         DialogWatcher watcher;
-        dm = std::make_unique<TQorDm>(dir.path());
+        dm = std::make_unique<TQorDm>(dir.path(), TQorDm::TStart::Later);
+        std::thread([this] { dm->Start(); }).join();
         if (!watcher.messages.isEmpty())
             return { QStringLiteral("the data module showed a dialog itself") };
         if (!dm->Ready)

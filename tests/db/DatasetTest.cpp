@@ -3,6 +3,7 @@
 #include "Fixture.h"
 #include "db/Cp1251.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 
 #include <QSignalSpy>
 #include <optional>
@@ -741,4 +742,69 @@ TEST_F(DatasetConflictTest, ARowBeingWrittenElsewhereIsRefusedAtOnce)
     }
     EXPECT_EQ(stored(QStringLiteral("NAME"), 20).toString(), QStringLiteral("алексеев"));
     EXPECT_EQ(stored(QStringLiteral("CITY"), 20).toString(), QStringLiteral("Курск"));
+}
+
+// Rows are kept packed, texts with only their bytes and Nulls with none: every value of
+// every type must come back as the server sent it, whichever columns around it are Null or
+// long, over enough rows to fill several blocks, and after an edit makes a row longer.
+TEST_F(DatasetTest, StoredRowsGiveBackEveryValueAsFetched)
+{
+    exec(QStringLiteral("delete from PEOPLE"));
+    Exec(*db,
+        QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < 6000) do begin "
+            "insert into PEOPLE (ID, NAME, CITY, BORN, AMOUNT, RATE, FLAG, STAMP, CODE, BIG) "
+            "values "
+            "(:i, 'Имя ' || :i || rpad('', mod(:i, 12), 'ж'), "
+            "iif(mod(:i, 3) = 0, null, rpad('', mod(:i, 21), 'Ё')), "
+            "iif(mod(:i, 5) = 0, null, dateadd(day, :i, date '1950-01-01')), "
+            "iif(mod(:i, 7) = 0, null, :i * 10.01 - 30000), iif(mod(:i, 4) = 0, null, :i / 3.0e0), "
+            "iif(mod(:i, 6) = 0, null, mod(:i, 2) = 1), "
+            "iif(mod(:i, 2) = 0, null, dateadd(millisecond, :i * 1001, timestamp '2020-02-29 "
+            "23:59:59')), "
+            "iif(mod(:i, 9) = 0, null, left('Ж' || :i, 3)), iif(mod(:i, 8) = 0, null, :i * "
+            "1000000007)); i = i + 1; end end"),
+        false);
+    const QString select = QStringLiteral("select ID, CITY, NAME, BORN, CODE, AMOUNT, RATE, FLAG, "
+                                          "STAMP, BIG from PEOPLE order by ID");
+    const auto expectAsFetched = [&](Dataset& people) {
+        db::Query q(*db, db->readTransaction());
+        q.setSql(select);
+        q.open();
+        int row = 0;
+        while (q.next()) {
+            ASSERT_LT(row, people.recordCount());
+            for (size_t c = 0; c < q.columns().size(); ++c) {
+                SCOPED_TRACE(q.columns()[c].name.toStdString() + " of row " + std::to_string(row));
+                ASSERT_EQ(people.value(row, int(c)), db::decode(q.columns()[c], q.rowBuffer()));
+                const auto bytes = db::textBytes(q.columns()[c], q.rowBuffer());
+                ASSERT_EQ(people.textBytes(row, int(c)), bytes);
+            }
+            ++row;
+        }
+        EXPECT_EQ(row, people.recordCount());
+    };
+    Dataset people(*db);
+    people.setSelectSql(select);
+    people.setUpdateSql(QStringLiteral("update PEOPLE set NAME = :NAME, CITY = :CITY, CODE = :CODE "
+                                       "where ID = :ID"));
+    people.setRefreshSql(
+        select.section(QLatin1String(" order"), 0, 0) + QStringLiteral(" where ID = :ID"));
+    people.open();
+    ASSERT_EQ(people.recordCount(), 6000);
+    expectAsFetched(people);
+
+    // Row 3000 had a Null city and a short name: both grow to their full length, the code goes.
+    people.setRecNo(3000);
+    people.edit();
+    people.field(QStringLiteral("CITY")).setValue(QStringLiteral("Ёлкино-Павловское-20"));
+    people.field(QStringLiteral("NAME")).setValue(QStringLiteral("Ёлкин-Павловск 3000"));
+    people.field(QStringLiteral("CODE")).clear();
+    people.post();
+    EXPECT_EQ(
+        people.field(QStringLiteral("CITY")).asString(), QStringLiteral("Ёлкино-Павловское-20"));
+    EXPECT_TRUE(people.field(QStringLiteral("CODE")).isNull());
+    expectAsFetched(people);
+    people.fullRefresh();
+    expectAsFetched(people);
 }
