@@ -76,6 +76,10 @@ def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None, st
         cols, values = merged(cols, values)
     out, x = [], 0.0
     for c, v in zip(cols, values):
+        if not frame and not v:
+            # An empty cell without a frame draws nothing: the column stays blank.
+            x += c.width
+            continue
         attrs = {}
         if bold:
             attrs["bold"] = "true"
@@ -308,7 +312,7 @@ schet = dict(
     detail=dict(dataset=D, values=[
         "", f"[IIF({D}.\"OPER\" = 'd', 'ПКО', 'РКО')] № [{D}.\"DOKU\"] от "
             f"[FormatDateTime('dd.mm.yyyy', {D}.\"DATA\")]", None, None,
-        money(f'{D}."SUM_D"'), money(f'{D}."SUM_K"'), None, None]),
+        money(f'{D}."SUM_D"'), money(f'{D}."SUM_K"'), "", ""]),
     group=dict(condition=f'{S}."SCHET"',
                caption=f"'Счет ' + IIF(Trim({S}.\"SCHET\") = '', '(не указан)', {S}.\"SCHET\")",
                footer=schet_footer))

@@ -441,4 +441,55 @@ TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
     EXPECT_EQ(text.count(U("Перенос")), 2) << text.toStdString();
 }
 
+// Each order under an account prints its amount in the turnover column of its side: a
+// receipt under "Оборот, Дт (приход)", a disbursement under "Оборот, Кт (расход)", and no
+// figure stands under the balances.
+TEST_F(Statements, AccountStatementPutsEachOrderUnderItsTurnoverColumn)
+{
+    print(req("pr_schet"));
+    const auto& prepared = qorDm->frxReport.prepared();
+    ASSERT_EQ(prepared.pageCount(), 1);
+    const auto& items = prepared.page(0).items;
+    const auto column = [&](const char* head) {
+        for (const auto& item : items)
+            if (item.text == U(head))
+                return item.rect;
+        ADD_FAILURE() << "no column " << head;
+        return QRectF();
+    };
+    const QRectF debit = column("Оборот, Дт (приход)");
+    const QRectF credit = column("Оборот, Кт (расход)");
+    const std::pair<const char*, const char*> orders[] = { { "ПКО № 1 от 01.03.2011", "1 234,50" },
+        { "РКО № 1 от 01.03.2011", "560,07" }, { "ПКО № 2 от 01.03.2011", "100,00" },
+        { "ПКО № 3 от 03.03.2011", "10,10" }, { "РКО № 2 от 03.03.2011", "2 000,00" } };
+    for (const auto& [doc, amount] : orders) {
+        SCOPED_TRACE(doc);
+        const auto label = std::find_if(
+            items.begin(), items.end(), [&](const auto& item) { return item.text == U(doc); });
+        ASSERT_NE(label, items.end());
+        const QRectF& under = U(doc).startsWith(U("ПКО")) ? debit : credit;
+        int figures = 0;
+        for (const auto& item : items) {
+            if (!item.name.startsWith(QLatin1String("Detail."))
+                || item.rect.top() != label->rect.top() || &item == &*label || item.text.isEmpty())
+                continue;
+            const bool inColumn = item.rect.left() >= under.left() - 0.01
+                && item.rect.right() <= under.right() + 0.01;
+            if (item.text == U(amount)) {
+                ++figures;
+                EXPECT_TRUE(inColumn) << "«" << amount << "» stands at " << item.rect.left() << "–"
+                                      << item.rect.right() << " mm, its column at " << under.left()
+                                      << "–" << under.right() << " mm";
+            } else {
+                // The other side's turnover of the order: nothing or a zero, in that column.
+                const QRectF& other = &under == &debit ? credit : debit;
+                EXPECT_TRUE(item.rect.left() >= other.left() - 0.01
+                    && item.rect.right() <= other.right() + 0.01)
+                    << "«" << item.text.toStdString() << "» at " << item.rect.left();
+            }
+        }
+        EXPECT_EQ(figures, 1);
+    }
+}
+
 } // namespace
