@@ -85,10 +85,12 @@ def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None, st
             attrs["bold"] = "true"
         if frame:
             attrs["frame"] = "all"
-        if v is not None and v is not c.head and c.grow:
-            attrs["stretch"] = "grow"
-        elif frame and stretch:
+        # Every framed cell of a row reaches the row's bottom, whichever of them grows, so
+        # that the frames stay closed around wrapped texts.
+        if frame and stretch:
             attrs["stretch"] = "band"
+        elif v is not None and v is not c.head and c.grow:
+            attrs["stretch"] = "grow"
         attrs["align"] = c.align if v is not c.head else "center"
         if v is c.head:
             attrs["valign"] = "center"
@@ -256,15 +258,15 @@ opera = dict(
     title="Ведомость операций по кассе",
     comment="Statement of operations: the period's orders in journal order (frxPR_OPERA) "
             "between the opening and closing balance of the cash desk (frxPR_SALDO).",
-    columns=[Col("Дата", 17, f"[FormatDateTime('dd.mm.yyyy', {O}.\"DATA\")]", "center"),
-             Col("Документ", 24, f'[{O}."DOK"]'),
-             Col("От кого получено / кому выдано", 44, f'[{O}."KLIEN_NAMEP"]', grow=True),
+    # The day stands in its group's heading: a row names its document by number alone.
+    columns=[Col("№ док.", 15, f'[{O}."DOKU"]', "center"),
+             Col("От кого получено / кому выдано", 57, f'[{O}."KLIEN_NAMEP"]', grow=True),
              Col("к/сч", 12, f'[{O}."SCHET"]', "center"),
-             Col("Основание", 38, f'[{O}."OSNOV"]', grow=True),
+             Col("Основание", 51, f'[{O}."OSNOV"]', grow=True),
              Col("Приход, руб. коп.", 26, money(f'{O}."DT"'), "right", total=f'{O}."DT"'),
              Col("Расход, руб. коп.", 26, money(f'{O}."KT"'), "right", total=f'{O}."KT"')],
     group=dict(condition=f'{O}."DATA"', caption=f"FormatDateTime('dd.mm.yyyy', {O}.\"DATA\")",
-               footer=lambda cols: [None, None, "Итого за день (ордеров: [COUNT()])", None, None,
+               footer=lambda cols: [None, "Итого за день (ордеров: [COUNT()])", None, None,
                                     money(f'SUM({O}."DT")'), money(f'SUM({O}."KT")')]))
 
 B = "frxPR_OBORO"

@@ -80,14 +80,17 @@ protected:
     }
 
     void exec(const QString& sql) { Exec(qorDm->db, sql); }
+    /// An order; its note is "примечание NMR" unless given.
     void order(int nmr, char oper, const char* klien, const char* schet, const char* data,
-        const char* doku, const char* summa, const char* namep, const char* osnov)
+        const char* doku, const char* summa, const char* namep, const char* osnov,
+        const char* note = nullptr)
     {
         exec(U("execute procedure RIVER_INS(%1, '%2', '%3', '%4', '%5', '%6', %7, '%8', '%9', "
-               "'', '', '', 'примечание %1', 0)")
+               "'', '', '', '%10', 0)")
                  .arg(nmr)
                  .arg(QLatin1Char(oper))
-                 .arg(U(klien), U(schet), U(data), U(doku), U(summa), U(namep), U(osnov)));
+                 .arg(U(klien), U(schet), U(data), U(doku), U(summa), U(namep), U(osnov),
+                     note ? U(note) : U("примечание %1").arg(nmr)));
     }
 
 public:
@@ -439,6 +442,41 @@ TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
         << text.toStdString();
     EXPECT_FALSE(sheets.value(1).contains(U("Перенос\n"))) << text.toStdString();
     EXPECT_EQ(text.count(U("Перенос")), 2) << text.toStdString();
+}
+
+// Every statement, the register and the insert sheet at the longest values: names, bases and
+// notes of 90 characters with hyphenated words too long for a line, amounts of 9 999 999,99.
+// No box cuts its text, a word breaks inside only where it has no blank or hyphen to break
+// at, and the boxes of a row end at the row's bottom, so the frames close around wrapped
+// cells.
+TEST_F(Statements, EveryStatementPrintsTheLongestValuesWholeInClosedFrames)
+{
+    const char* const name = "Научно-исследовательско-производственная фирма «Заречье-1» "
+                             "Северо-Западного округа, отделы";
+    const char* const basis = "Возврат неиспользованного остатка по командировке в "
+                              "Санкт-Петербург, авансовый отчёт № 123";
+    const char* const note = "По доверенности № 15 от 01.03.2011 сотруднику отдела "
+                             "материально-технического снабжения АО";
+    ASSERT_EQ(U(name).size(), 90);
+    ASSERT_EQ(U(basis).size(), 90);
+    ASSERT_EQ(U(note).size(), 90);
+    exec(U("execute procedure S_KLIEN_INS(7, 'ПКФЗ', '%1', '', '', '', '')").arg(U(name)));
+    for (int i = 0; i < 4; ++i)
+        order(110 + i, i % 2 ? 'k' : 'd', "ПКФЗ", "62.01", "02.03.2011",
+            QByteArray::number(10 + i).constData(), "9999999.99", name, basis, note);
+    // A receipt whose note is empty beside a disbursement whose note wraps.
+    order(120, 'd', "ПКФЗ", "62.01", "02.03.2011", "20", "5", name, basis, "");
+    const char* const codes[] = { "pr_opera", "pr_oboro", "pr_schet", "pr_schet_sv", "pr_dat_d",
+        "pr_dat_k", "pr_klien_d", "pr_klien_d_sv", "pr_klien_k", "pr_klien_k_sv", "pr_osnov_d",
+        "pr_osnov_d_sv", "pr_osnov_k", "pr_osnov_k_sv", "pr_regis", "pr_kniga_1" };
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        print(req(code));
+        const auto& prepared = qorDm->frxReport.prepared();
+        ExpectNoCutText(prepared);
+        ExpectNoWordBrokenNeedlessly(prepared);
+        ExpectFramesClosed(prepared);
+    }
 }
 
 // Each order under an account prints its amount in the turnover column of its side: a
