@@ -716,14 +716,14 @@ END^
 /* Register of cash orders (form КО-3): receipts on the left, disbursements
    on the right, each side in journal order; row i holds the i-th receipt
    and the i-th disbursement of the period, and the shorter side is null
-   below its last order. The note of a row is the order's note (PRM) cut to
-   the register's column. */
+   below its last order. The note of a row is the order's note (PRM) whole:
+   the register's column wraps it. */
 CREATE PROCEDURE PR_REGIS (DF_ DATE, DT_ DATE)
 RETURNS (
     DATA_D DATE, DOKU_D VARCHAR(8), SUMMA_D DOUBLE PRECISION,
-    PRM_D VARCHAR(45),
+    PRM_D VARCHAR(90),
     DATA_K DATE, DOKU_K VARCHAR(8), SUMMA_K DOUBLE PRECISION,
-    PRM_K VARCHAR(45))
+    PRM_K VARCHAR(90))
 AS
 DECLARE D1 DATE;
 DECLARE D2 DATE;
@@ -731,12 +731,12 @@ DECLARE MORE_D BOOLEAN = TRUE;
 DECLARE MORE_K BOOLEAN = TRUE;
 /* The two sides are read side by side, one cursor each. */
 DECLARE CUR_D CURSOR FOR (
-    SELECT R.DATA, R.DOKU, R.SUMMA, LEFT(R.PRM, 45) AS PRM
+    SELECT R.DATA, R.DOKU, R.SUMMA, R.PRM
         FROM RIVER R
         WHERE R.OPER = 'd' AND R.DATA BETWEEN :D1 AND :D2
         ORDER BY R.DATA, R.NMR);
 DECLARE CUR_K CURSOR FOR (
-    SELECT R.DATA, R.DOKU, R.SUMMA, LEFT(R.PRM, 45) AS PRM
+    SELECT R.DATA, R.DOKU, R.SUMMA, R.PRM
         FROM RIVER R
         WHERE R.OPER = 'k' AND R.DATA BETWEEN :D1 AND :D2
         ORDER BY R.DATA, R.NMR);

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <utility>
 
 /// Fails for every box of the prepared sheets that cuts its text: the printed form of a
 /// document must show each value whole.
@@ -58,29 +57,30 @@ inline void ExpectNoWordBrokenNeedlessly(const qor::report::PreparedReport& prep
         }
 }
 
-/// Fails for every row whose framed boxes end at different heights: the boxes of one band
-/// that stand side by side from the same top, with frames at their sides, must reach down to
-/// the same bottom, whichever of them grew with a wrapped text.
+/// Fails for every row whose framed boxes end at different heights: boxes with frames at
+/// their sides that stand side by side from the same top, one's right side the next one's
+/// left, must reach down to the same bottom, whichever of them grew with a wrapped text.
 inline void ExpectFramesClosed(const qor::report::PreparedReport& prepared)
 {
     using namespace qor::report;
     for (int p = 0; p < prepared.pageCount(); ++p) {
-        QMap<std::pair<QString, double>, const PreparedItem*> first;
-        for (const auto& item : prepared.page(p).items) {
-            if (item.kind != PreparedItem::Kind::Text || !(item.frame & FrameLeft)
-                || !(item.frame & FrameRight))
-                continue;
-            const auto key = std::make_pair(
-                item.name.section(QLatin1Char('.'), 0, 0), std::round(item.rect.top() * 100) / 100);
-            const PreparedItem*& row = first[key];
-            if (!row) {
-                row = &item;
-                continue;
+        QMap<qint64, QMap<qint64, const PreparedItem*>> rows; // top, left (in µm)
+        for (const auto& item : prepared.page(p).items)
+            if (item.kind == PreparedItem::Kind::Text && (item.frame & FrameLeft)
+                && (item.frame & FrameRight))
+                rows[std::llround(item.rect.top() * 1000)][std::llround(item.rect.left() * 1000)]
+                    = &item;
+        for (const auto& row : rows) {
+            const PreparedItem* before = nullptr;
+            for (const PreparedItem* item : row) {
+                if (before && std::abs(before->rect.right() - item->rect.left()) < 0.01) {
+                    EXPECT_NEAR(item->rect.bottom(), before->rect.bottom(), 0.01)
+                        << "sheet " << p + 1 << ": " << item->name.toStdString() << " «"
+                        << item->text.toStdString() << "» beside " << before->name.toStdString()
+                        << " «" << before->text.toStdString() << "» ends at another height";
+                }
+                before = item;
             }
-            EXPECT_NEAR(item.rect.bottom(), row->rect.bottom(), 0.01)
-                << "sheet " << p + 1 << ": " << item.name.toStdString() << " «"
-                << item.text.toStdString() << "» and " << row->name.toStdString() << " «"
-                << row->text.toStdString() << "» stand side by side with different bottoms";
         }
     }
 }

@@ -476,6 +476,13 @@ TEST_F(Statements, EveryStatementPrintsTheLongestValuesWholeInClosedFrames)
         ExpectNoCutText(prepared);
         ExpectNoWordBrokenNeedlessly(prepared);
         ExpectFramesClosed(prepared);
+        if (code == std::string("pr_regis")) {
+            // The register shows each note whole, on both sides.
+            int notes = 0;
+            for (const auto& item : prepared.page(0).items)
+                notes += item.text == U(note);
+            EXPECT_EQ(notes, 4);
+        }
     }
 }
 
