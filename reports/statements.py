@@ -227,26 +227,33 @@ def rash(kind, side):
     field = {"klien": "KLIEN_NAMEP", "osnov": "OSNOV"}[kind]
     by = {"klien": "клиентам", "osnov": "основаниям"}[kind]
     none = {"klien": "(клиент не указан)", "osnov": "(основание не указано)"}[kind]
+    # A client's orders are gathered by the client's code where the dataset finds one, under
+    # the name of the client's card; orders of no client by their name.
+    if kind == "klien":
+        field = "KLIEN_GROUP"
+        key = f'{R}."KLIEN_GROUP" + \'|\' + {R}."KLIEN"'
+    else:
+        key = f'{R}."{field}"'
     caption = f"IIF(Trim({R}.\"{field}\") = '', '{none}', {R}.\"{field}\")"
-    base = dict(common, sort=f'{R}."{field}"',
+    base = dict(common, sort=key,
                 comment=f"Statement of the {'receipts' if side == 'd' else 'disbursements'} "
                         f"by {'client' if kind == 'klien' else 'basis'}"
-                        " (frxPR_RASH, OPER_ " + side + "), rows gathered by the name.")
+                        " (frxPR_RASH, OPER_ " + side + "), rows gathered by the "
+                        f"{'client' if kind == 'klien' else 'basis'}.")
     if kind == "klien":
         grouped_row = [c for c in row]
     else:
         grouped_row = row
     full = dict(base, title=f"Ведомость {what} по {by} по [OPER_] кассы [[{word}]",
                 columns=grouped_row,
-                group=dict(condition=f'{R}."{field}"', caption=caption,
-                           footer=detail_footer("Итого")))
+                group=dict(condition=key, caption=caption, footer=detail_footer("Итого")))
     head = {"klien": who, "osnov": "Основание"}[kind]
     sv_cols = [Col(head, 131, None, grow=True), Col("Ордеров", 22, None, "right", ),
                Col("Сумма, руб. коп.", 34, None, "right", total=f'{R}."SUMMA"')]
     summary = dict(base, title=f"Сводная ведомость {what} по {by} по [OPER_] кассы [[{word}]",
                    comment=base["comment"].replace("Statement", "Summary statement"),
                    columns=sv_cols, summary=True, count_col=1,
-                   group=dict(condition=f'{R}."{field}"', caption=caption,
+                   group=dict(condition=key, caption=caption,
                               footer=lambda cols: [f"[{caption}]", "[COUNT()]",
                                                    money(f'SUM({R}."SUMMA")')]))
     return full, summary

@@ -58,3 +58,54 @@ END^
 
 SET TERM ; ^
 COMMIT;
+
+/* Summaries by client: the orders of one client gathered by the client's
+   code. */
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE PR_RASH (
+    OPER_ VARCHAR(1), DF_ DATE, DT_ DATE, KLIEN_ VARCHAR(20),
+    SCHET_ VARCHAR(5))
+RETURNS (
+    KLIEN_NAMEP VARCHAR(90), SCHET VARCHAR(8), DATA DATE, DOKU VARCHAR(8),
+    SUMMA DOUBLE PRECISION, OSNOV VARCHAR(90), KLIEN VARCHAR(20),
+    KLIEN_GROUP VARCHAR(90))
+AS
+DECLARE D1 DATE;
+DECLARE D2 DATE;
+DECLARE OPER VARCHAR(1);
+DECLARE NAMEP VARCHAR(90);
+BEGIN
+    D1 = COALESCE(DF_, DATE '0001-01-01');
+    D2 = COALESCE(DT_, DATE '9999-12-31');
+    OPER_ = NULLIF(OPER_, '');
+    KLIEN_ = NULLIF(KLIEN_, '');
+    SCHET_ = NULLIF(SCHET_, '');
+    FOR SELECT IIF(COALESCE(K.NAMEP, '') = '', R.NAMEP, K.NAMEP),
+               R.SCHET, R.DATA, R.DOKU, R.SUMMA, R.OSNOV, K.KLIEN, R.OPER, R.NAMEP
+        FROM RIVER R
+        LEFT JOIN S_KLIEN K ON K.KLIEN = R.KLIEN
+        WHERE R.DATA BETWEEN :D1 AND :D2
+          AND (:OPER_ IS NULL OR R.OPER = :OPER_)
+          AND (:KLIEN_ IS NULL OR R.KLIEN = :KLIEN_)
+          AND (:SCHET_ IS NULL OR R.SCHET = :SCHET_)
+        ORDER BY R.DATA, R.NMR
+        INTO :KLIEN_NAMEP, :SCHET, :DATA, :DOKU, :SUMMA, :OSNOV, :KLIEN, :OPER, :NAMEP
+    DO
+    BEGIN
+        IF (KLIEN IS NULL AND TRIM(COALESCE(NAMEP, '')) <> '') THEN
+            KLIEN = (SELECT FIRST 1 C.KLIEN FROM S_KLIEN C
+                         WHERE C.NAMEP = :NAMEP OR C.PRIOT = :NAMEP OR C.VIDAT = :NAMEP
+                         ORDER BY C.NMR);
+        KLIEN_GROUP = KLIEN_NAMEP;
+        IF (KLIEN IS NOT NULL) THEN
+            KLIEN_GROUP = (SELECT COALESCE(NULLIF(TRIM(C.NAMEP), ''),
+                                      NULLIF(TRIM(IIF(:OPER = 'd', C.PRIOT, C.VIDAT)), ''),
+                                      C.KLIEN)
+                               FROM S_KLIEN C WHERE C.KLIEN = :KLIEN);
+        SUSPEND;
+    END
+END^
+
+SET TERM ; ^
+COMMIT;

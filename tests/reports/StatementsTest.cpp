@@ -486,6 +486,37 @@ TEST_F(Statements, EveryStatementPrintsTheLongestValuesWholeInClosedFrames)
     }
 }
 
+// The statements by client gather one person's orders into one group however the orders
+// name him: by the client's code, or, for an order without one, by the card that prints its
+// name; a client whose card has no name of its own is one group too.
+TEST_F(Statements, ClientSummariesGatherOnePersonUnderOneName)
+{
+    exec(U("execute procedure S_KLIEN_INS(8, 'СОК', 'Соколова Елена Васильевна', "
+           "'Соколовой Елены Васильевны', 'Соколовой Елене Васильевне', '', '')"));
+    exec(U("execute procedure S_KLIEN_INS(9, 'ГРОМ', '', '', 'Громову Ивану', '', '')"));
+    order(130, 'k', "СОК", "70", "04.03.2011", "3", "100", "Соколовой Елене Васильевне", "Аванс");
+    order(131, 'k', "", "70", "04.03.2011", "4", "200", "Соколовой Елене Васильевне", "Аванс");
+    order(132, 'k', "ГРОМ", "70", "04.03.2011", "5", "30", "Громову Ивану", "Аванс");
+    order(133, 'k', "ГРОМ", "70", "04.03.2011", "6", "40", "Громову И. П.", "Аванс");
+    order(134, 'k', "", "70", "04.03.2011", "7", "5", "Иванову Ивану", "Аванс");
+    const QString summary = print(req("pr_klien_k_sv"));
+    EXPECT_TRUE(
+        summary.contains(QRegularExpression(row({ "Соколова Елена Васильевна", "2", "300,00" }))))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(row({ "Громову Ивану", "2", "70,00" }))))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(row({ "Иванову Ивану", "1", "5,00" }))))
+        << summary.toStdString();
+    EXPECT_FALSE(summary.contains(U("Соколовой"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(row({ "Итого", "7", "2 935,07" }))))
+        << summary.toStdString();
+    const QString full = print(req("pr_klien_k"));
+    EXPECT_TRUE(full.contains(QRegularExpression(row({ "Итого (ордеров: 2)", "300,00" }))))
+        << full.toStdString();
+    EXPECT_TRUE(full.contains(QRegularExpression(row({ "Итого (ордеров: 2)", "70,00" }))))
+        << full.toStdString();
+}
+
 // Each order under an account prints its amount in the turnover column of its side: a
 // receipt under "Оборот, Дт (приход)", a disbursement under "Оборот, Кт (расход)", and no
 // figure stands under the balances.
