@@ -822,7 +822,7 @@ private:
         if (!shown(f->visible))
             return;
         Rendered r = render(*f);
-        put(r, m_flow.bottom());
+        put(r, f->underData ? m_flow.position() : m_flow.bottom());
     }
 
     // Puts a band on the page, on a new page when it does not fit.

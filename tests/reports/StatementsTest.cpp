@@ -442,6 +442,16 @@ TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
         << text.toStdString();
     EXPECT_FALSE(sheets.value(1).contains(U("Перенос\n"))) << text.toStdString();
     EXPECT_EQ(text.count(U("Перенос")), 2) << text.toStdString();
+    // The carry closes the list right under the last row of the first sheet.
+    const auto& first = qorDm->frxReport.prepared().page(0).items;
+    double lastRow = 0, carryTop = 0;
+    for (const auto& item : first) {
+        if (item.name == QLatin1String("credit"))
+            lastRow = std::max(lastRow, item.rect.bottom());
+        if (item.name == QLatin1String("carryK"))
+            carryTop = item.rect.top();
+    }
+    EXPECT_NEAR(carryTop, lastRow, 0.01);
 }
 
 // Every statement, the register and the insert sheet at the longest values: names, bases and

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -161,7 +162,7 @@ TEST_F(Templates, ReceiptOrderIsTheFormWithItsStub)
             U("Белова Б. Б."), U("Кассирова К. К."),
             // The stub
             U("КВИТАНЦИЯ"), U("к приходному кассовому ордеру № 17"), U("от 05 марта 2011 г."),
-            U("1234 руб. 50 коп."), U("(цифрами)"), U("М. П. (штампа)"), U("Кассир") });
+            U("1 234 руб. 50 коп."), U("(цифрами)"), U("М. П. (штампа)"), U("Кассир") });
     // The debit is the cash account, the credit the order's account.
     EXPECT_TRUE(text.contains(QRegularExpression(U("50\\.01\\s+07\\s+71\\.01\\s+ПЕТ\\s+1 234,50"))))
         << text.toStdString();
@@ -326,10 +327,16 @@ TEST_F(Templates, LongestValuesArePrintedWhole)
                                  .simplified();
         const QString inWords = words(c.amount);
         QList<std::pair<QString, int>> expected;
+        // The stub's figures in groups of three digits: «9 999 999 руб. 99 коп.».
+        const QString figures = QLocale(QLocale::Russian)
+                                    .toString(qint64(c.amount))
+                                    .replace(QChar(0xa0), QLatin1Char(' '))
+            + U(" руб. %1 коп.").arg(qRound64(c.amount * 100) % 100, 2, 10, QLatin1Char('0'));
         if (c.code == std::string("p_d"))
-            expected = { { v.org, 2 }, { v.podra, 1 }, { v.okpo, 1 }, { v.client, 1 },
-                { v.payer, 2 }, { v.basis, 2 }, { inWords, 2 }, { v.vat, 2 }, { v.appendix, 1 },
-                { v.chief, 2 }, { v.cashier, 2 }, { QStringLiteral("12345671"), 2 } };
+            expected = { { figures, 1 }, { v.org, 2 }, { v.podra, 1 }, { v.okpo, 1 },
+                { v.client, 1 }, { v.payer, 2 }, { v.basis, 2 }, { inWords, 2 }, { v.vat, 2 },
+                { v.appendix, 1 }, { v.chief, 2 }, { v.cashier, 2 },
+                { QStringLiteral("12345671"), 2 } };
         else if (c.code == std::string("p_k"))
             expected = { { v.org, 1 }, { v.podra, 1 }, { v.okpo, 1 }, { v.client, 1 },
                 { v.payer, 1 }, { v.basis, 1 }, { inWords, c.recipientLine ? 2 : 1 },
