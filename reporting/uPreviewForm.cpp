@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+using qor::db::Dataset;
 using qor::report::ReportPreview;
 
 namespace {
@@ -214,28 +215,68 @@ void TPreviewForm::FormShow()
 
 void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
 {
-    auto& report = m_context.qorDm.frxReport;
     TDm& dm = m_context.dm;
     frxPreview->hide();
     frxPreview->setZoom(frxPreview->zoom());
     frxPreview->setReport(nullptr);
-    if (xml)
-        report.loadFromXml(*xml, Code);
-    else
-        report.loadFromFile(TemplatePath(Code));
-    for (auto it = dm.ReportDatasets().cbegin(); it != dm.ReportDatasets().cend(); ++it)
-        report.setDataset(it.key(), it.value());
     // A template may print the server's time of printing.
     if (dm.qCurrentTime.isOpen())
         dm.qCurrentTime.fullRefresh();
     else
         dm.qCurrentTime.open();
+    const QVariantList orders
+        = Prms ? Prms->GetPrm(QStringLiteral("ORDERS_")).toList() : QVariantList();
+    if (orders.isEmpty()) {
+        Load(Code, xml);
+        frxPreview->show();
+        Prepare();
+        return;
+    }
+    // The orders one after another, each by the template of its kind from the row of the
+    // journal it stands on; the journal's row is the caller's again afterwards.
+    Dataset& ds = dm.qRIVER;
+    ds.disableControls();
+    const Dataset::Bookmark mark = ds.bookmark();
+    const auto back = qScopeGuard([&ds, mark] {
+        if (ds.bookmarkValid(mark))
+            ds.gotoBookmark(mark);
+        ds.enableControls();
+    });
+    frxPreview->show();
+    auto& report = m_context.qorDm.frxReport;
+    qor::report::PreparedReport sheets;
+    for (const QVariant& nmr : orders) {
+        if (!ds.locate(QStringLiteral("NMR"), nmr))
+            continue; // gone from the journal meanwhile
+        const QString code = OrderReportCode(ds.field(QStringLiteral("OPER")).asString());
+        Load(code, code == Code ? xml : nullptr);
+        Prepare();
+        sheets.append(report.prepared());
+    }
+    frxPreview->setReport(nullptr);
+    report.setPrepared(std::move(sheets));
+    frxPreview->setReport(&report);
+}
+
+QString TPreviewForm::OrderReportCode(const QString& oper)
+{
+    return oper == QLatin1String("k") ? QStringLiteral("p_k") : QStringLiteral("p_d");
+}
+
+void TPreviewForm::Load(const QString& code, const QByteArray* xml)
+{
+    auto& report = m_context.qorDm.frxReport;
+    TDm& dm = m_context.dm;
+    if (xml)
+        report.loadFromXml(*xml, code);
+    else
+        report.loadFromFile(TemplatePath(code));
+    for (auto it = dm.ReportDatasets().cbegin(); it != dm.ReportDatasets().cend(); ++it)
+        report.setDataset(it.key(), it.value());
     // Only this window's variables exist when the report is prepared, not the template's own.
     report.clearVariables();
-    for (const auto& [name, value] : ReportCodeVariables(Code, dm, Prms))
+    for (const auto& [name, value] : ReportCodeVariables(code, dm, Prms))
         report.setVariable(name, value);
-    frxPreview->show();
-    Prepare();
 }
 
 void TPreviewForm::Prepare()

@@ -41,9 +41,14 @@ public:
     ~TPreviewForm() override;
 
     /// The report code («p_river») and the caller's parameter set (not owned, may be null);
-    /// set before the window is shown.
+    /// set before the window is shown. A parameter ORDERS_, a list of the journal's record
+    /// numbers (NMR of qRIVER), prints those orders in that order, each by the template of
+    /// its kind (OrderReportCode) and on sheets of its own; Code is then the first one's.
     QString Code;
     TPrms* Prms = nullptr;
+
+    /// The report code of a cash order of the kind `oper` ("d" receipt, "k" disbursement).
+    static QString OrderReportCode(const QString& oper);
 
     QWidget* pGridToolBar;
     QToolBar* tbPreview;
@@ -85,8 +90,11 @@ protected:
 private:
     void FormShow();
     /// Puts a template into the report (`xml` null: the code's file), sets the code's variables
-    /// and prepares it; the pages appear in the preview.
+    /// and prepares it; the pages appear in the preview. With ORDERS_ in Prms, the orders it
+    /// names are prepared one after another, `xml` standing for the template of Code.
     void LoadAndPrepare(const QByteArray* xml);
+    /// Loads the template of `code` (or `xml`) with its datasets and variables.
+    void Load(const QString& code, const QByteArray* xml);
     void Prepare();
     void Export(const QString& exporter);
     void Design();
