@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -62,6 +63,7 @@ public:
     QToolButton* tbExcel;
     QToolButton* tbPDF;
     QToolButton* tbHTML;
+    QToolButton* tbSaveAs;
     qor::report::ReportPreview* frxPreview;
     TActionList* alPreview;
     QAction* aEsc;
@@ -75,12 +77,16 @@ public:
     QAction* aExcel;
     QAction* aPDF;
     QAction* aHTML;
+    QAction* aSaveAs;
     QAction* aDesign;
 
     /// The path of the template of a report code in the program's folder.
     QString TemplatePath(const QString& code) const;
     /// The path an export of the last shown report went to, empty before the first export.
     QString LastExport() const { return m_lastExport; }
+    /// The file name "Сохранить как…" proposes: the report's title and the date, without the
+    /// characters a file name cannot hold.
+    static QString ProposedFileName(const QString& title, const QDate& date);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,6 +103,10 @@ private:
     void Load(const QString& code, const QByteArray* xml);
     void Prepare();
     void Export(const QString& exporter);
+    /// "Сохранить как…": a file of the user's choice, named by default after the report's
+    /// title and today's date in the documents folder; the kind of file by its extension (or
+    /// by the chosen filter); the user is told where it went.
+    void SaveAs();
     void Design();
 
     TReportContext m_context;

@@ -53,6 +53,9 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
+    if (!TQorApplication::LoadQtTranslations())
+        qWarning("river: Qt's Russian translations (qtbase_ru.qm) are missing: the standard "
+                 "dialogs speak English; scripts/bootstrap installs qt6-translations-l10n");
     // The first use of a font fills the font database, which takes as long as the attach;
     // it is done meanwhile, so that the main window finds the database filled.
     std::thread fonts([] { QFontMetrics(TMainForm::WindowFont()).height(); });
