@@ -504,9 +504,14 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
                             x.writeTextElement(QStringLiteral("v"),
                                 QString::number(serialDate(it.value), 'g', 15));
                         } else {
+                            // A wrapped text breaks where the layout broke it: the
+                            // spreadsheet's own breaking may need more lines than the rows
+                            // hold, and would hide the last ones.
                             x.writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
-                            x.writeTextElement(
-                                QStringLiteral("v"), QString::number(strings.index(it.text)));
+                            x.writeTextElement(QStringLiteral("v"),
+                                QString::number(strings.index(it.lines.size() > 1
+                                        ? it.lines.join(QLatin1Char('\n'))
+                                        : it.text)));
                         }
                     }
                     x.writeEndElement(); // c

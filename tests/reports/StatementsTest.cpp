@@ -3,6 +3,7 @@
 // the key texts and the totals of each report code.
 
 #include "NoCutText.h"
+#include "Office.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "qorlib/qorParams.h"
@@ -16,7 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,6 +95,29 @@ protected:
                  .arg(QLatin1Char(oper))
                  .arg(U(klien), U(schet), U(data), U(doku), U(summa), U(namep), U(osnov),
                      note ? U(note) : U("примечание %1").arg(nmr)));
+    }
+
+    /// Adds orders at the longest values: names, bases and notes of 90 characters with
+    /// hyphenated words too long for a line, amounts of 9 999 999,99, on 02.03.2011; four of
+    /// them carry the returned note, one has none. The client is ПКФЗ.
+    QString addLongestOrders()
+    {
+        const char* const name = "Научно-исследовательско-производственная фирма «Заречье-1» "
+                                 "Северо-Западного округа, отделы";
+        const char* const basis = "Возврат неиспользованного остатка по командировке в "
+                                  "Санкт-Петербург, авансовый отчёт № 123";
+        const char* const note = "По доверенности № 15 от 01.03.2011 сотруднику отдела "
+                                 "материально-технического снабжения АО";
+        EXPECT_EQ(U(name).size(), 90);
+        EXPECT_EQ(U(basis).size(), 90);
+        EXPECT_EQ(U(note).size(), 90);
+        exec(U("execute procedure S_KLIEN_INS(7, 'ПКФЗ', '%1', '', '', '', '')").arg(U(name)));
+        for (int i = 0; i < 4; ++i)
+            order(110 + i, i % 2 ? 'k' : 'd', "ПКФЗ", "62.01", "02.03.2011",
+                QByteArray::number(10 + i).constData(), "9999999.99", name, basis, note);
+        // A receipt whose note is empty beside a disbursement whose note wraps.
+        order(120, 'd', "ПКФЗ", "62.01", "02.03.2011", "20", "5", name, basis, "");
+        return U(note);
     }
 
 public:
@@ -461,21 +488,7 @@ TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
 // cells.
 TEST_F(Statements, EveryStatementPrintsTheLongestValuesWholeInClosedFrames)
 {
-    const char* const name = "Научно-исследовательско-производственная фирма «Заречье-1» "
-                             "Северо-Западного округа, отделы";
-    const char* const basis = "Возврат неиспользованного остатка по командировке в "
-                              "Санкт-Петербург, авансовый отчёт № 123";
-    const char* const note = "По доверенности № 15 от 01.03.2011 сотруднику отдела "
-                             "материально-технического снабжения АО";
-    ASSERT_EQ(U(name).size(), 90);
-    ASSERT_EQ(U(basis).size(), 90);
-    ASSERT_EQ(U(note).size(), 90);
-    exec(U("execute procedure S_KLIEN_INS(7, 'ПКФЗ', '%1', '', '', '', '')").arg(U(name)));
-    for (int i = 0; i < 4; ++i)
-        order(110 + i, i % 2 ? 'k' : 'd', "ПКФЗ", "62.01", "02.03.2011",
-            QByteArray::number(10 + i).constData(), "9999999.99", name, basis, note);
-    // A receipt whose note is empty beside a disbursement whose note wraps.
-    order(120, 'd', "ПКФЗ", "62.01", "02.03.2011", "20", "5", name, basis, "");
+    const QString note = addLongestOrders();
     const char* const codes[] = { "pr_opera", "pr_oboro", "pr_schet", "pr_schet_sv", "pr_dat_d",
         "pr_dat_k", "pr_klien_d", "pr_klien_d_sv", "pr_klien_k", "pr_klien_k_sv", "pr_osnov_d",
         "pr_osnov_d_sv", "pr_osnov_k", "pr_osnov_k_sv", "pr_regis", "pr_kniga_1" };
@@ -490,7 +503,7 @@ TEST_F(Statements, EveryStatementPrintsTheLongestValuesWholeInClosedFrames)
             // The register shows each note whole, on both sides.
             int notes = 0;
             for (const auto& item : prepared.page(0).items)
-                notes += item.text == U(note);
+                notes += item.text == note;
             EXPECT_EQ(notes, 4);
         }
     }
@@ -525,6 +538,57 @@ TEST_F(Statements, ClientSummariesGatherOnePersonUnderOneName)
         << full.toStdString();
     EXPECT_TRUE(full.contains(QRegularExpression(row({ "Итого (ордеров: 2)", "70,00" }))))
         << full.toStdString();
+}
+
+// The words of a text that hold a letter, each with the times it occurs: what a reader must
+// find again in another rendering (figures are left out: the spreadsheet shows numbers in
+// its own format).
+QMap<QString, int> Words(const QString& text)
+{
+    QMap<QString, int> words;
+    for (const QString& w :
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (w.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+            ++words[w];
+    return words;
+}
+
+// Wrapped statements exported to report.doc and report.xls and printed by LibreOffice keep
+// every line of every box: each word of the PDF export is there as often.
+TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/bootstrap installs "
+                        "libreoffice-writer-nogui and libreoffice-calc-nogui";
+    addLongestOrders();
+    const QString out = dir.filePath(QStringLiteral("office"));
+    QDir().mkpath(out);
+    QStringList files;
+    std::map<QString, QMap<QString, int>> expected;
+    for (const char* code : { "pr_opera", "pr_schet", "pr_dat_d" }) {
+        print(req(code));
+        const QString text = RunTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
+        const QString folder = QFileInfo(pdf).path();
+        for (const auto& [exporter, ext] :
+            { std::pair { "rtf", "doc" }, std::pair { "xls", "xls" } }) {
+            const QString file
+                = QDir(out).filePath(QLatin1String(code) + QLatin1Char('-') + QLatin1String(ext));
+            ASSERT_TRUE(QFile::copy(qorDm->frxReport.exportTo(QLatin1String(exporter), folder),
+                file + QLatin1Char('.') + QLatin1String(ext)));
+            files << file + QLatin1Char('.') + QLatin1String(ext);
+            expected[file + QStringLiteral(".pdf")] = Words(text);
+        }
+    }
+    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), files, out));
+    for (const auto& [converted, words] : expected) {
+        SCOPED_TRACE(converted.toStdString());
+        const QMap<QString, int> found = Words(RunTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-raw"), converted, QStringLiteral("-") }));
+        for (auto it = words.cbegin(); it != words.cend(); ++it)
+            EXPECT_EQ(found.value(it.key()), it.value()) << "«" << it.key().toStdString() << "»";
+    }
 }
 
 // Each order under an account prints its amount in the turnover column of its side: a

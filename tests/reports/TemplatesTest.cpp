@@ -2,6 +2,7 @@
 // preview window prepares them and read back from their PDF export.
 
 #include "NoCutText.h"
+#include "Office.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "support/GuiApp.h"
@@ -351,26 +352,6 @@ TEST_F(Templates, LongestValuesArePrintedWhole)
                 << text.toStdString();
         ExpectNoCutText(qorDm->frxReport.prepared());
     }
-}
-
-/// Runs LibreOffice headless on `files`, converting them to `format` in `outDir`; false
-/// (a test failure) when it fails. LibreOffice takes its time: a few seconds per start.
-bool Convert(
-    const QString& soffice, const QString& format, const QStringList& files, const QString& outDir)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice,
-        QStringList {
-            QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
-            QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-            QStringLiteral("--outdir"), outDir }
-            + files);
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "soffice failed: " << p.readAll().toStdString();
-        return false;
-    }
-    return true;
 }
 
 // The journal over two sheets exported to report.doc and report.xls, opened by LibreOffice:
