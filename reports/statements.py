@@ -102,13 +102,19 @@ def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None, st
     return out
 
 
+def caption(title):
+    """The report's caption (the title of the HTML export): the title without its side of
+    the cash desk, which the program fills in."""
+    return title.replace(" по [OPER_] кассы [[Дт]", "").replace(" по [OPER_] кассы [[Кт]", "")
+
+
 def template(s):
     ds = s["dataset"]
     cols = s["columns"]
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              f"<!-- {s['comment']}",
              "     Written by statements.py: change the table there, not this file. -->",
-             '<report version="1" font="Arial" fontSize="8">',
+             f'<report version="1" title="{escape(caption(s["title"]))}" font="Arial" fontSize="8">',
              '  <page paper="A4" orientation="portrait" left="15" top="10" right="8" bottom="10">',
              ""]
     # Title

@@ -5,6 +5,7 @@
 #include "Office.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
+#include "report/Template.h"
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
 #include "support/TestDb.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -282,6 +284,23 @@ struct LongCase
     double amount;
     bool recipientLine; // L_POLUC "a": the disbursement's "Получил" holds the amount in words
 };
+
+// Every template names its report: the caption titles the HTML export and is the name
+// "Сохранить как…" proposes, so no file may go out under a code like «pr_opera».
+TEST(TemplateCaptions, EveryReportHasOne)
+{
+    const QDir folder(QStringLiteral(RIVER_REPORTS_DIR));
+    const QStringList files = folder.entryList({ QStringLiteral("*.fr3") }, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        QFile f(folder.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString code = QFileInfo(file).baseName();
+        const auto t = qor::report::readTemplate(f.readAll(), code);
+        EXPECT_FALSE(t.caption.trimmed().isEmpty()) << code.toStdString();
+        EXPECT_FALSE(t.caption.contains(QLatin1Char('['))) << code.toStdString();
+    }
+}
 
 // Every text of the order at its column's length and amounts up to 9 999 999,99: each value
 // comes out whole (the lines of a wrapped text one after another in the PDF), and no box of
