@@ -430,6 +430,21 @@ TEST_F(Templates, JournalExportsOpenInLibreOffice)
         EXPECT_TRUE(second.contains(U("Лист 2 из 2"))) << second.toStdString();
         EXPECT_TRUE(second.contains(U("Итого ордеров: 20"))) << second.toStdString();
         EXPECT_FALSE(second.contains(U("Журнал кассовых ордеров"))) << second.toStdString();
+        // The right margin is kept as the left one (the sheet's 8 mm): nothing printed
+        // closer to the paper's right edge than 5 mm.
+        const QString boxes = RunTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+        const auto pageWidth = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\""))
+                                   .match(boxes)
+                                   .captured(1)
+                                   .toDouble();
+        double right = 0;
+        auto words = QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"")).globalMatch(boxes);
+        while (words.hasNext())
+            right = std::max(right, words.next().captured(1).toDouble());
+        EXPECT_GT(pageWidth, 500);
+        EXPECT_LT(right, pageWidth - 5 / 25.4 * 72)
+            << "printed up to " << right << " of " << pageWidth;
         // Every line of every wrapped box is there: the basis ends with these words.
         EXPECT_EQ(QString(first + second).simplified().count(U("Хозяйственного Участка")), orders)
             << first.toStdString() << second.toStdString();
