@@ -192,7 +192,7 @@ protected:
                 QString::fromStdString(
                     ::testing::UnitTest::GetInstance()->current_test_info()->name())
                     .section(QLatin1Char('/'), -1)
-                + QStringLiteral(".pdf"));
+                + QLatin1Char('-') + c + QStringLiteral(".pdf"));
             QFile::remove(copy);
             QFile::copy(pdf, copy);
         }
