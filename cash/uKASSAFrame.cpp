@@ -221,6 +221,10 @@ void TKASSAFrame::JournalOpen()
     pmPrn->clear();
     SetupAction(pmPrn, QKeySequence(), new QAction(pmPrn), QStringLiteral("Список документов"),
         nullptr, [this] { p_river(); });
+    SetupAction(pmPrn, QKeySequence(), new QAction(pmPrn), QStringLiteral("Ордер"), nullptr,
+        [this] { p_order(); });
+    SetupAction(pmPrn, QKeySequence(), new QAction(pmPrn), QStringLiteral("Отмеченные ордера"),
+        nullptr, [this] { p_marked(); });
 
     lFlt->clear();
     m_ds.close();
@@ -458,8 +462,53 @@ void TKASSAFrame::aPrnExecute()
 
 void TKASSAFrame::p_river()
 {
-    TPrms prms;
-    prms.SetPrm(QStringLiteral("REP_"), QStringLiteral("p_river"));
+    PrintFromMenu(0, [this] { m_showReport(QStringLiteral("p_river"), nullptr); });
+}
+
+void TKASSAFrame::p_order()
+{
+    if (m_ds.isEmpty())
+        return;
+    PrintFromMenu(1, [this] {
+        m_showReport(
+            TPreviewForm::OrderReportCode(m_ds.field(QStringLiteral("OPER")).asString()), nullptr);
+    });
+}
+
+void TKASSAFrame::p_marked()
+{
+    QVariantList orders;
+    QString first;
+    {
+        m_ds.disableControls();
+        const Dataset::Bookmark mark = m_ds.bookmark();
+        const auto back = qScopeGuard([this, mark] {
+            if (m_ds.bookmarkValid(mark))
+                m_ds.gotoBookmark(mark);
+            m_ds.enableControls();
+        });
+        for (m_ds.first(); !m_ds.eof(); m_ds.next())
+            if (m_ds.field(QStringLiteral("STS")).asInteger() == 1) {
+                if (orders.isEmpty())
+                    first = TPreviewForm::OrderReportCode(
+                        m_ds.field(QStringLiteral("OPER")).asString());
+                orders << m_ds.field(QStringLiteral("NMR")).value();
+            }
+    }
+    if (orders.isEmpty()) {
+        ShowInfo(
+            QString(), QStringLiteral("Отмеченных ордеров нет: Tab отмечает ордер."), QString(), g);
+        return;
+    }
+    PrintFromMenu(2, [this, &orders, &first] {
+        TPrms prms;
+        prms.SetPrm(QStringLiteral("ORDERS_"), orders);
+        m_showReport(first, &prms);
+    });
+}
+
+void TKASSAFrame::PrintFromMenu(int item, const std::function<void()>& show)
+{
     m_ds.disableControls();
     const Dataset::Bookmark mark = m_ds.bookmark();
     const auto on = CommandsOff();
@@ -469,13 +518,14 @@ void TKASSAFrame::p_river()
                 m_ds.gotoBookmark(mark);
             m_ds.enableControls();
         });
-        m_showReport(prms.GetPrm(QStringLiteral("REP_")).toString(), nullptr);
+        show();
     }
-    // The print menu opens again with its first item highlighted, as Ctrl+P and Down would
-    // leave it, once the preview's loop has ended. The highlight is posted before the menu's
-    // own loop starts, so that loop delivers it to the open menu.
-    QTimer::singleShot(0, this, [this] {
-        QTimer::singleShot(0, pmPrn, [this] { pmPrn->setActiveAction(pmPrn->actions().value(0)); });
+    // The print menu opens again with the item that printed highlighted, as the keys that
+    // chose it would leave it, once the preview's loop has ended. The highlight is posted
+    // before the menu's own loop starts, so that loop delivers it to the open menu.
+    QTimer::singleShot(0, this, [this, item] {
+        QTimer::singleShot(
+            0, pmPrn, [this, item] { pmPrn->setActiveAction(pmPrn->actions().value(item)); });
         aPrn->trigger();
     });
 }

@@ -110,6 +110,11 @@ public slots:
     void aAllExecute();
     /// "Список документов": the journal report of the orders shown, then the print menu again.
     void p_river();
+    /// "Ордер": the order under the cursor by the template of its kind, then the menu again.
+    void p_order();
+    /// "Отмеченные ордера": every marked order shown, in the journal's order, one after
+    /// another in one preview, each on sheets of its own; then the menu again.
+    void p_marked();
     void gDblClick();
 
 private:
@@ -122,6 +127,9 @@ private:
     /// neighbour of the same day.
     void MoveWithinDay(int step);
     void BuildLegend();
+    /// Shows a report with `show`, the commands off meanwhile and the journal's row kept, then
+    /// opens the print menu again on its item `item`.
+    void PrintFromMenu(int item, const std::function<void()>& show);
 
     TDm& m_dm;
     TMainForm& m_main;

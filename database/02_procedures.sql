@@ -787,16 +787,25 @@ END^
 /* Orders of one kind (OPER_ 'd' receipts, 'k' disbursements) of the period,
    of the client KLIEN_ and the account SCHET_ (each null: no restriction),
    in journal order, for the statements by day, by client and by basis.
-   KLIEN_NAMEP as in PR_OPERA. */
+   KLIEN_NAMEP as in PR_OPERA. The statements by client gather the orders of
+   one client by KLIEN, the client's code: the order's own, or, for an order
+   without one, that of the client whose card prints the order's name (as
+   its name, "received from" or "pay to" text), so that one person is one
+   group however the orders name him; null when no card does. KLIEN_GROUP is
+   the group's caption: the card's name (or, without one, its text for the
+   kind of order), the order's name for an order of no client. */
 CREATE PROCEDURE PR_RASH (
     OPER_ VARCHAR(1), DF_ DATE, DT_ DATE, KLIEN_ VARCHAR(20),
     SCHET_ VARCHAR(5))
 RETURNS (
     KLIEN_NAMEP VARCHAR(90), SCHET VARCHAR(8), DATA DATE, DOKU VARCHAR(8),
-    SUMMA DOUBLE PRECISION, OSNOV VARCHAR(90))
+    SUMMA DOUBLE PRECISION, OSNOV VARCHAR(90), KLIEN VARCHAR(20),
+    KLIEN_GROUP VARCHAR(90))
 AS
 DECLARE D1 DATE;
 DECLARE D2 DATE;
+DECLARE OPER VARCHAR(1);
+DECLARE NAMEP VARCHAR(90);
 BEGIN
     D1 = COALESCE(DF_, DATE '0001-01-01');
     D2 = COALESCE(DT_, DATE '9999-12-31');
@@ -804,7 +813,7 @@ BEGIN
     KLIEN_ = NULLIF(KLIEN_, '');
     SCHET_ = NULLIF(SCHET_, '');
     FOR SELECT IIF(COALESCE(K.NAMEP, '') = '', R.NAMEP, K.NAMEP),
-               R.SCHET, R.DATA, R.DOKU, R.SUMMA, R.OSNOV
+               R.SCHET, R.DATA, R.DOKU, R.SUMMA, R.OSNOV, K.KLIEN, R.OPER, R.NAMEP
         FROM RIVER R
         LEFT JOIN S_KLIEN K ON K.KLIEN = R.KLIEN
         WHERE R.DATA BETWEEN :D1 AND :D2
@@ -812,22 +821,34 @@ BEGIN
           AND (:KLIEN_ IS NULL OR R.KLIEN = :KLIEN_)
           AND (:SCHET_ IS NULL OR R.SCHET = :SCHET_)
         ORDER BY R.DATA, R.NMR
-        INTO :KLIEN_NAMEP, :SCHET, :DATA, :DOKU, :SUMMA, :OSNOV
+        INTO :KLIEN_NAMEP, :SCHET, :DATA, :DOKU, :SUMMA, :OSNOV, :KLIEN, :OPER, :NAMEP
     DO
+    BEGIN
+        IF (KLIEN IS NULL AND TRIM(COALESCE(NAMEP, '')) <> '') THEN
+            KLIEN = (SELECT FIRST 1 C.KLIEN FROM S_KLIEN C
+                         WHERE C.NAMEP = :NAMEP OR C.PRIOT = :NAMEP OR C.VIDAT = :NAMEP
+                         ORDER BY C.NMR);
+        KLIEN_GROUP = KLIEN_NAMEP;
+        IF (KLIEN IS NOT NULL) THEN
+            KLIEN_GROUP = (SELECT COALESCE(NULLIF(TRIM(C.NAMEP), ''),
+                                      NULLIF(TRIM(IIF(:OPER = 'd', C.PRIOT, C.VIDAT)), ''),
+                                      C.KLIEN)
+                               FROM S_KLIEN C WHERE C.KLIEN = :KLIEN);
         SUSPEND;
+    END
 END^
 
 /* Register of cash orders (form КО-3): receipts on the left, disbursements
    on the right, each side in journal order; row i holds the i-th receipt
    and the i-th disbursement of the period, and the shorter side is null
-   below its last order. The note of a row is the order's note (PRM) cut to
-   the register's column. */
+   below its last order. The note of a row is the order's note (PRM) whole:
+   the register's column wraps it. */
 CREATE PROCEDURE PR_REGIS (DF_ DATE, DT_ DATE)
 RETURNS (
     DATA_D DATE, DOKU_D VARCHAR(8), SUMMA_D DOUBLE PRECISION,
-    PRM_D VARCHAR(45),
+    PRM_D VARCHAR(90),
     DATA_K DATE, DOKU_K VARCHAR(8), SUMMA_K DOUBLE PRECISION,
-    PRM_K VARCHAR(45))
+    PRM_K VARCHAR(90))
 AS
 DECLARE D1 DATE;
 DECLARE D2 DATE;
@@ -835,12 +856,12 @@ DECLARE MORE_D BOOLEAN = TRUE;
 DECLARE MORE_K BOOLEAN = TRUE;
 /* The two sides are read side by side, one cursor each. */
 DECLARE CUR_D CURSOR FOR (
-    SELECT R.DATA, R.DOKU, R.SUMMA, LEFT(R.PRM, 45) AS PRM
+    SELECT R.DATA, R.DOKU, R.SUMMA, R.PRM
         FROM RIVER R
         WHERE R.OPER = 'd' AND R.DATA BETWEEN :D1 AND :D2
         ORDER BY R.DATA, R.NMR);
 DECLARE CUR_K CURSOR FOR (
-    SELECT R.DATA, R.DOKU, R.SUMMA, LEFT(R.PRM, 45) AS PRM
+    SELECT R.DATA, R.DOKU, R.SUMMA, R.PRM
         FROM RIVER R
         WHERE R.OPER = 'k' AND R.DATA BETWEEN :D1 AND :D2
         ORDER BY R.DATA, R.NMR);

@@ -5,9 +5,12 @@
 #include "qorPlacement.h"
 #include "uQorDlgForm.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTranslator>
 
 namespace {
 
@@ -108,6 +111,17 @@ TQorApplication::TQorApplication(int& argc, char** argv)
 TQorApplication::~TQorApplication()
 {
     SetExceptionHandler({});
+}
+
+bool TQorApplication::LoadQtTranslations()
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 void TQorApplication::SetOnException(TExceptionEvent Handler)

@@ -51,4 +51,9 @@ public:
     /// The application's handler of exceptions nobody caught (Sender, the exception).
     using TExceptionEvent = std::function<void(QObject* Sender, const std::exception& e)>;
     static void SetOnException(TExceptionEvent Handler);
+
+    /// Qt's own texts (the buttons of the standard dialogs, the print and file dialogs) in
+    /// Russian, from qtbase_ru in Qt's translations folder; false, with the texts left in
+    /// English, when that file is missing.
+    static bool LoadQtTranslations();
 };

@@ -19,15 +19,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+using qor::db::Dataset;
 using qor::report::ReportPreview;
 
 namespace {
@@ -115,6 +120,7 @@ TPreviewForm::TPreviewForm(const TReportContext& context, QWidget* parent)
     tbExcel = button("tbExcel", 7);
     tbPDF = button("tbPDF", 8);
     tbHTML = button("tbHTML", 9);
+    tbSaveAs = button("tbSaveAs", -1);
 
     aEsc = alPreview->NewAction(QStringLiteral("aEsc"));
     aPrn = alPreview->NewAction(QStringLiteral("aPrn"));
@@ -127,6 +133,7 @@ TPreviewForm::TPreviewForm(const TReportContext& context, QWidget* parent)
     aExcel = alPreview->NewAction(QStringLiteral("aExcel"));
     aPDF = alPreview->NewAction(QStringLiteral("aPDF"));
     aHTML = alPreview->NewAction(QStringLiteral("aHTML"));
+    aSaveAs = alPreview->NewAction(QStringLiteral("aSaveAs"));
     aDesign = alPreview->NewAction(QStringLiteral("aDesign"));
 
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -161,7 +168,7 @@ void TPreviewForm::FormShow()
     const auto bind = [](QAction* action, const QKeySequence& key, const QString& caption,
                           QToolButton* button, std::function<void()> handler) {
         SetupAction(nullptr, key, action, caption, button, std::move(handler));
-        if (button)
+        if (button && button->property("picture").toInt() >= 0)
             action->setIcon(ilEnableQor(button->property("picture").toInt()));
     };
     using Mode = ReportPreview::ZoomMode;
@@ -200,6 +207,10 @@ void TPreviewForm::FormShow()
         [this] { Export(QStringLiteral("pdf")); });
     bind(aHTML, QKeySequence(Qt::ALT | Qt::Key_H), QStringLiteral("Экспорт в HTML"), tbHTML,
         [this] { Export(QStringLiteral("html")); });
+    bind(aSaveAs, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Сохранить как…"), tbSaveAs,
+        [this] { SaveAs(); });
+    tbSaveAs->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbSaveAs->setText(aSaveAs->text());
     bind(aDesign, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_Return),
         QStringLiteral("Редактор"), nullptr, [this] { Design(); });
     // The Enter of the numeric keypad as well.
@@ -214,28 +225,68 @@ void TPreviewForm::FormShow()
 
 void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
 {
-    auto& report = m_context.qorDm.frxReport;
     TDm& dm = m_context.dm;
     frxPreview->hide();
     frxPreview->setZoom(frxPreview->zoom());
     frxPreview->setReport(nullptr);
-    if (xml)
-        report.loadFromXml(*xml, Code);
-    else
-        report.loadFromFile(TemplatePath(Code));
-    for (auto it = dm.ReportDatasets().cbegin(); it != dm.ReportDatasets().cend(); ++it)
-        report.setDataset(it.key(), it.value());
     // A template may print the server's time of printing.
     if (dm.qCurrentTime.isOpen())
         dm.qCurrentTime.fullRefresh();
     else
         dm.qCurrentTime.open();
+    const QVariantList orders
+        = Prms ? Prms->GetPrm(QStringLiteral("ORDERS_")).toList() : QVariantList();
+    if (orders.isEmpty()) {
+        Load(Code, xml);
+        frxPreview->show();
+        Prepare();
+        return;
+    }
+    // The orders one after another, each by the template of its kind from the row of the
+    // journal it stands on; the journal's row is the caller's again afterwards.
+    Dataset& ds = dm.qRIVER;
+    ds.disableControls();
+    const Dataset::Bookmark mark = ds.bookmark();
+    const auto back = qScopeGuard([&ds, mark] {
+        if (ds.bookmarkValid(mark))
+            ds.gotoBookmark(mark);
+        ds.enableControls();
+    });
+    frxPreview->show();
+    auto& report = m_context.qorDm.frxReport;
+    qor::report::PreparedReport sheets;
+    for (const QVariant& nmr : orders) {
+        if (!ds.locate(QStringLiteral("NMR"), nmr))
+            continue; // gone from the journal meanwhile
+        const QString code = OrderReportCode(ds.field(QStringLiteral("OPER")).asString());
+        Load(code, code == Code ? xml : nullptr);
+        Prepare();
+        sheets.append(report.prepared());
+    }
+    frxPreview->setReport(nullptr);
+    report.setPrepared(std::move(sheets));
+    frxPreview->setReport(&report);
+}
+
+QString TPreviewForm::OrderReportCode(const QString& oper)
+{
+    return oper == QLatin1String("k") ? QStringLiteral("p_k") : QStringLiteral("p_d");
+}
+
+void TPreviewForm::Load(const QString& code, const QByteArray* xml)
+{
+    auto& report = m_context.qorDm.frxReport;
+    TDm& dm = m_context.dm;
+    if (xml)
+        report.loadFromXml(*xml, code);
+    else
+        report.loadFromFile(TemplatePath(code));
+    for (auto it = dm.ReportDatasets().cbegin(); it != dm.ReportDatasets().cend(); ++it)
+        report.setDataset(it.key(), it.value());
     // Only this window's variables exist when the report is prepared, not the template's own.
     report.clearVariables();
-    for (const auto& [name, value] : ReportCodeVariables(Code, dm, Prms))
+    for (const auto& [name, value] : ReportCodeVariables(code, dm, Prms))
         report.setVariable(name, value);
-    frxPreview->show();
-    Prepare();
 }
 
 void TPreviewForm::Prepare()
@@ -267,6 +318,65 @@ void TPreviewForm::Export(const QString& exporter)
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastExport));
+}
+
+QString TPreviewForm::ProposedFileName(const QString& title, const QDate& date)
+{
+    QString name
+        = title.simplified() + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy"));
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]+")), QStringLiteral(" "));
+    return name.simplified();
+}
+
+void TPreviewForm::SaveAs()
+{
+    auto& report = m_context.qorDm.frxReport;
+    if (report.prepared().isEmpty())
+        return;
+    // The kinds of file, each with its exporter and extension.
+    struct Kind
+    {
+        const char* filter;
+        const char* exporter;
+        const char* suffix;
+    };
+    static const Kind kinds[] = { { "PDF (*.pdf)", "pdf", "pdf" }, { "Word (*.doc)", "rtf", "doc" },
+        { "Excel (*.xls)", "xls", "xls" }, { "HTML (*.htm)", "html", "htm" } };
+    QStringList filters;
+    for (const Kind& k : kinds)
+        filters << QLatin1String(k.filter);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    QFileDialog dialog(this, QStringLiteral("Сохранить отчет как"),
+        QDir(documents).filePath(ProposedFileName(report.prepared().title(), QDate::currentDate())
+            + QStringLiteral(".pdf")));
+    dialog.setObjectName(QStringLiteral("SaveAsDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().constFirst();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+        if (suffix == QLatin1String(k.suffix))
+            kind = &k;
+    if (!kind) {
+        // No extension of ours: the chosen filter's is added.
+        kind = &kinds[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))];
+        path += QLatin1Char('.') + QLatin1String(kind->suffix);
+    }
+    const int page = frxPreview->pageNo();
+    RunJob(this, QStringLiteral("Сохранение отчета ..."), [&](TJobProgress&) {
+        report.exporters()
+            .find(QLatin1String(kind->exporter))
+            ->exportToFile(report.prepared(), path);
+    });
+    frxPreview->setPageNo(page);
+    m_lastExport = path;
+    ShowInfo(
+        QStringLiteral("Отчет сохранен в файл"), QDir::toNativeSeparators(path), QString(), this);
 }
 
 void TPreviewForm::Design()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -41,9 +42,14 @@ public:
     ~TPreviewForm() override;
 
     /// The report code («p_river») and the caller's parameter set (not owned, may be null);
-    /// set before the window is shown.
+    /// set before the window is shown. A parameter ORDERS_, a list of the journal's record
+    /// numbers (NMR of qRIVER), prints those orders in that order, each by the template of
+    /// its kind (OrderReportCode) and on sheets of its own; Code is then the first one's.
     QString Code;
     TPrms* Prms = nullptr;
+
+    /// The report code of a cash order of the kind `oper` ("d" receipt, "k" disbursement).
+    static QString OrderReportCode(const QString& oper);
 
     QWidget* pGridToolBar;
     QToolBar* tbPreview;
@@ -57,6 +63,7 @@ public:
     QToolButton* tbExcel;
     QToolButton* tbPDF;
     QToolButton* tbHTML;
+    QToolButton* tbSaveAs;
     qor::report::ReportPreview* frxPreview;
     TActionList* alPreview;
     QAction* aEsc;
@@ -70,12 +77,16 @@ public:
     QAction* aExcel;
     QAction* aPDF;
     QAction* aHTML;
+    QAction* aSaveAs;
     QAction* aDesign;
 
     /// The path of the template of a report code in the program's folder.
     QString TemplatePath(const QString& code) const;
     /// The path an export of the last shown report went to, empty before the first export.
     QString LastExport() const { return m_lastExport; }
+    /// The file name "Сохранить как…" proposes: the report's title and the date, without the
+    /// characters a file name cannot hold.
+    static QString ProposedFileName(const QString& title, const QDate& date);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,10 +96,17 @@ protected:
 private:
     void FormShow();
     /// Puts a template into the report (`xml` null: the code's file), sets the code's variables
-    /// and prepares it; the pages appear in the preview.
+    /// and prepares it; the pages appear in the preview. With ORDERS_ in Prms, the orders it
+    /// names are prepared one after another, `xml` standing for the template of Code.
     void LoadAndPrepare(const QByteArray* xml);
+    /// Loads the template of `code` (or `xml`) with its datasets and variables.
+    void Load(const QString& code, const QByteArray* xml);
     void Prepare();
     void Export(const QString& exporter);
+    /// "Сохранить как…": a file of the user's choice, named by default after the report's
+    /// title and today's date in the documents folder; the kind of file by its extension (or
+    /// by the chosen filter); the user is told where it went.
+    void SaveAs();
     void Design();
 
     TReportContext m_context;

@@ -76,15 +76,21 @@ def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None, st
         cols, values = merged(cols, values)
     out, x = [], 0.0
     for c, v in zip(cols, values):
+        if not frame and not v:
+            # An empty cell without a frame draws nothing: the column stays blank.
+            x += c.width
+            continue
         attrs = {}
         if bold:
             attrs["bold"] = "true"
         if frame:
             attrs["frame"] = "all"
-        if v is not None and v is not c.head and c.grow:
-            attrs["stretch"] = "grow"
-        elif frame and stretch:
+        # Every framed cell of a row reaches the row's bottom, whichever of them grows, so
+        # that the frames stay closed around wrapped texts.
+        if frame and stretch:
             attrs["stretch"] = "band"
+        elif v is not None and v is not c.head and c.grow:
+            attrs["stretch"] = "grow"
         attrs["align"] = c.align if v is not c.head else "center"
         if v is c.head:
             attrs["valign"] = "center"
@@ -96,13 +102,19 @@ def columns_xml(cols, top, height, values, bold=False, frame=True, fill=None, st
     return out
 
 
+def caption(title):
+    """The report's caption (the title of the HTML export): the title without its side of
+    the cash desk, which the program fills in."""
+    return title.replace(" по [OPER_] кассы [[Дт]", "").replace(" по [OPER_] кассы [[Кт]", "")
+
+
 def template(s):
     ds = s["dataset"]
     cols = s["columns"]
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              f"<!-- {s['comment']}",
              "     Written by statements.py: change the table there, not this file. -->",
-             '<report version="1" font="Arial" fontSize="8">',
+             f'<report version="1" title="{escape(caption(s["title"]))}" font="Arial" fontSize="8">',
              '  <page paper="A4" orientation="portrait" left="15" top="10" right="8" bottom="10">',
              ""]
     # Title
@@ -221,26 +233,33 @@ def rash(kind, side):
     field = {"klien": "KLIEN_NAMEP", "osnov": "OSNOV"}[kind]
     by = {"klien": "клиентам", "osnov": "основаниям"}[kind]
     none = {"klien": "(клиент не указан)", "osnov": "(основание не указано)"}[kind]
+    # A client's orders are gathered by the client's code where the dataset finds one, under
+    # the name of the client's card; orders of no client by their name.
+    if kind == "klien":
+        field = "KLIEN_GROUP"
+        key = f'{R}."KLIEN_GROUP" + \'|\' + {R}."KLIEN"'
+    else:
+        key = f'{R}."{field}"'
     caption = f"IIF(Trim({R}.\"{field}\") = '', '{none}', {R}.\"{field}\")"
-    base = dict(common, sort=f'{R}."{field}"',
+    base = dict(common, sort=key,
                 comment=f"Statement of the {'receipts' if side == 'd' else 'disbursements'} "
                         f"by {'client' if kind == 'klien' else 'basis'}"
-                        " (frxPR_RASH, OPER_ " + side + "), rows gathered by the name.")
+                        " (frxPR_RASH, OPER_ " + side + "), rows gathered by the "
+                        f"{'client' if kind == 'klien' else 'basis'}.")
     if kind == "klien":
         grouped_row = [c for c in row]
     else:
         grouped_row = row
     full = dict(base, title=f"Ведомость {what} по {by} по [OPER_] кассы [[{word}]",
                 columns=grouped_row,
-                group=dict(condition=f'{R}."{field}"', caption=caption,
-                           footer=detail_footer("Итого")))
+                group=dict(condition=key, caption=caption, footer=detail_footer("Итого")))
     head = {"klien": who, "osnov": "Основание"}[kind]
     sv_cols = [Col(head, 131, None, grow=True), Col("Ордеров", 22, None, "right", ),
                Col("Сумма, руб. коп.", 34, None, "right", total=f'{R}."SUMMA"')]
     summary = dict(base, title=f"Сводная ведомость {what} по {by} по [OPER_] кассы [[{word}]",
                    comment=base["comment"].replace("Statement", "Summary statement"),
                    columns=sv_cols, summary=True, count_col=1,
-                   group=dict(condition=f'{R}."{field}"', caption=caption,
+                   group=dict(condition=key, caption=caption,
                               footer=lambda cols: [f"[{caption}]", "[COUNT()]",
                                                    money(f'SUM({R}."SUMMA")')]))
     return full, summary
@@ -252,15 +271,15 @@ opera = dict(
     title="Ведомость операций по кассе",
     comment="Statement of operations: the period's orders in journal order (frxPR_OPERA) "
             "between the opening and closing balance of the cash desk (frxPR_SALDO).",
-    columns=[Col("Дата", 17, f"[FormatDateTime('dd.mm.yyyy', {O}.\"DATA\")]", "center"),
-             Col("Документ", 24, f'[{O}."DOK"]'),
-             Col("От кого получено / кому выдано", 44, f'[{O}."KLIEN_NAMEP"]', grow=True),
+    # The day stands in its group's heading: a row names its document by number alone.
+    columns=[Col("№ док.", 15, f'[{O}."DOKU"]', "center"),
+             Col("От кого получено / кому выдано", 57, f'[{O}."KLIEN_NAMEP"]', grow=True),
              Col("к/сч", 12, f'[{O}."SCHET"]', "center"),
-             Col("Основание", 38, f'[{O}."OSNOV"]', grow=True),
+             Col("Основание", 51, f'[{O}."OSNOV"]', grow=True),
              Col("Приход, руб. коп.", 26, money(f'{O}."DT"'), "right", total=f'{O}."DT"'),
              Col("Расход, руб. коп.", 26, money(f'{O}."KT"'), "right", total=f'{O}."KT"')],
     group=dict(condition=f'{O}."DATA"', caption=f"FormatDateTime('dd.mm.yyyy', {O}.\"DATA\")",
-               footer=lambda cols: [None, None, "Итого за день (ордеров: [COUNT()])", None, None,
+               footer=lambda cols: [None, "Итого за день (ордеров: [COUNT()])", None, None,
                                     money(f'SUM({O}."DT")'), money(f'SUM({O}."KT")')]))
 
 B = "frxPR_OBORO"
@@ -308,7 +327,7 @@ schet = dict(
     detail=dict(dataset=D, values=[
         "", f"[IIF({D}.\"OPER\" = 'd', 'ПКО', 'РКО')] № [{D}.\"DOKU\"] от "
             f"[FormatDateTime('dd.mm.yyyy', {D}.\"DATA\")]", None, None,
-        money(f'{D}."SUM_D"'), money(f'{D}."SUM_K"'), None, None]),
+        money(f'{D}."SUM_D"'), money(f'{D}."SUM_K"'), "", ""]),
     group=dict(condition=f'{S}."SCHET"',
                caption=f"'Счет ' + IIF(Trim({S}.\"SCHET\") = '', '(не указан)', {S}.\"SCHET\")",
                footer=schet_footer))

@@ -53,6 +53,9 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
+    if (!TQorApplication::LoadQtTranslations())
+        qWarning("river: Qt's Russian translations (qtbase_ru.qm) are missing: the standard "
+                 "dialogs speak English; scripts/bootstrap installs qt6-translations-l10n");
     // The attach and the database's checks take about as long as Qt's start of the main window:
     // they run meanwhile on a thread of their own, and the window is built before the data is
     // there. It is shown only once the start succeeded.

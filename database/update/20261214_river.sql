@@ -384,5 +384,118 @@ END^
 
 SET TERM ; ^
 
+
+/* Register: the note of each order printed whole, no longer cut at 45
+   characters. */
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE PR_REGIS (DF_ DATE, DT_ DATE)
+RETURNS (
+    DATA_D DATE, DOKU_D VARCHAR(8), SUMMA_D DOUBLE PRECISION,
+    PRM_D VARCHAR(90),
+    DATA_K DATE, DOKU_K VARCHAR(8), SUMMA_K DOUBLE PRECISION,
+    PRM_K VARCHAR(90))
+AS
+DECLARE D1 DATE;
+DECLARE D2 DATE;
+DECLARE MORE_D BOOLEAN = TRUE;
+DECLARE MORE_K BOOLEAN = TRUE;
+/* The two sides are read side by side, one cursor each. */
+DECLARE CUR_D CURSOR FOR (
+    SELECT R.DATA, R.DOKU, R.SUMMA, R.PRM
+        FROM RIVER R
+        WHERE R.OPER = 'd' AND R.DATA BETWEEN :D1 AND :D2
+        ORDER BY R.DATA, R.NMR);
+DECLARE CUR_K CURSOR FOR (
+    SELECT R.DATA, R.DOKU, R.SUMMA, R.PRM
+        FROM RIVER R
+        WHERE R.OPER = 'k' AND R.DATA BETWEEN :D1 AND :D2
+        ORDER BY R.DATA, R.NMR);
+BEGIN
+    D1 = COALESCE(DF_, DATE '0001-01-01');
+    D2 = COALESCE(DT_, DATE '9999-12-31');
+    OPEN CUR_D;
+    OPEN CUR_K;
+    WHILE (MORE_D OR MORE_K) DO
+    BEGIN
+        IF (MORE_D) THEN
+        BEGIN
+            FETCH CUR_D INTO :DATA_D, :DOKU_D, :SUMMA_D, :PRM_D;
+            IF (ROW_COUNT = 0) THEN
+            BEGIN
+                MORE_D = FALSE;
+                DATA_D = NULL; DOKU_D = NULL; SUMMA_D = NULL; PRM_D = NULL;
+            END
+        END
+        IF (MORE_K) THEN
+        BEGIN
+            FETCH CUR_K INTO :DATA_K, :DOKU_K, :SUMMA_K, :PRM_K;
+            IF (ROW_COUNT = 0) THEN
+            BEGIN
+                MORE_K = FALSE;
+                DATA_K = NULL; DOKU_K = NULL; SUMMA_K = NULL; PRM_K = NULL;
+            END
+        END
+        IF (MORE_D OR MORE_K) THEN
+            SUSPEND;
+    END
+    CLOSE CUR_D;
+    CLOSE CUR_K;
+END^
+
+SET TERM ; ^
+COMMIT;
+
+/* Summaries by client: the orders of one client gathered by the client's
+   code. */
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE PR_RASH (
+    OPER_ VARCHAR(1), DF_ DATE, DT_ DATE, KLIEN_ VARCHAR(20),
+    SCHET_ VARCHAR(5))
+RETURNS (
+    KLIEN_NAMEP VARCHAR(90), SCHET VARCHAR(8), DATA DATE, DOKU VARCHAR(8),
+    SUMMA DOUBLE PRECISION, OSNOV VARCHAR(90), KLIEN VARCHAR(20),
+    KLIEN_GROUP VARCHAR(90))
+AS
+DECLARE D1 DATE;
+DECLARE D2 DATE;
+DECLARE OPER VARCHAR(1);
+DECLARE NAMEP VARCHAR(90);
+BEGIN
+    D1 = COALESCE(DF_, DATE '0001-01-01');
+    D2 = COALESCE(DT_, DATE '9999-12-31');
+    OPER_ = NULLIF(OPER_, '');
+    KLIEN_ = NULLIF(KLIEN_, '');
+    SCHET_ = NULLIF(SCHET_, '');
+    FOR SELECT IIF(COALESCE(K.NAMEP, '') = '', R.NAMEP, K.NAMEP),
+               R.SCHET, R.DATA, R.DOKU, R.SUMMA, R.OSNOV, K.KLIEN, R.OPER, R.NAMEP
+        FROM RIVER R
+        LEFT JOIN S_KLIEN K ON K.KLIEN = R.KLIEN
+        WHERE R.DATA BETWEEN :D1 AND :D2
+          AND (:OPER_ IS NULL OR R.OPER = :OPER_)
+          AND (:KLIEN_ IS NULL OR R.KLIEN = :KLIEN_)
+          AND (:SCHET_ IS NULL OR R.SCHET = :SCHET_)
+        ORDER BY R.DATA, R.NMR
+        INTO :KLIEN_NAMEP, :SCHET, :DATA, :DOKU, :SUMMA, :OSNOV, :KLIEN, :OPER, :NAMEP
+    DO
+    BEGIN
+        IF (KLIEN IS NULL AND TRIM(COALESCE(NAMEP, '')) <> '') THEN
+            KLIEN = (SELECT FIRST 1 C.KLIEN FROM S_KLIEN C
+                         WHERE C.NAMEP = :NAMEP OR C.PRIOT = :NAMEP OR C.VIDAT = :NAMEP
+                         ORDER BY C.NMR);
+        KLIEN_GROUP = KLIEN_NAMEP;
+        IF (KLIEN IS NOT NULL) THEN
+            KLIEN_GROUP = (SELECT COALESCE(NULLIF(TRIM(C.NAMEP), ''),
+                                      NULLIF(TRIM(IIF(:OPER = 'd', C.PRIOT, C.VIDAT)), ''),
+                                      C.KLIEN)
+                               FROM S_KLIEN C WHERE C.KLIEN = :KLIEN);
+        SUSPEND;
+    END
+END^
+
+SET TERM ; ^
+COMMIT;
+
 UPDATE S_OFFIC SET PROGR = 'river', VER = DATE '2026-12-14';
 COMMIT;

@@ -654,13 +654,17 @@ private:
                 if (wider(word))
                     return false;
         }
-        // A word broken over lines: each piece fits, the word does not.
+        // A word broken over lines: each piece fits, the word does not. A break after a
+        // hyphen inside the word is no fault.
         if (o.wrap && it.lines.size() > 1)
             for (QStringView word :
                 QStringView(it.text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
                 for (QStringView piece : word.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                    if (wider(piece))
-                        return false;
+                    if (wider(piece)) {
+                        for (QStringView part : piece.split(QLatin1Char('-')))
+                            if (wider(part))
+                                return false;
+                    }
         return true;
     }
 
@@ -823,7 +827,7 @@ private:
         if (!shown(f->visible))
             return;
         Rendered r = render(*f);
-        put(r, m_flow.bottom());
+        put(r, f->underData ? m_flow.position() : m_flow.bottom());
     }
 
     // Puts a band on the page, on a new page when it does not fit.

@@ -28,6 +28,8 @@ public:
 
     int page() const { return m_page; } ///< 1-based; 0 before the first page
     double bottom() const { return m_bottom; }
+    /// Where the next band would go: under the last one put on the page.
+    double position() const { return m_y; }
     bool hasContents() const { return m_contents; }
 
 private:

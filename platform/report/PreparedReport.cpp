@@ -30,6 +30,26 @@ void PreparedReport::clear()
     m_title.clear();
 }
 
+void PreparedReport::append(const PreparedReport& other)
+{
+    // The other's font indices, as indices into the joined fonts.
+    std::vector<int> fontIndex;
+    for (const QFont& font : other.m_fonts) {
+        const auto same = std::find(m_fonts.begin(), m_fonts.end(), font);
+        fontIndex.push_back(int(same - m_fonts.begin()));
+        if (same == m_fonts.end())
+            m_fonts.push_back(font);
+    }
+    if (m_pages.empty())
+        m_title = other.m_title;
+    for (PreparedPage page : other.m_pages) {
+        for (PreparedItem& item : page.items)
+            if (item.font >= 0)
+                item.font = fontIndex[size_t(item.font)];
+        m_pages.push_back(std::move(page));
+    }
+}
+
 PreparedPage& PreparedReport::addPage(const QSizeF& size)
 {
     m_pages.emplace_back();

@@ -80,6 +80,9 @@ public:
     bool print(QPagedPaintDevice& device, int first = 0, int last = -1,
         const std::function<void(int done, int count)>& progress = {}) const;
 
+    /// Adds the pages of `other` after these, its fonts joined to these; the title stays.
+    void append(const PreparedReport& other);
+
     // Building, for the engine.
     void clear();
     PreparedPage& addPage(const QSizeF& size);

@@ -86,6 +86,9 @@ public:
     /// no pages. Throws ReportError naming the template, object and line of a fault, and
     /// passes on the errors of datasets and registered functions; the pages are then empty.
     void prepare();
+    /// Puts pages made elsewhere in place of the prepared ones: the pages of several
+    /// preparations joined (PreparedReport::append), several templates making one report.
+    void setPrepared(PreparedReport pages) { m_prepared = std::move(pages); }
     /// Told the number of each new page while preparing (a preview shows progress with it).
     void setProgressHandler(std::function<void(int page)> handler)
     {

@@ -304,7 +304,7 @@ private:
         BandDef& b = *band;
         b.line = m_elementLine;
         checkAttributes({ "type", "name", "height", "visible", "dataset", "condition", "newPage",
-            "onFirstPage", "onLastPage", "sort" });
+            "onFirstPage", "onLastPage", "underData", "sort" });
         const QString type = text("type");
         bool known = false;
         for (const BandKind& k : kBandKinds) {
@@ -364,7 +364,11 @@ private:
             fail(QStringLiteral("атрибут «onLastPage» бывает только у подвала страницы"), b.line,
                 b.name);
         b.onFirstPage = boolean("onFirstPage", true);
+        if (b.type != BandType::PageFooter && has("underData"))
+            fail(QStringLiteral("атрибут «underData» бывает только у подвала страницы"), b.line,
+                b.name);
         b.onLastPage = boolean("onLastPage", true);
+        b.underData = boolean("underData", false);
         m_objectCount = 0;
         while (nextChild())
             b.objects.push_back(readObject(b));

@@ -91,6 +91,7 @@ struct BandDef
     bool newPage = false; ///< starts on a new page unless the page has nothing on it yet
     bool onFirstPage = true; ///< page header and footer
     bool onLastPage = true; ///< page footer
+    bool underData = false; ///< page footer: right under the sheet's last band, not at its foot
     std::vector<ObjectDef> objects;
 };
 

@@ -136,6 +136,17 @@ qsizetype fittingEnd(QStringView para, qsizetype pos, double width, const TextMe
     return fit;
 }
 
+// The end of the stretch of `para` from `pos` to `fit` that closes with a hyphen joining two
+// parts of a word, `pos` when there is none.
+qsizetype hyphenBreak(QStringView para, qsizetype pos, qsizetype fit)
+{
+    for (qsizetype end = std::min(fit, para.size() - 1); end - 1 > pos; --end)
+        if (para[end - 1] == QLatin1Char('-') && para[end - 2].isLetterOrNumber()
+            && para[end].isLetterOrNumber())
+            return end;
+    return pos;
+}
+
 } // namespace
 
 QStringList breakLines(const QString& text, double width, bool wrap, const TextMeasure& measure)
@@ -165,7 +176,11 @@ QStringList breakLines(const QString& text, double width, bool wrap, const TextM
                     --end;
             while (end > pos && para[end - 1] == blank)
                 --end;
-            // Even the first word is too wide: as many of its characters as fit, one at least.
+            // Even the first word is too wide: broken after its last hyphen that fits
+            // («Производственно-» / «коммерческая»), else as many of its characters as fit,
+            // one at least.
+            if (end == pos)
+                end = hyphenBreak(para, pos, fit);
             if (end == pos)
                 end = std::max(pos + 1, fit);
             lines << para.mid(pos, end - pos).toString();

@@ -21,7 +21,8 @@ public:
 
 /// Breaks a text into the lines that fill a box `width` wide: at every line feed, and with
 /// `wrap` also between words where a line would grow wider than the box; a word wider than
-/// the box alone is broken between characters, at least one character to a line. The
+/// the box alone is broken after a hyphen inside it, or, with none that fits, between
+/// characters, at least one character to a line. The
 /// blanks where a line was broken are dropped; blanks that begin a paragraph are kept.
 QStringList breakLines(const QString& text, double width, bool wrap, const TextMeasure& measure);
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
@@ -380,6 +381,9 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
     for (const PreparedPage& page : report.pages()) {
         pageTops.push_back(offset);
         ys.add(offset);
+        // The paper's right edge: the right margin is a column of the grid too, so that a
+        // report sheet fitted to a printed page keeps its margin on the right as on the left.
+        xs.add(page.size.width());
         for (const PreparedItem& it : page.items) {
             if (it.kind != PreparedItem::Kind::Text
                 || (it.text.isEmpty() && !it.frame && !it.fill.isValid()))
@@ -504,9 +508,14 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
                             x.writeTextElement(QStringLiteral("v"),
                                 QString::number(serialDate(it.value), 'g', 15));
                         } else {
+                            // A wrapped text breaks where the layout broke it: the
+                            // spreadsheet's own breaking may need more lines than the rows
+                            // hold, and would hide the last ones.
                             x.writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
-                            x.writeTextElement(
-                                QStringLiteral("v"), QString::number(strings.index(it.text)));
+                            x.writeTextElement(QStringLiteral("v"),
+                                QString::number(strings.index(it.lines.size() > 1
+                                        ? it.lines.join(QLatin1Char('\n'))
+                                        : it.text)));
                         }
                     }
                     x.writeEndElement(); // c
@@ -559,7 +568,12 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
     const QByteArray stylesXml
         = xmlPart([&](QXmlStreamWriter& x) { writeStyles(x, report, styleItems, styleFormats); });
     const QByteArray stringsXml = xmlPart([&](QXmlStreamWriter& x) { strings.write(x); });
-    const QByteArray workbookXml = xmlPart([](QXmlStreamWriter& x) {
+    // The print area is the whole grid, the empty margin columns and rows included: left to
+    // itself, a spreadsheet prints only the cells that hold something.
+    QString area = QStringLiteral("A1:") + cellName(rowCount - 1, columns - 1);
+    area.replace(
+        QRegularExpression(QStringLiteral("([A-Z]+)([0-9]+)")), QStringLiteral("$\\1$\\2"));
+    const QByteArray workbookXml = xmlPart([&area](QXmlStreamWriter& x) {
         x.writeStartElement(QStringLiteral("workbook"));
         x.writeDefaultNamespace(kMain);
         x.writeNamespace(kRelations, QStringLiteral("r"));
@@ -568,7 +582,14 @@ void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
         x.writeAttribute(QStringLiteral("name"), QStringLiteral("Лист1"));
         x.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
         x.writeAttribute(kRelations, QStringLiteral("id"), QStringLiteral("rId1"));
+        x.writeEndElement(); // sheets
+        x.writeStartElement(QStringLiteral("definedNames"));
+        x.writeStartElement(QStringLiteral("definedName"));
+        x.writeAttribute(QStringLiteral("name"), QStringLiteral("_xlnm.Print_Area"));
+        x.writeAttribute(QStringLiteral("localSheetId"), QStringLiteral("0"));
+        x.writeCharacters(QStringLiteral("'Лист1'!") + area);
         x.writeEndElement();
+        x.writeEndElement(); // definedNames
         x.writeEndElement();
     });
 

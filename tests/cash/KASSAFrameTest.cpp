@@ -366,6 +366,85 @@ TEST_F(KASSAFrameTest, PrintMenuShowsTheJournalReportAndOpensAgain)
     EXPECT_TRUE(frame->aPrn->isEnabled());
 }
 
+// The print menu's "Ордер" shows the order under the cursor by the template of its kind, and
+// "Отмеченные ордера" every marked order in the journal's order in one preview, each on a
+// sheet of its own; the cursor stays where it was.
+class KASSAFramePrintTest : public KASSAFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        KASSAFrameTest::SetUp();
+        StartProgram({ { QStringLiteral("p_river"), U("Список документов") },
+            { QStringLiteral("p_d"), U("ПКО № [frxRIVER.\"DOKU\"] на [frxRIVER.\"SUMMA\"]") },
+            { QStringLiteral("p_k"), U("РКО № [frxRIVER.\"DOKU\"] на [frxRIVER.\"SUMMA\"]") } });
+        OpenByMenu();
+    }
+
+    /// Chooses the print menu's item `downs` steps down with the keys and returns the texts
+    /// of the preview's sheets, one string a sheet.
+    QStringList PrintByMenu(int downs)
+    {
+        QStringList sheets;
+        bool shown = false;
+        WhenShown<TPreviewForm>([&](TPreviewForm*) {
+            shown = true;
+            for (const auto& page : qorDm->frxReport.prepared().pages()) {
+                QStringList texts;
+                for (const auto& item : page.items)
+                    texts << item.text;
+                sheets << texts.join(QLatin1Char('|'));
+            }
+            Press(Qt::Key_Escape);
+        });
+        QTimer poll;
+        bool typed = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (shown) {
+                // The menu open again after the preview.
+                poll.stop();
+                menu->close();
+            } else if (!typed) {
+                typed = true;
+                QTimer::singleShot(0, [downs] {
+                    for (int i = 0; i < downs; ++i)
+                        Press(Qt::Key_Down);
+                    Press(Qt::Key_Return);
+                });
+            }
+        });
+        poll.start(10);
+        Press(Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !poll.isActive(); }));
+        return sheets;
+    }
+};
+
+TEST_F(KASSAFramePrintTest, OrderPrintsTheOneUnderTheCursor)
+{
+    dm->qRIVER.setRecNo(1);
+    EXPECT_EQ(PrintByMenu(2), QStringList { U("ПКО № 2 на 200,00") });
+    EXPECT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_TRUE(frame->aPrn->isEnabled());
+}
+
+TEST_F(KASSAFramePrintTest, MarkedOrdersPrintOneAfterAnotherEachOnItsSheet)
+{
+    // Marked with Tab: the first and third receipts and the disbursement.
+    for (const int row : { 0, 2, 3 }) {
+        dm->qRIVER.setRecNo(row);
+        Press(Qt::Key_Tab);
+    }
+    dm->qRIVER.setRecNo(1);
+    EXPECT_EQ(PrintByMenu(3),
+        (QStringList { U("ПКО № 1 на 100,00"), U("ПКО № 3 на 300,00"), U("РКО № 1 на 50,00") }));
+    EXPECT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_TRUE(frame->aPrn->isEnabled());
+}
+
 // A whole receipt order from the keyboard: Ins, the kind, the client and the account from their
 // lists, the amount, Ctrl+Enter; the journal then stands on the new order, the last of the work
 // date, with the number RIVER_NEXT gave.

@@ -137,10 +137,10 @@ TEST_F(Statements, RegisterPairsReceiptsWithDisbursements)
             "2023-12-31 | 10 | 1000.00 | 2024-01-10 | 2 | 100.00",
             "2024-01-01 | 1 | 700.00 | null | null | null",
         }));
-    // The note goes with its order, cut to the register's column.
+    // The note goes with its order, whole.
     EXPECT_EQ(lines(all, { QStringLiteral("PRM_D"), QStringLiteral("PRM_K") }),
         (QStringList { QStringLiteral("срочно | "), QStringLiteral(" | "), QStringLiteral(" | "),
-            QStringLiteral(" | ") + QString::fromUtf8(longNote).left(45),
+            QStringLiteral(" | ") + QString::fromUtf8(longNote),
             QStringLiteral(" | null") }));
 
     // Here the receipts run out first.

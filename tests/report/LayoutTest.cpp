@@ -101,6 +101,15 @@ TEST(BreakLines, FillsLinesWordByWord)
         { "абвгдеёжзийклмнопрстуфхцчшщъыьэюя", 10, true,
             { "абвгдеёжзи", "йклмнопрст", "уфхцчшщъыь", "эюя" } },
         { "Итого: двадцатитысячный", 8, true, { "Итого:", "двадцати", "тысячный" } },
+        // a word too wide breaks after a hyphen that fits, a blank before it is taken first,
+        // a hyphen that begins or ends the word is no break point
+        { "Производственно-коммерческая фирма", 20, true,
+            { "Производственно-", "коммерческая фирма" } },
+        { "ab-cd-efgh-ij", 7, true, { "ab-cd-", "efgh-ij" } },
+        { "Заречье-1", 8, true, { "Заречье-", "1" } },
+        { "ab cd-ef", 6, true, { "ab", "cd-ef" } },
+        { "abcdefgh-ij", 4, true, { "abcd", "efgh", "-ij" } },
+        { "-abcdef", 4, true, { "-abc", "def" } },
     };
     Monospace m;
     for (const Case& c : cases)

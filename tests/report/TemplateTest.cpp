@@ -20,7 +20,7 @@ TEST(Template, ReadsPageBandsAndObjects)
     <variable name="DF_" value="'01.01.2024'"/>
   </variables>
   <page paper="A5" orientation="landscape" left="15" top="12" right="8" bottom="6">
-    <band type="pageFooter" height="6" onLastPage="false"/>
+    <band type="pageFooter" height="6" onLastPage="false" underData="true"/>
     <band type="reportTitle" name="Title" height="20">
       <text name="Caption" left="0" top="2" width="100" height="8" size="14" bold="true" align="center"
             valign="bottom" frame="left, bottom" frameWidth="0.5" fill="#ffff00" wrap="false">Касса за [DF_]</text>
@@ -50,6 +50,7 @@ TEST(Template, ReadsPageBandsAndObjects)
     ASSERT_TRUE(t.title && t.pageFooter && t.summary);
     EXPECT_EQ(t.pageHeader, nullptr);
     EXPECT_FALSE(t.pageFooter->onLastPage);
+    EXPECT_TRUE(t.pageFooter->underData);
     EXPECT_EQ(t.summary->name, QStringLiteral("reportSummary1"));
     ASSERT_EQ(t.sections.size(), 1u);
     const SectionDef& s = t.sections[0];

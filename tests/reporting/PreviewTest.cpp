@@ -4,6 +4,7 @@
 
 #include "core/uDm.h"
 #include "core/uQorDm.h"
+#include "qorlib/QorErrors.h"
 #include "qorlib/qorParams.h"
 #include "report/ReportPreview.h"
 #include "report/TemplateEditor.h"
@@ -18,13 +19,16 @@
 
 #include <QAbstractScrollArea>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -37,7 +41,7 @@ namespace {
 
 // One sheet per order of the journal (a tall band), under a title with the window's variables.
 const char* kJournal = R"(<?xml version="1.0" encoding="UTF-8"?>
-<report version="1">
+<report version="1" title="Журнал кассовых ордеров">
   <variables>
     <variable name="DF_" value="'от шаблона'"/>
     <variable name="OWN" value="'своя'"/>
@@ -295,6 +299,76 @@ TEST_F(Preview, ExportsReplaceTheirFileInTemp)
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(text.contains(U("Ордер %1 О'Нил П. П.").arg(i))) << text.toStdString();
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/temp")).entryList(QDir::Files).size(), 4);
+}
+
+// "Сохранить как…" (Ctrl+S) proposes the report's title and today's date in the documents
+// folder; the file dialog speaks Russian with Qt's translations loaded; the file is written
+// where the user said, of the kind its extension names (or the chosen filter adds), and the
+// user is told where it went.
+TEST_F(Preview, SaveAsWritesWhereTheUserSaysAndTellsWhere)
+{
+    ASSERT_TRUE(TQorApplication::LoadQtTranslations())
+        << "qtbase_ru.qm is missing: scripts/bootstrap installs qt6-translations-l10n";
+    // A home of the test's own, with no folder settings: its documents folder is Documents.
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", config);
+    });
+    qputenv("HOME", QDir(dir.path()).filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(dir.path()).filePath(QStringLiteral("home/.config")).toUtf8());
+    const QString documents = QDir(dir.path()).filePath(QStringLiteral("home/Documents"));
+    struct Case
+    {
+        const char* typed; // the name the user types, in the folder proposed
+        int filter; // the filter chosen: PDF, Word, Excel, HTML
+        const char* written;
+        const char* head;
+    };
+    const Case cases[] = {
+        { "март.pdf", 0, "март.pdf", "%PDF" },
+        { "март.doc", 0, "март.doc", "{\\rtf" },
+        { "март", 2, "март.xls", "PK\x03\x04" },
+        { "журнал.htm", 0, "журнал.htm", "<!DOCTYPE html" },
+    };
+    DialogWatcher watcher(Qt::Key_Return);
+    show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.written);
+            QString proposed, accept;
+            WhenShown<QDialog>([&](QDialog* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                ASSERT_NE(dialog, nullptr);
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_NE(name, nullptr);
+                ASSERT_NE(box, nullptr);
+                proposed = QDir(dialog->directory().absolutePath()).filePath(name->text());
+                accept = box->buttons().value(0)->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        accept = b->text();
+                dialog->selectNameFilter(dialog->nameFilters().value(c.filter));
+                name->setText(U(c.typed));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            Press(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(proposed,
+                QDir(documents).filePath(
+                    U("Журнал кассовых ордеров %1.pdf")
+                        .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))));
+            EXPECT_EQ(accept.remove(QLatin1Char('&')), U("Сохранить"));
+            const QString path = QDir(documents).filePath(U(c.written));
+            EXPECT_EQ(form->LastExport(), path);
+            QFile written(path);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.read(64).startsWith(c.head));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }));
+            EXPECT_EQ(watcher.messages.takeLast(), path);
+        }
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(QFile::exists(tempFile("report.pdf"))) << "nothing in temp";
 }
 
 TEST_F(Preview, AnExportThatCannotBeWrittenIsReportedAndOpensNothing)

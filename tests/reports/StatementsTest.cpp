@@ -3,6 +3,7 @@
 // the key texts and the totals of each report code.
 
 #include "NoCutText.h"
+#include "Office.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "qorlib/qorParams.h"
@@ -16,7 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,14 +84,40 @@ protected:
     }
 
     void exec(const QString& sql) { Exec(qorDm->db, sql); }
+    /// An order; its note is "примечание NMR" unless given.
     void order(int nmr, char oper, const char* klien, const char* schet, const char* data,
-        const char* doku, const char* summa, const char* namep, const char* osnov)
+        const char* doku, const char* summa, const char* namep, const char* osnov,
+        const char* note = nullptr)
     {
         exec(U("execute procedure RIVER_INS(%1, '%2', '%3', '%4', '%5', '%6', %7, '%8', '%9', "
-               "'', '', '', 'примечание %1', 0)")
+               "'', '', '', '%10', 0)")
                  .arg(nmr)
                  .arg(QLatin1Char(oper))
-                 .arg(U(klien), U(schet), U(data), U(doku), U(summa), U(namep), U(osnov)));
+                 .arg(U(klien), U(schet), U(data), U(doku), U(summa), U(namep), U(osnov),
+                     note ? U(note) : U("примечание %1").arg(nmr)));
+    }
+
+    /// Adds orders at the longest values: names, bases and notes of 90 characters with
+    /// hyphenated words too long for a line, amounts of 9 999 999,99, on 02.03.2011; four of
+    /// them carry the returned note, one has none. The client is ПКФЗ.
+    QString addLongestOrders()
+    {
+        const char* const name = "Научно-исследовательско-производственная фирма «Заречье-1» "
+                                 "Северо-Западного округа, отделы";
+        const char* const basis = "Возврат неиспользованного остатка по командировке в "
+                                  "Санкт-Петербург, авансовый отчёт № 123";
+        const char* const note = "По доверенности № 15 от 01.03.2011 сотруднику отдела "
+                                 "материально-технического снабжения АО";
+        EXPECT_EQ(U(name).size(), 90);
+        EXPECT_EQ(U(basis).size(), 90);
+        EXPECT_EQ(U(note).size(), 90);
+        exec(U("execute procedure S_KLIEN_INS(7, 'ПКФЗ', '%1', '', '', '', '')").arg(U(name)));
+        for (int i = 0; i < 4; ++i)
+            order(110 + i, i % 2 ? 'k' : 'd', "ПКФЗ", "62.01", "02.03.2011",
+                QByteArray::number(10 + i).constData(), "9999999.99", name, basis, note);
+        // A receipt whose note is empty beside a disbursement whose note wraps.
+        order(120, 'd', "ПКФЗ", "62.01", "02.03.2011", "20", "5", name, basis, "");
+        return U(note);
     }
 
 public:
@@ -162,7 +192,7 @@ protected:
                 QString::fromStdString(
                     ::testing::UnitTest::GetInstance()->current_test_info()->name())
                     .section(QLatin1Char('/'), -1)
-                + QStringLiteral(".pdf"));
+                + QLatin1Char('-') + c + QStringLiteral(".pdf"));
             QFile::remove(copy);
             QFile::copy(pdf, copy);
         }
@@ -439,6 +469,177 @@ TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
         << text.toStdString();
     EXPECT_FALSE(sheets.value(1).contains(U("Перенос\n"))) << text.toStdString();
     EXPECT_EQ(text.count(U("Перенос")), 2) << text.toStdString();
+    // The carry closes the list right under the last row of the first sheet.
+    const auto& first = qorDm->frxReport.prepared().page(0).items;
+    double lastRow = 0, carryTop = 0;
+    for (const auto& item : first) {
+        if (item.name == QLatin1String("credit"))
+            lastRow = std::max(lastRow, item.rect.bottom());
+        if (item.name == QLatin1String("carryK"))
+            carryTop = item.rect.top();
+    }
+    EXPECT_NEAR(carryTop, lastRow, 0.01);
+}
+
+// Every statement, the register and the insert sheet at the longest values: names, bases and
+// notes of 90 characters with hyphenated words too long for a line, amounts of 9 999 999,99.
+// No box cuts its text, a word breaks inside only where it has no blank or hyphen to break
+// at, and the boxes of a row end at the row's bottom, so the frames close around wrapped
+// cells.
+TEST_F(Statements, EveryStatementPrintsTheLongestValuesWholeInClosedFrames)
+{
+    const QString note = addLongestOrders();
+    const char* const codes[] = { "pr_opera", "pr_oboro", "pr_schet", "pr_schet_sv", "pr_dat_d",
+        "pr_dat_k", "pr_klien_d", "pr_klien_d_sv", "pr_klien_k", "pr_klien_k_sv", "pr_osnov_d",
+        "pr_osnov_d_sv", "pr_osnov_k", "pr_osnov_k_sv", "pr_regis", "pr_kniga_1" };
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        print(req(code));
+        const auto& prepared = qorDm->frxReport.prepared();
+        ExpectNoCutText(prepared);
+        ExpectNoWordBrokenNeedlessly(prepared);
+        ExpectFramesClosed(prepared);
+        if (code == std::string("pr_regis")) {
+            // The register shows each note whole, on both sides.
+            int notes = 0;
+            for (const auto& item : prepared.page(0).items)
+                notes += item.text == note;
+            EXPECT_EQ(notes, 4);
+        }
+    }
+}
+
+// The statements by client gather one person's orders into one group however the orders
+// name him: by the client's code, or, for an order without one, by the card that prints its
+// name; a client whose card has no name of its own is one group too.
+TEST_F(Statements, ClientSummariesGatherOnePersonUnderOneName)
+{
+    exec(U("execute procedure S_KLIEN_INS(8, 'СОК', 'Соколова Елена Васильевна', "
+           "'Соколовой Елены Васильевны', 'Соколовой Елене Васильевне', '', '')"));
+    exec(U("execute procedure S_KLIEN_INS(9, 'ГРОМ', '', '', 'Громову Ивану', '', '')"));
+    order(130, 'k', "СОК", "70", "04.03.2011", "3", "100", "Соколовой Елене Васильевне", "Аванс");
+    order(131, 'k', "", "70", "04.03.2011", "4", "200", "Соколовой Елене Васильевне", "Аванс");
+    order(132, 'k', "ГРОМ", "70", "04.03.2011", "5", "30", "Громову Ивану", "Аванс");
+    order(133, 'k', "ГРОМ", "70", "04.03.2011", "6", "40", "Громову И. П.", "Аванс");
+    order(134, 'k', "", "70", "04.03.2011", "7", "5", "Иванову Ивану", "Аванс");
+    const QString summary = print(req("pr_klien_k_sv"));
+    EXPECT_TRUE(
+        summary.contains(QRegularExpression(row({ "Соколова Елена Васильевна", "2", "300,00" }))))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(row({ "Громову Ивану", "2", "70,00" }))))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(row({ "Иванову Ивану", "1", "5,00" }))))
+        << summary.toStdString();
+    EXPECT_FALSE(summary.contains(U("Соколовой"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QRegularExpression(row({ "Итого", "7", "2 935,07" }))))
+        << summary.toStdString();
+    const QString full = print(req("pr_klien_k"));
+    EXPECT_TRUE(full.contains(QRegularExpression(row({ "Итого (ордеров: 2)", "300,00" }))))
+        << full.toStdString();
+    EXPECT_TRUE(full.contains(QRegularExpression(row({ "Итого (ордеров: 2)", "70,00" }))))
+        << full.toStdString();
+}
+
+// The words of a text that hold a letter, each with the times it occurs: what a reader must
+// find again in another rendering (figures are left out: the spreadsheet shows numbers in
+// its own format).
+QMap<QString, int> Words(const QString& text)
+{
+    QMap<QString, int> words;
+    for (const QString& w :
+        text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (w.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+            ++words[w];
+    return words;
+}
+
+// Wrapped statements exported to report.doc and report.xls and printed by LibreOffice keep
+// every line of every box: each word of the PDF export is there as often.
+TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/bootstrap installs "
+                        "libreoffice-writer-nogui and libreoffice-calc-nogui";
+    addLongestOrders();
+    const QString out = dir.filePath(QStringLiteral("office"));
+    QDir().mkpath(out);
+    QStringList files;
+    std::map<QString, QMap<QString, int>> expected;
+    for (const char* code : { "pr_opera", "pr_schet", "pr_dat_d" }) {
+        print(req(code));
+        const QString text = RunTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
+        const QString folder = QFileInfo(pdf).path();
+        for (const auto& [exporter, ext] :
+            { std::pair { "rtf", "doc" }, std::pair { "xls", "xls" } }) {
+            const QString file
+                = QDir(out).filePath(QLatin1String(code) + QLatin1Char('-') + QLatin1String(ext));
+            ASSERT_TRUE(QFile::copy(qorDm->frxReport.exportTo(QLatin1String(exporter), folder),
+                file + QLatin1Char('.') + QLatin1String(ext)));
+            files << file + QLatin1Char('.') + QLatin1String(ext);
+            expected[file + QStringLiteral(".pdf")] = Words(text);
+        }
+    }
+    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), files, out));
+    for (const auto& [converted, words] : expected) {
+        SCOPED_TRACE(converted.toStdString());
+        const QMap<QString, int> found = Words(RunTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-raw"), converted, QStringLiteral("-") }));
+        for (auto it = words.cbegin(); it != words.cend(); ++it)
+            EXPECT_EQ(found.value(it.key()), it.value()) << "«" << it.key().toStdString() << "»";
+    }
+}
+
+// Each order under an account prints its amount in the turnover column of its side: a
+// receipt under "Оборот, Дт (приход)", a disbursement under "Оборот, Кт (расход)", and no
+// figure stands under the balances.
+TEST_F(Statements, AccountStatementPutsEachOrderUnderItsTurnoverColumn)
+{
+    print(req("pr_schet"));
+    const auto& prepared = qorDm->frxReport.prepared();
+    ASSERT_EQ(prepared.pageCount(), 1);
+    const auto& items = prepared.page(0).items;
+    const auto column = [&](const char* head) {
+        for (const auto& item : items)
+            if (item.text == U(head))
+                return item.rect;
+        ADD_FAILURE() << "no column " << head;
+        return QRectF();
+    };
+    const QRectF debit = column("Оборот, Дт (приход)");
+    const QRectF credit = column("Оборот, Кт (расход)");
+    const std::pair<const char*, const char*> orders[] = { { "ПКО № 1 от 01.03.2011", "1 234,50" },
+        { "РКО № 1 от 01.03.2011", "560,07" }, { "ПКО № 2 от 01.03.2011", "100,00" },
+        { "ПКО № 3 от 03.03.2011", "10,10" }, { "РКО № 2 от 03.03.2011", "2 000,00" } };
+    for (const auto& [doc, amount] : orders) {
+        SCOPED_TRACE(doc);
+        const auto label = std::find_if(
+            items.begin(), items.end(), [&](const auto& item) { return item.text == U(doc); });
+        ASSERT_NE(label, items.end());
+        const QRectF& under = U(doc).startsWith(U("ПКО")) ? debit : credit;
+        int figures = 0;
+        for (const auto& item : items) {
+            if (!item.name.startsWith(QLatin1String("Detail."))
+                || item.rect.top() != label->rect.top() || &item == &*label || item.text.isEmpty())
+                continue;
+            const bool inColumn = item.rect.left() >= under.left() - 0.01
+                && item.rect.right() <= under.right() + 0.01;
+            if (item.text == U(amount)) {
+                ++figures;
+                EXPECT_TRUE(inColumn) << "«" << amount << "» stands at " << item.rect.left() << "–"
+                                      << item.rect.right() << " mm, its column at " << under.left()
+                                      << "–" << under.right() << " mm";
+            } else {
+                // The other side's turnover of the order: nothing or a zero, in that column.
+                const QRectF& other = &under == &debit ? credit : debit;
+                EXPECT_TRUE(item.rect.left() >= other.left() - 0.01
+                    && item.rect.right() <= other.right() + 0.01)
+                    << "«" << item.text.toStdString() << "» at " << item.rect.left();
+            }
+        }
+        EXPECT_EQ(figures, 1);
+    }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // preview window prepares them and read back from their PDF export.
 
 #include "NoCutText.h"
+#include "Office.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
+#include "report/Template.h"
 #include "support/GuiApp.h"
 #include "support/ProgramFolder.h"
 #include "support/TestDb.h"
@@ -12,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -161,7 +165,7 @@ TEST_F(Templates, ReceiptOrderIsTheFormWithItsStub)
             U("Белова Б. Б."), U("Кассирова К. К."),
             // The stub
             U("КВИТАНЦИЯ"), U("к приходному кассовому ордеру № 17"), U("от 05 марта 2011 г."),
-            U("1234 руб. 50 коп."), U("(цифрами)"), U("М. П. (штампа)"), U("Кассир") });
+            U("1 234 руб. 50 коп."), U("(цифрами)"), U("М. П. (штампа)"), U("Кассир") });
     // The debit is the cash account, the credit the order's account.
     EXPECT_TRUE(text.contains(QRegularExpression(U("50\\.01\\s+07\\s+71\\.01\\s+ПЕТ\\s+1 234,50"))))
         << text.toStdString();
@@ -281,6 +285,23 @@ struct LongCase
     bool recipientLine; // L_POLUC "a": the disbursement's "Получил" holds the amount in words
 };
 
+// Every template names its report: the caption titles the HTML export and is the name
+// "Сохранить как…" proposes, so no file may go out under a code like «pr_opera».
+TEST(TemplateCaptions, EveryReportHasOne)
+{
+    const QDir folder(QStringLiteral(RIVER_REPORTS_DIR));
+    const QStringList files = folder.entryList({ QStringLiteral("*.fr3") }, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        QFile f(folder.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString code = QFileInfo(file).baseName();
+        const auto t = qor::report::readTemplate(f.readAll(), code);
+        EXPECT_FALSE(t.caption.trimmed().isEmpty()) << code.toStdString();
+        EXPECT_FALSE(t.caption.contains(QLatin1Char('['))) << code.toStdString();
+    }
+}
+
 // Every text of the order at its column's length and amounts up to 9 999 999,99: each value
 // comes out whole (the lines of a wrapped text one after another in the PDF), and no box of
 // the prepared sheets cuts its text.
@@ -326,10 +347,16 @@ TEST_F(Templates, LongestValuesArePrintedWhole)
                                  .simplified();
         const QString inWords = words(c.amount);
         QList<std::pair<QString, int>> expected;
+        // The stub's figures in groups of three digits: «9 999 999 руб. 99 коп.».
+        const QString figures = QLocale(QLocale::Russian)
+                                    .toString(qint64(c.amount))
+                                    .replace(QChar(0xa0), QLatin1Char(' '))
+            + U(" руб. %1 коп.").arg(qRound64(c.amount * 100) % 100, 2, 10, QLatin1Char('0'));
         if (c.code == std::string("p_d"))
-            expected = { { v.org, 2 }, { v.podra, 1 }, { v.okpo, 1 }, { v.client, 1 },
-                { v.payer, 2 }, { v.basis, 2 }, { inWords, 2 }, { v.vat, 2 }, { v.appendix, 1 },
-                { v.chief, 2 }, { v.cashier, 2 }, { QStringLiteral("12345671"), 2 } };
+            expected = { { figures, 1 }, { v.org, 2 }, { v.podra, 1 }, { v.okpo, 1 },
+                { v.client, 1 }, { v.payer, 2 }, { v.basis, 2 }, { inWords, 2 }, { v.vat, 2 },
+                { v.appendix, 1 }, { v.chief, 2 }, { v.cashier, 2 },
+                { QStringLiteral("12345671"), 2 } };
         else if (c.code == std::string("p_k"))
             expected = { { v.org, 1 }, { v.podra, 1 }, { v.okpo, 1 }, { v.client, 1 },
                 { v.payer, 1 }, { v.basis, 1 }, { inWords, c.recipientLine ? 2 : 1 },
@@ -344,26 +371,6 @@ TEST_F(Templates, LongestValuesArePrintedWhole)
                 << text.toStdString();
         ExpectNoCutText(qorDm->frxReport.prepared());
     }
-}
-
-/// Runs LibreOffice headless on `files`, converting them to `format` in `outDir`; false
-/// (a test failure) when it fails. LibreOffice takes its time: a few seconds per start.
-bool Convert(
-    const QString& soffice, const QString& format, const QStringList& files, const QString& outDir)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice,
-        QStringList {
-            QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
-            QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-            QStringLiteral("--outdir"), outDir }
-            + files);
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "soffice failed: " << p.readAll().toStdString();
-        return false;
-    }
-    return true;
 }
 
 // The journal over two sheets exported to report.doc and report.xls, opened by LibreOffice:
@@ -423,6 +430,21 @@ TEST_F(Templates, JournalExportsOpenInLibreOffice)
         EXPECT_TRUE(second.contains(U("Лист 2 из 2"))) << second.toStdString();
         EXPECT_TRUE(second.contains(U("Итого ордеров: 20"))) << second.toStdString();
         EXPECT_FALSE(second.contains(U("Журнал кассовых ордеров"))) << second.toStdString();
+        // The right margin is kept as the left one (the sheet's 8 mm): nothing printed
+        // closer to the paper's right edge than 5 mm.
+        const QString boxes = RunTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+        const auto pageWidth = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\""))
+                                   .match(boxes)
+                                   .captured(1)
+                                   .toDouble();
+        double right = 0;
+        auto words = QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"")).globalMatch(boxes);
+        while (words.hasNext())
+            right = std::max(right, words.next().captured(1).toDouble());
+        EXPECT_GT(pageWidth, 500);
+        EXPECT_LT(right, pageWidth - 5 / 25.4 * 72)
+            << "printed up to " << right << " of " << pageWidth;
         // Every line of every wrapped box is there: the basis ends with these words.
         EXPECT_EQ(QString(first + second).simplified().count(U("Хозяйственного Участка")), orders)
             << first.toStdString() << second.toStdString();
