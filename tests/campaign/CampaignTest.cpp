@@ -176,8 +176,10 @@ void OpenJournal(TDm& data)
     data.qRIVER.open();
 }
 
-/// Reads every table of the database and its journal through the program's own dataset
-/// (the procedures' code is parsed on the way); empty when all of it reads, else the error.
+/// Reads every table of the database and, in data of the delivered version, its journal
+/// through the program's own dataset (the procedures' code is parsed on the way); empty when
+/// all of it reads, else the error. Older data, put back after a killed update, is what the
+/// older program reads: the program of today refuses it by its version.
 QString ReadEverything(db::Database& c)
 {
     try {
@@ -185,6 +187,9 @@ QString ReadEverything(db::Database& c)
                  QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
                                 "where RDB$SYSTEM_FLAG = 0 and RDB$VIEW_BLR is null")))
             Scalar(c, QStringLiteral("select count(*) from ") + table);
+        if (Scalar(c, QStringLiteral("select VER from S_OFFIC")).toDate()
+            != QDate::fromString(kDelivered, QStringLiteral("dd.MM.yyyy")))
+            return QString();
         TDm data(c);
         OpenJournal(data);
         data.qRIVER.close();
