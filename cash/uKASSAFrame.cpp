@@ -1,5 +1,6 @@
 #include "uKASSAFrame.h"
 
+#include "CashBalance.h"
 #include "RiverProcs.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
@@ -79,6 +80,7 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     , tbLeft(AddToolButton(tb2, "tbLeft"))
     , tbRight(AddToolButton(tb2, "tbRight"))
     , g(new qor::dbaware::DbGrid(this))
+    , lItog(new QLabel(this))
     , p2(new QWidget(this))
     , pmGrid(new QMenu(this))
     , pmPrn(new QMenu(this))
@@ -112,6 +114,17 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     blue.setColor(QPalette::WindowText, Qt::blue);
     lFlt->setPalette(blue);
     LayOutListWindow(this, lFlt);
+    lItog->setObjectName(QStringLiteral("lItog"));
+    lItog->setTextFormat(Qt::RichText);
+    lItog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lItog->setContentsMargins(4, 0, 24, 0);
+    lItog->setFixedHeight(20);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, lItog);
+    // Every change of the rows: opened, read again, a row posted, deleted or added.
+    for (const auto signal : { &Dataset::reset, &Dataset::closed })
+        connect(&m_ds, signal, this, &TKASSAFrame::ShowTotals);
+    for (const auto signal : { &Dataset::rowChanged, &Dataset::rowRemoved, &Dataset::rowInserted })
+        connect(&m_ds, signal, this, &TKASSAFrame::ShowTotals);
     connect(g, &qor::dbaware::DbGrid::errorOccurred, this,
         [](const QString& message) { ShowErrorDlg(message); });
     BuildLegend();
@@ -157,6 +170,35 @@ void TKASSAFrame::BuildLegend()
     add("lPrn", "p  ");
 }
 
+void TKASSAFrame::ShowTotals()
+{
+    if (!m_ds.isOpen() || m_ds.isEmpty()) {
+        lItog->clear();
+        return;
+    }
+    // Read from the rows without moving the cursor; a row being entered has no balance yet.
+    const int oper = m_ds.field(QStringLiteral("OPER")).index();
+    const int summa = m_ds.field(QStringLiteral("SUMMA")).index();
+    const int ostat = m_ds.field(QStringLiteral("OSTAT")).index();
+    qor::Money in;
+    qor::Money out;
+    for (int row = 0; row < m_ds.recordCount(); ++row) {
+        const qor::Money amount = qor::moneyOf(m_ds.value(row, summa)).value_or(qor::Money());
+        const QString kind = m_ds.value(row, oper).toString();
+        if (kind == QLatin1String("d"))
+            in += amount;
+        else if (kind == QLatin1String("k"))
+            out += amount;
+    }
+    const QVariant last = m_ds.value(m_ds.recordCount() - 1, ostat);
+    lItog->setText(
+        QStringLiteral("Приход: %1&nbsp;&nbsp;&nbsp;Расход: %2&nbsp;&nbsp;&nbsp;Остаток "
+                       "на конец: %3")
+            .arg(BalanceFigureHtml(in), BalanceFigureHtml(out),
+                last.isNull() ? QString()
+                              : BalanceFigureHtml(qor::moneyOf(last).value_or(qor::Money()))));
+}
+
 void TKASSAFrame::JournalOpen()
 {
     g->setDataset(&m_ds);
@@ -175,6 +217,11 @@ void TKASSAFrame::JournalOpen()
     AddGridColumn(g, 0, QStringLiteral("STS"), QString(), QStringLiteral("_"), 1, 16);
     AddGridColumn(g, 1, QStringLiteral("OSNOV"), QString(), QStringLiteral("Основание"), 0, 285);
     AddGridColumn(g, 2, QStringLiteral("PRM"), QString(), QStringLiteral("Примечание"), 0, 285);
+    // Shown beside either group, at the right.
+    const int ostatWidth
+        = std::max(90, g->fontMetrics().horizontalAdvance(QStringLiteral("-99 999 999,99")) + 10);
+    AddGridColumn(
+        g, 0, QStringLiteral("OSTAT"), QString(), QStringLiteral("Остаток"), 2, ostatWidth);
     // The mark is the one column that can change in the grid: a check box.
     QList<qor::dbaware::GridColumn> columns;
     for (int i = 0; i < g->columnCount(); ++i)
@@ -332,7 +379,11 @@ void TKASSAFrame::aDelExecute()
     if (m_ds.isEmpty())
         return;
     const auto on = CommandsOff();
+    const int before = m_ds.recordCount();
     DeleteGridRows(g, 0);
+    // The balances after a deleted order change.
+    if (m_ds.recordCount() != before)
+        m_ds.fullRefresh();
 }
 
 void TKASSAFrame::aTabExecute()
@@ -361,11 +412,10 @@ void TKASSAFrame::MoveWithinDay(int step)
         return;
     }
     RiverChangeNumbers(m_ds.database(), neighbour, nmr);
-    // Both rows show each other's order now; the cursor ends on the moved one.
-    go(-step);
-    m_ds.refreshRow();
-    go(step);
-    m_ds.refreshRow();
+    // Read again, the balances follow the new order within the day (orders the filter hides
+    // may lie between the two); the cursor stays on the neighbour's record, which holds the
+    // moved order now.
+    m_ds.fullRefresh();
 }
 
 void TKASSAFrame::aUpExecute()

@@ -358,7 +358,8 @@ TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
         OpenOrder(c.oper);
         QStringList order, captions;
         Show([&](TKASSABlank* form) {
-            EXPECT_EQ(form->size(), QSize(455, 343));
+            // The editors of the order, and the balance line under them.
+            EXPECT_EQ(form->size(), QSize(455, 367));
             Type(QStringLiteral("X"));
             EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
             for (int i = 0; i < 10; ++i) {
