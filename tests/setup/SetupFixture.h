@@ -108,8 +108,8 @@ protected:
                      "DROP PROCEDURE S_NDS_DEL", "DROP PROCEDURE S_NDS_NA",
                      "DROP PROCEDURE S_OFFIC_REF", "DROP PROCEDURE S_OFFIC_UPD",
                      "DROP PROCEDURE RIVER_SEL", "DROP PROCEDURE RIVER_REF",
-                     "DROP PROCEDURE CASH_SALDO_END", "DROP PROCEDURE RIVER_INS",
-                     "DROP PROCEDURE RIVER_UPD", "DROP PROCEDURE RIVER_CHNMR", "DROP TABLE S_NDS",
+                     "DROP PROCEDURE RIVER_INS", "DROP PROCEDURE RIVER_UPD",
+                     "DROP PROCEDURE RIVER_CHNMR", "DROP TABLE S_NDS",
                      "ALTER TABLE RIVER DROP CONSTRAINT CHK_RIVER_ZARPL",
                      "ALTER TABLE RIVER DROP KONTR, DROP ZARPL",
                      "ALTER TABLE S_KLIEN DROP CONSTRAINT CHK_S_KLIEN_VID",
@@ -118,6 +118,7 @@ protected:
                      "ALTER TABLE S_OFFIC DROP LIMIT_S, DROP LIMIT_D, DROP K_OSTAT, DROP K_LIMIT, "
                      "DROP K_DOGOV, DROP K_PASPO, DROP K_NOMER" })
                 Exec(*c, QString::fromLatin1(sql));
+            Exec(*c, QStringLiteral("DROP PROCEDURE CASH_SALDO_END"));
         }
         if (ver < QDate(2026, 12, 13)) {
             // The numbering rule and what reads its column; the script writes RIVER_CHNMR anew
