@@ -12,7 +12,8 @@ TCashBalance TCashBalance::AtDayEnd(qor::db::Database& db, const QDate& day, con
     q.setParam(QStringLiteral("D_"), day);
     q.setParam(QStringLiteral("NMR_"), nmr);
     q.open();
-    const qor::Money before = q.next() ? qor::moneyOf(q.value(0)).value_or(qor::Money()) : qor::Money();
+    const qor::Money before
+        = q.next() ? qor::moneyOf(q.value(0)).value_or(qor::Money()) : qor::Money();
     q.close();
     return { before, before + Effect(oper, amount) };
 }
