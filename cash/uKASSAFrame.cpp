@@ -215,13 +215,13 @@ void TKASSAFrame::JournalOpen()
         = std::max(38, g->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 10);
     AddGridColumn(g, 0, QStringLiteral("SCHET"), QString(), QStringLiteral("к/сч"), 1, schetWidth);
     AddGridColumn(g, 0, QStringLiteral("STS"), QString(), QStringLiteral("_"), 1, 16);
-    AddGridColumn(g, 1, QStringLiteral("OSNOV"), QString(), QStringLiteral("Основание"), 0, 285);
-    AddGridColumn(g, 2, QStringLiteral("PRM"), QString(), QStringLiteral("Примечание"), 0, 285);
-    // Shown beside either group, at the right.
+    // The right end of the columns always shown: within the window, before the text group.
     const int ostatWidth
         = std::max(90, g->fontMetrics().horizontalAdvance(QStringLiteral("-99 999 999,99")) + 10);
     AddGridColumn(
         g, 0, QStringLiteral("OSTAT"), QString(), QStringLiteral("Остаток"), 2, ostatWidth);
+    AddGridColumn(g, 1, QStringLiteral("OSNOV"), QString(), QStringLiteral("Основание"), 0, 285);
+    AddGridColumn(g, 2, QStringLiteral("PRM"), QString(), QStringLiteral("Примечание"), 0, 285);
     // The mark is the one column that can change in the grid: a check box.
     QList<qor::dbaware::GridColumn> columns;
     for (int i = 0; i < g->columnCount(); ++i)

@@ -132,11 +132,11 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     for (int i = 0; i < frame->g->columnCount(); ++i)
         titles << frame->g->column(i).title;
     EXPECT_EQ(titles.join(QLatin1Char('|')),
-        U("Документ|Клиент|Дебет|Кредит|к/сч|_|Основание|Примечание|Остаток"));
+        U("Документ|Клиент|Дебет|Кредит|к/сч|_|Остаток|Основание|Примечание"));
     EXPECT_TRUE(frame->g->column(5).checkBox);
     EXPECT_FALSE(frame->g->column(5).readOnly);
-    EXPECT_TRUE(frame->g->isColumnVisible(6));
-    EXPECT_FALSE(frame->g->isColumnVisible(7));
+    EXPECT_TRUE(frame->g->isColumnVisible(7));
+    EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
     EXPECT_EQ(frame->pmGrid->actions().size(), 15);
@@ -277,8 +277,8 @@ TEST_F(KASSAFrameTest, LeftAndRightShowTheBasisOrTheNote)
     ASSERT_TRUE(QTest::qWaitFor([] { return FocusedName() == QStringLiteral("g"); }));
 
     const auto shown = [this] {
-        return QString::fromLatin1(frame->g->isColumnVisible(6) ? "O" : "")
-            + QString::fromLatin1(frame->g->isColumnVisible(7) ? "P" : "");
+        return QString::fromLatin1(frame->g->isColumnVisible(7) ? "O" : "")
+            + QString::fromLatin1(frame->g->isColumnVisible(8) ? "P" : "");
     };
     const std::pair<Qt::Key, const char*> steps[] = { { Qt::Key_Right, "P" },
         { Qt::Key_Right, "P" }, { Qt::Key_Left, "O" }, { Qt::Key_Left, "O" } };
