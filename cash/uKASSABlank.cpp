@@ -78,6 +78,15 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     lOSTAT->setObjectName(QStringLiteral("lOSTAT"));
     lOSTAT->setTextFormat(Qt::RichText);
     lOSTAT->setGeometry(8, kBalanceTop, kClientWidth - 16, kBalanceHeight);
+    // The amount needs no read (the balance without the order stays); a date being typed is
+    // read once it is left.
+    connect(eSUMMA, &TQorNumberEditEh::valueChanged, this, &TKASSABlank::ShowBalance);
+    connect(dDATA, &TQorDateTimeEditEh::editingFinished, this, &TKASSABlank::ShowBalance);
+    connect(dDATA, &TQorDateTimeEditEh::dropDownClosed, this, &TKASSABlank::ShowBalance);
+    connect(dDATA, &TQorDateTimeEditEh::valueChanged, this, [this] {
+        if (!dDATA->hasFocus())
+            ShowBalance();
+    });
 }
 
 bool TKASSABlank::IsReceipt() const
@@ -131,22 +140,7 @@ void TKASSABlank::FormShow()
     cbNDS->setVisible(receipt);
     ePASPO->setVisible(!receipt);
 
-    // The amount needs no read (the balance without the order stays); a date being typed is
-    // read once it is left.
     m_balanceDay = QDate();
-    connect(eSUMMA, &TQorNumberEditEh::valueChanged, this, &TKASSABlank::ShowBalance,
-        Qt::UniqueConnection);
-    connect(dDATA, &TQorDateTimeEditEh::editingFinished, this, &TKASSABlank::ShowBalance,
-        Qt::UniqueConnection);
-    connect(dDATA, &TQorDateTimeEditEh::dropDownClosed, this, &TKASSABlank::ShowBalance,
-        Qt::UniqueConnection);
-    connect(
-        dDATA, &TQorDateTimeEditEh::valueChanged, this,
-        [this] {
-            if (!dDATA->hasFocus())
-                ShowBalance();
-        },
-        Qt::UniqueConnection);
     ShowBalance();
 
     // An order stored before its client or account was switched off keeps it; a new order or
@@ -300,10 +294,10 @@ void TKASSABlank::eSUMMAExit()
 
 void TKASSABlank::ShowBalance()
 {
-    qor::db::Dataset& ds = m_dm.qRIVER;
-    // Also left when the window closes; the row is then no longer this form's.
-    if (!ds.isOpen() || ds.state() == qor::db::Dataset::State::Inactive)
+    // Not before the form shows its row, nor once it has closed and the row is no longer its.
+    if (!isVisible() || !DataSet)
         return;
+    qor::db::Dataset& ds = m_dm.qRIVER;
     const QDate day = dDATA->value().toDate();
     if (!day.isValid()) {
         m_balanceDay = QDate();

@@ -172,11 +172,15 @@ void TKASSAFrame::BuildLegend()
 
 void TKASSAFrame::ShowTotals()
 {
+    // Each field written in the entry form is a change of the row: the totals wait for the post
+    // (or the cancel), when the journal holds stored rows only.
+    if (m_ds.state() == Dataset::State::Edit || m_ds.state() == Dataset::State::Insert)
+        return;
     if (!m_ds.isOpen() || m_ds.isEmpty()) {
         lItog->clear();
         return;
     }
-    // Read from the rows without moving the cursor; a row being entered has no balance yet.
+    // Read from the rows without moving the cursor.
     const int oper = m_ds.field(QStringLiteral("OPER")).index();
     const int summa = m_ds.field(QStringLiteral("SUMMA")).index();
     const int ostat = m_ds.field(QStringLiteral("OSTAT")).index();
