@@ -1,5 +1,6 @@
 #include "uKASSABlank.h"
 
+#include "CashBalance.h"
 #include "OrderRefs.h"
 #include "RiverProcs.h"
 #include "core/uDm.h"
@@ -14,6 +15,7 @@
 #include "uKASSABlankNastr.h"
 
 #include <QFrame>
+#include <QLabel>
 
 namespace {
 
@@ -23,6 +25,10 @@ constexpr int kEditLeft = 95;
 constexpr int kCaptionWidth = 90;
 constexpr int kEditHeight = 21;
 constexpr int kTwoLineHeight = 32;
+// The balance line below the editors: it adds its height to the form's, the editors stay put.
+constexpr int kBalanceLine = 24;
+constexpr int kBalanceTop = 295;
+constexpr int kBalanceHeight = 18;
 
 void AddBevel(QWidget* parent, int top)
 {
@@ -40,7 +46,7 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     , m_showReport(std::move(showReport))
 {
     setObjectName(QStringLiteral("KASSABlank"));
-    SetClientSize(kClientWidth, kClientHeight);
+    SetClientSize(kClientWidth, kClientHeight + kBalanceLine);
 
     QWidget* p = pBlank;
     eKLIEN = MakeCaptionedEditor<TQorEditEh>(
@@ -67,6 +73,20 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     AddBevel(p, 246);
     ePRM = MakeCaptionedEditor<TQorEditEh>(p, "ePRM", QStringLiteral("Примечание"), kEditLeft, 254,
         323, kTwoLineHeight, kCaptionWidth);
+    AddBevel(p, kBalanceTop - 5);
+    lOSTAT = new QLabel(p);
+    lOSTAT->setObjectName(QStringLiteral("lOSTAT"));
+    lOSTAT->setTextFormat(Qt::RichText);
+    lOSTAT->setGeometry(8, kBalanceTop, kClientWidth - 16, kBalanceHeight);
+    // The amount needs no read (the balance without the order stays); a date being typed is
+    // read once it is left.
+    connect(eSUMMA, &TQorNumberEditEh::valueChanged, this, &TKASSABlank::ShowBalance);
+    connect(dDATA, &TQorDateTimeEditEh::editingFinished, this, &TKASSABlank::ShowBalance);
+    connect(dDATA, &TQorDateTimeEditEh::dropDownClosed, this, &TKASSABlank::ShowBalance);
+    connect(dDATA, &TQorDateTimeEditEh::valueChanged, this, [this] {
+        if (!dDATA->hasFocus())
+            ShowBalance();
+    });
 }
 
 bool TKASSABlank::IsReceipt() const
@@ -119,6 +139,9 @@ void TKASSABlank::FormShow()
         receipt ? QStringLiteral("Принято от") : QStringLiteral("Выдать"));
     cbNDS->setVisible(receipt);
     ePASPO->setVisible(!receipt);
+
+    m_balanceDay = QDate();
+    ShowBalance();
 
     // An order stored before its client or account was switched off keeps it; a new order or
     // a new choice may not name one.
@@ -267,6 +290,32 @@ void TKASSABlank::eSUMMAExit()
     const qsizetype entry = before.indexOf(cbNDS->value().toString());
     if (entry >= 0 && cbNDS->items().at(entry) != before.at(entry))
         cbNDS->setValue(cbNDS->items().at(entry));
+}
+
+void TKASSABlank::ShowBalance()
+{
+    // Not before the form shows its row, nor once it has closed and the row is no longer its.
+    if (!isVisible() || !DataSet)
+        return;
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    const QDate day = dDATA->value().toDate();
+    if (!day.isValid()) {
+        m_balanceDay = QDate();
+        lOSTAT->clear();
+        return;
+    }
+    const QString oper = ds.field(QStringLiteral("OPER")).asString();
+    const qor::Money amount = qor::moneyOf(eSUMMA->value()).value_or(qor::Money());
+    if (day != m_balanceDay) {
+        m_balanceBefore = TCashBalance::AtDayEnd(
+            ds.database(), day, ds.field(QStringLiteral("NMR")).value(), oper, amount)
+                              .before;
+        m_balanceDay = day;
+    }
+    const qor::Money after = m_balanceBefore + TCashBalance::Effect(oper, amount);
+    lOSTAT->setText(QStringLiteral("Остаток на %1: до ордера %2, после %3")
+                        .arg(day.toString(QStringLiteral("dd.MM.yyyy")),
+                            BalanceFigureHtml(m_balanceBefore), BalanceFigureHtml(after)));
 }
 
 bool TKASSABlank::HasDate(const QString& message)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "db/Money.h"
 #include "qorlib/uQorBlankForm.h"
 #include "reporting/uPreviewForm.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -14,6 +16,7 @@ class TQorComboBoxEh;
 class TQorDateTimeEditEh;
 class TQorEditEh;
 class TQorNumberEditEh;
+class QLabel;
 
 /// The entry form of one cash order: the current row of qRIVER of `dm`, in insert state for a
 /// new order or a copy, in browse state for an existing one. A receipt order ("d") shows the
@@ -32,6 +35,12 @@ class TQorNumberEditEh;
 /// kept for the other kind of order meanwhile is refused with a message naming it, the cursor
 /// on it (an existing order whose entry was already so when the form opened keeps it). Print
 /// then shows "p_d" or "p_k" and the form stays open.
+///
+/// The line at the bottom, lOSTAT, shows the cash desk's balance at the end of the order's day
+/// without the order and with it (TCashBalance): «Остаток на 14.12.2026: до ордера 183 087,25,
+/// после 83 087,25», a negative figure in red. It follows the amount as it changes and the
+/// date once the date editor is left (or its calendar closed), reading the database only when
+/// the date changed.
 class TKASSABlank : public TQorBlankForm
 {
     Q_OBJECT
@@ -50,6 +59,7 @@ public:
     TQorEditEh* ePRILO;
     TQorEditEh* ePASPO;
     TQorEditEh* ePRM;
+    QLabel* lOSTAT;
 
     /// The VAT text of `rate` per cent contained in the amount of eSUMMA: «180-00» for 18 of
     /// 1180. Rounded to kopecks, halves away from zero.
@@ -93,6 +103,9 @@ private:
     /// another workstation took meanwhile gives way to the next free one (StoreNumbered), and
     /// the user is told the number the order got. Throws the database's other refusals.
     void PostNumbered();
+    /// Shows the balance around the order in lOSTAT for the date and amount in the editors;
+    /// empty without a date.
+    void ShowBalance();
     /// Picks a template of kind `kind` ("O" basis, "P" attachment) into `edit`.
     void PickTemplate(TQorEditEh* edit, const QString& kind);
     /// The client's and the account's editors with their books.
@@ -104,4 +117,6 @@ private:
     TDm& m_dm;
     TShowReport m_showReport;
     QList<QPair<TOrderBook, QString>> m_keptRefs; // named, and refused, when the form opened
+    QDate m_balanceDay; // the day m_balanceBefore was read for
+    qor::Money m_balanceBefore;
 };

@@ -1,5 +1,6 @@
 #include "uKASSAFrame.h"
 
+#include "CashBalance.h"
 #include "RiverProcs.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
@@ -79,6 +80,7 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     , tbLeft(AddToolButton(tb2, "tbLeft"))
     , tbRight(AddToolButton(tb2, "tbRight"))
     , g(new qor::dbaware::DbGrid(this))
+    , lItog(new QLabel(this))
     , p2(new QWidget(this))
     , pmGrid(new QMenu(this))
     , pmPrn(new QMenu(this))
@@ -112,6 +114,17 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     blue.setColor(QPalette::WindowText, Qt::blue);
     lFlt->setPalette(blue);
     LayOutListWindow(this, lFlt);
+    lItog->setObjectName(QStringLiteral("lItog"));
+    lItog->setTextFormat(Qt::RichText);
+    lItog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lItog->setContentsMargins(4, 0, 24, 0);
+    lItog->setFixedHeight(20);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, lItog);
+    // Every change of the rows: opened, read again, a row posted, deleted or added.
+    for (const auto signal : { &Dataset::reset, &Dataset::closed })
+        connect(&m_ds, signal, this, &TKASSAFrame::ShowTotals);
+    for (const auto signal : { &Dataset::rowChanged, &Dataset::rowRemoved, &Dataset::rowInserted })
+        connect(&m_ds, signal, this, &TKASSAFrame::ShowTotals);
     connect(g, &qor::dbaware::DbGrid::errorOccurred, this,
         [](const QString& message) { ShowErrorDlg(message); });
     BuildLegend();
@@ -157,6 +170,39 @@ void TKASSAFrame::BuildLegend()
     add("lPrn", "p  ");
 }
 
+void TKASSAFrame::ShowTotals()
+{
+    // Each field written in the entry form is a change of the row: the totals wait for the post
+    // (or the cancel), when the journal holds stored rows only.
+    if (m_ds.state() == Dataset::State::Edit || m_ds.state() == Dataset::State::Insert)
+        return;
+    if (!m_ds.isOpen() || m_ds.isEmpty()) {
+        lItog->clear();
+        return;
+    }
+    // Read from the rows without moving the cursor.
+    const int oper = m_ds.field(QStringLiteral("OPER")).index();
+    const int summa = m_ds.field(QStringLiteral("SUMMA")).index();
+    const int ostat = m_ds.field(QStringLiteral("OSTAT")).index();
+    qor::Money in;
+    qor::Money out;
+    for (int row = 0; row < m_ds.recordCount(); ++row) {
+        const qor::Money amount = qor::moneyOf(m_ds.value(row, summa)).value_or(qor::Money());
+        const QString kind = m_ds.value(row, oper).toString();
+        if (kind == QLatin1String("d"))
+            in += amount;
+        else if (kind == QLatin1String("k"))
+            out += amount;
+    }
+    const QVariant last = m_ds.value(m_ds.recordCount() - 1, ostat);
+    lItog->setText(
+        QStringLiteral("Приход: %1&nbsp;&nbsp;&nbsp;Расход: %2&nbsp;&nbsp;&nbsp;Остаток "
+                       "на конец: %3")
+            .arg(BalanceFigureHtml(in), BalanceFigureHtml(out),
+                last.isNull() ? QString()
+                              : BalanceFigureHtml(qor::moneyOf(last).value_or(qor::Money()))));
+}
+
 void TKASSAFrame::JournalOpen()
 {
     g->setDataset(&m_ds);
@@ -173,6 +219,11 @@ void TKASSAFrame::JournalOpen()
         = std::max(38, g->fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 10);
     AddGridColumn(g, 0, QStringLiteral("SCHET"), QString(), QStringLiteral("к/сч"), 1, schetWidth);
     AddGridColumn(g, 0, QStringLiteral("STS"), QString(), QStringLiteral("_"), 1, 16);
+    // The right end of the columns always shown: within the window, before the text group.
+    const int ostatWidth
+        = std::max(90, g->fontMetrics().horizontalAdvance(QStringLiteral("-99 999 999,99")) + 10);
+    AddGridColumn(
+        g, 0, QStringLiteral("OSTAT"), QString(), QStringLiteral("Остаток"), 2, ostatWidth);
     AddGridColumn(g, 1, QStringLiteral("OSNOV"), QString(), QStringLiteral("Основание"), 0, 285);
     AddGridColumn(g, 2, QStringLiteral("PRM"), QString(), QStringLiteral("Примечание"), 0, 285);
     // The mark is the one column that can change in the grid: a check box.
@@ -336,7 +387,11 @@ void TKASSAFrame::aDelExecute()
     if (m_ds.isEmpty())
         return;
     const auto on = CommandsOff();
+    const int before = m_ds.recordCount();
     DeleteGridRows(g, 0);
+    // The balances after a deleted order change.
+    if (m_ds.recordCount() != before)
+        m_ds.fullRefresh();
 }
 
 void TKASSAFrame::aTabExecute()
@@ -365,11 +420,10 @@ void TKASSAFrame::MoveWithinDay(int step)
         return;
     }
     RiverChangeNumbers(m_ds.database(), neighbour, nmr);
-    // Both rows show each other's order now; the cursor ends on the moved one.
-    go(-step);
-    m_ds.refreshRow();
-    go(step);
-    m_ds.refreshRow();
+    // Read again, the balances follow the new order within the day (orders the filter hides
+    // may lie between the two); the cursor stays on the neighbour's record, which holds the
+    // moved order now.
+    m_ds.fullRefresh();
 }
 
 void TKASSAFrame::aUpExecute()

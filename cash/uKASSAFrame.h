@@ -30,6 +30,11 @@ class Dataset;
 ///   to kniga.dbf, Ctrl+P opens the print menu;
 /// - Esc leaves the journal and puts the keyboard back on the menu item that opened it.
 /// While a window opened by a command is up, the journal's commands and legend are off.
+///
+/// The column "Остаток" at the right is the cash desk's balance after each order (RIVER_SEL's
+/// OSTAT), counting the orders the filter hides; after a save, copy, delete or move the
+/// journal is read again so that it stays right. lItog under the grid totals what is shown:
+/// «Приход: … Расход: … Остаток на конец: …», the last the balance after the last row shown.
 class TKASSAFrame : public TMainFrame
 {
     Q_OBJECT
@@ -61,6 +66,7 @@ public:
     QToolButton* tbLeft;
     QToolButton* tbRight;
     qor::dbaware::DbGrid* g;
+    QLabel* lItog; ///< the totals of the rows shown, empty for none
     QWidget* p2; ///< the keyboard legend
     QMenu* pmGrid;
     QMenu* pmPrn;
@@ -130,6 +136,8 @@ private:
     /// Shows a report with `show`, the commands off meanwhile and the journal's row kept, then
     /// opens the print menu again on its item `item`.
     void PrintFromMenu(int item, const std::function<void()>& show);
+    /// Sums the rows of the journal into lItog.
+    void ShowTotals();
 
     TDm& m_dm;
     TMainForm& m_main;

@@ -435,38 +435,72 @@ END^
    Cash orders
    =========================================================================== */
 
+/* The cash desk's balance at the end of the day D_ leaving out the order
+   NMR_ (null: none), for the entry form's "before this order" of a new or a
+   stored order alike. Null for a null date. One row; callable by EXECUTE
+   PROCEDURE as well as by SELECT. */
+CREATE PROCEDURE CASH_SALDO_END (D_ DATE, NMR_ INTEGER)
+RETURNS (SALDO NUMERIC(18,2))
+AS
+DECLARE NET NUMERIC(18,2);
+BEGIN
+    SALDO = NULL;
+    IF (D_ IS NOT NULL) THEN
+    BEGIN
+        SELECT FIRST 1 O.SALDO FROM S_OFFIC O INTO :SALDO;
+        SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0)))
+            FROM RIVER
+            WHERE DATA <= :D_ AND NMR IS DISTINCT FROM :NMR_
+            INTO :NET;
+        SALDO = COALESCE(SALDO, 0) + COALESCE(NET, 0);
+    END
+    SUSPEND;
+END^
+
 /* The journal: orders of the period DF_..DT_, of the client KLIEN_, of the
    account SCHET_, with the mark STS_ (each null: no restriction), by date
-   and record number. Null bounds become the extreme dates so that the
-   index on (DATA, NMR) serves both the range and the order. */
+   and record number. OSTAT is the cash desk's balance after the order in
+   that order: every order of the period counts, also those the client,
+   account or mark leave out of the list, so one pass runs over the period
+   and only the chosen orders are returned. Null bounds become the extreme
+   dates so that the index on (DATA, NMR) serves both the range and the
+   order. */
 CREATE PROCEDURE RIVER_SEL (
     DF_ DATE, DT_ DATE, KLIEN_ VARCHAR(20), SCHET_ VARCHAR(5), STS_ INTEGER)
 RETURNS (
     NMR INTEGER, OPER VARCHAR(1), KLIEN VARCHAR(20), SCHET VARCHAR(5),
     DATA DATE, DOKU VARCHAR(8), SUMMA DOUBLE PRECISION, NAMEP VARCHAR(90),
     OSNOV VARCHAR(90), NDS VARCHAR(20), PRILO VARCHAR(90), PASPO VARCHAR(90),
-    PRM VARCHAR(90), STS INTEGER, KONTR VARCHAR(45), ZARPL SMALLINT)
+    PRM VARCHAR(90), STS INTEGER, KONTR VARCHAR(45), ZARPL SMALLINT,
+    OSTAT NUMERIC(18,2))
 AS
 DECLARE D1 DATE;
 DECLARE D2 DATE;
+DECLARE SIGNED_SUM NUMERIC(18,2);
 BEGIN
     D1 = COALESCE(DF_, DATE '0001-01-01');
     D2 = COALESCE(DT_, DATE '9999-12-31');
     KLIEN_ = NULLIF(KLIEN_, '');
     SCHET_ = NULLIF(SCHET_, '');
+    OSTAT = CASH_SALDO_BEFORE(D1);
     FOR SELECT R.NMR, R.OPER, R.KLIEN, R.SCHET, R.DATA, R.DOKU, R.SUMMA,
                R.NAMEP, R.OSNOV, R.NDS, R.PRILO, R.PASPO, R.PRM, R.STS,
-               R.KONTR, R.ZARPL
+               R.KONTR, R.ZARPL,
+               IIF(R.OPER = 'd', R.SUMMA, IIF(R.OPER = 'k', -R.SUMMA, 0))
         FROM RIVER R
         WHERE R.DATA BETWEEN :D1 AND :D2
-          AND (:KLIEN_ IS NULL OR R.KLIEN = :KLIEN_)
-          AND (:SCHET_ IS NULL OR R.SCHET = :SCHET_)
-          AND (:STS_ IS NULL OR R.STS = :STS_)
         ORDER BY R.DATA, R.NMR
         INTO :NMR, :OPER, :KLIEN, :SCHET, :DATA, :DOKU, :SUMMA,
-             :NAMEP, :OSNOV, :NDS, :PRILO, :PASPO, :PRM, :STS, :KONTR, :ZARPL
+             :NAMEP, :OSNOV, :NDS, :PRILO, :PASPO, :PRM, :STS, :KONTR, :ZARPL,
+             :SIGNED_SUM
     DO
-        SUSPEND;
+    BEGIN
+        OSTAT = OSTAT + SIGNED_SUM;
+        IF ((:KLIEN_ IS NULL OR KLIEN = :KLIEN_)
+            AND (:SCHET_ IS NULL OR SCHET = :SCHET_)
+            AND (:STS_ IS NULL OR STS = :STS_)) THEN
+            SUSPEND;
+    END
 END^
 
 CREATE PROCEDURE RIVER_REF (NMR_ INTEGER)

@@ -21,8 +21,11 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 using namespace qor;
@@ -122,6 +125,17 @@ protected:
         return codes;
     }
 
+    /// The balance line of `form` as the eye reads it, and the figures of it shown in red.
+    static QString BalanceLine(const TKASSABlank* form)
+    {
+        const QString html = form->lOSTAT->text();
+        QString line = QTextDocumentFragment::fromHtml(html).toPlainText();
+        static const QRegularExpression red(QStringLiteral("color:#d00000\">([^<]*)<"));
+        for (auto it = red.globalMatch(html); it.hasNext();)
+            line += QStringLiteral(" [red ") + it.next().captured(1) + QLatin1Char(']');
+        return line;
+    }
+
     /// The text of the caption standing beside `editor`.
     static QString CaptionOf(const QWidget* editor)
     {
@@ -209,6 +223,75 @@ TEST_F(KASSABlankTest, NewReceiptOrderIsNumberedGivenClientAndAccountAndSaved)
     EXPECT_EQ(row[QStringLiteral("SCHET")].toString(), QStringLiteral("62"));
     EXPECT_EQ(row[QStringLiteral("NAMEP")].toString(), U("от ООО Плюс"));
     EXPECT_DOUBLE_EQ(row[QStringLiteral("SUMMA")].toDouble(), 250.5);
+}
+
+// The balance line of a new disbursement: the end of the order's day without it and with it,
+// following the amount and the date as they are left, the date moved back before earlier
+// orders included; a figure below zero in red. Opening balance 1000, a receipt of 100 on
+// 10 January and a disbursement of 50 on 10 February.
+TEST_F(KASSABlankTest, BalanceLineOfANewOrderFollowsItsAmountAndDate)
+{
+    Exec(*db, QStringLiteral("update S_OFFIC set SALDO = 1000"));
+    InsertOrder("k");
+    struct Step
+    {
+        const char* editor; // the editor retyped and left, none for the form as it opens
+        const char* typed;
+        const char* line;
+    };
+    const Step steps[] = {
+        { nullptr, nullptr, "Остаток на 15.03.2011: до ордера 1 050,00, после 1 050,00" },
+        { "eSUMMA", "1000", "Остаток на 15.03.2011: до ордера 1 050,00, после 50,00" },
+        { "eSUMMA", "1200",
+            "Остаток на 15.03.2011: до ордера 1 050,00, после -150,00 [red -150,00]" },
+        { "dDATA", "09022011",
+            "Остаток на 09.02.2011: до ордера 1 100,00, после -100,00 [red -100,00]" },
+        { "dDATA", "01012011",
+            "Остаток на 01.01.2011: до ордера 1 000,00, после -200,00 [red -200,00]" },
+    };
+    WhenShown<TS_KLIENForm>([&](TS_KLIENForm* list) {
+        Choose(list, "KLIEN", U("Минус"));
+        WhenShown<TS_SCHETForm>([&](TS_SCHETForm* list) {
+            Choose(list, "SCHET", QStringLiteral("70"));
+            WhenShown<TKASSABlank>([&](TKASSABlank* form) {
+                for (const Step& step : steps) {
+                    SCOPED_TRACE(step.line);
+                    if (step.editor) {
+                        form->findChild<QWidget*>(QLatin1String(step.editor))->setFocus();
+                        Retype(QLatin1String(step.typed));
+                        Press(Qt::Key_Return);
+                    }
+                    EXPECT_EQ(BalanceLine(form), U(step.line));
+                }
+                Press(Qt::Key_Escape);
+            });
+        });
+    });
+    Show({});
+}
+
+// A stored order counts in "before" neither at its stored date nor with its stored amount:
+// the line shows what changing it does. A disbursement of 300 on 1 March, balance 1000 with
+// the orders of the fixture.
+TEST_F(KASSABlankTest, BalanceLineOfAChangedOrderLeavesOutItsStoredVersion)
+{
+    Exec(*db, QStringLiteral("update S_OFFIC set SALDO = 1000"));
+    OpenOrder("k", "300");
+    Show([](TKASSABlank* form) {
+        EXPECT_EQ(BalanceLine(form), U("Остаток на 01.03.2011: до ордера 1 050,00, после 750,00"));
+        form->eSUMMA->setFocus();
+        Retype(QStringLiteral("1100"));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(BalanceLine(form),
+            U("Остаток на 01.03.2011: до ордера 1 050,00, после -50,00 [red -50,00]"));
+        // Back before the disbursement of 10 February.
+        form->dDATA->setFocus();
+        Retype(QStringLiteral("01022011"));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(BalanceLine(form), U("Остаток на 01.02.2011: до ордера 1 100,00, после 0,00"));
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
 }
 
 // A disbursement is numbered after the disbursements and offers the entries usable in them.
@@ -358,7 +441,8 @@ TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
         OpenOrder(c.oper);
         QStringList order, captions;
         Show([&](TKASSABlank* form) {
-            EXPECT_EQ(form->size(), QSize(455, 343));
+            // The editors of the order, and the balance line under them.
+            EXPECT_EQ(form->size(), QSize(455, 367));
             Type(QStringLiteral("X"));
             EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
             for (int i = 0; i < 10; ++i) {

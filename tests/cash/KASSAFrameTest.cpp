@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 using namespace qor;
 using namespace qor::test;
@@ -88,6 +89,23 @@ protected:
             bases << dm->qRIVER.value(row, field).toString();
         return bases;
     }
+    /// The balance column of the rows the journal shows, in its order.
+    QStringList ShownBalances()
+    {
+        QStringList balances;
+        const int field = dm->qRIVER.field(QStringLiteral("OSTAT")).index();
+        for (int row = 0; row < dm->qRIVER.recordCount(); ++row)
+            balances
+                << qor::moneyOf(dm->qRIVER.value(row, field)).value_or(qor::Money()).toString();
+        return balances;
+    }
+    /// The totals line under the grid as the eye reads it.
+    QString Totals() const
+    {
+        return QTextDocumentFragment::fromHtml(frame->lItog->text())
+            .toPlainText()
+            .replace(QChar(0xA0), QLatin1Char(' '));
+    }
     int StoredCount(const QString& where = QString())
     {
         db::Query q(*db, db->readTransaction());
@@ -114,11 +132,11 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     for (int i = 0; i < frame->g->columnCount(); ++i)
         titles << frame->g->column(i).title;
     EXPECT_EQ(titles.join(QLatin1Char('|')),
-        U("Документ|Клиент|Дебет|Кредит|к/сч|_|Основание|Примечание"));
+        U("Документ|Клиент|Дебет|Кредит|к/сч|_|Остаток|Основание|Примечание"));
     EXPECT_TRUE(frame->g->column(5).checkBox);
     EXPECT_FALSE(frame->g->column(5).readOnly);
-    EXPECT_TRUE(frame->g->isColumnVisible(6));
-    EXPECT_FALSE(frame->g->isColumnVisible(7));
+    EXPECT_TRUE(frame->g->isColumnVisible(7));
+    EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
     EXPECT_EQ(frame->pmGrid->actions().size(), 15);
@@ -185,6 +203,67 @@ TEST_F(KASSAFrameTest, OrdersMoveWithinTheirDayOnly)
     }
 }
 
+// The balance after each order and the totals line follow every change the journal makes:
+// the mark, a move within the day, a deletion; a filter hides orders, not their money. The
+// steps run one after the other on the same journal (no opening balance: A 100, B 200, C 300
+// received on 1 March, K 50 paid out on 2 March).
+TEST_F(KASSAFrameTest, BalanceColumnAndTotalsFollowTheJournalsChanges)
+{
+    OpenByMenu();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* bases;
+        const char* balances;
+        const char* totals;
+    };
+    const Step steps[] = {
+        { "opened", [] {}, "A B C K", "100.00 300.00 600.00 550.00",
+            "Приход: 600,00   Расход: 50,00   Остаток на конец: 550,00" },
+        { "the mark changes no money", [] { Press(Qt::Key_Tab); }, "A B C K",
+            "100.00 300.00 600.00 550.00",
+            "Приход: 600,00   Расход: 50,00   Остаток на конец: 550,00" },
+        { "C moved before B",
+            [this] {
+                dm->qRIVER.setRecNo(2);
+                Press(Qt::Key_Up, Qt::ControlModifier);
+            },
+            "A C B K", "100.00 400.00 600.00 550.00",
+            "Приход: 600,00   Расход: 50,00   Остаток на конец: 550,00" },
+        { "C deleted",
+            [this] {
+                dm->qRIVER.setRecNo(1);
+                DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+                Press(Qt::Key_Delete);
+            },
+            "A B K", "100.00 300.00 250.00",
+            "Приход: 300,00   Расход: 50,00   Остаток на конец: 250,00" },
+        { "a filter from 2 March: the orders before it count",
+            [] {
+                WhenShown<TKASSAFilter>([](TKASSAFilter*) {
+                    Type(QStringLiteral("02032011"));
+                    Press(Qt::Key_Return, Qt::ControlModifier);
+                });
+                Press(Qt::Key_F, Qt::AltModifier);
+            },
+            "K", "250.00", "Приход: 0,00   Расход: 50,00   Остаток на конец: 250,00" },
+        { "a filter by the mark hides the receipts of the same day",
+            [this] {
+                SetParams(QVariant(), QVariant(), QVariant(), QVariant(), 0);
+                dm->qRIVER.fullRefresh();
+            },
+            "A B", "100.00 300.00", "Приход: 300,00   Расход: 0,00   Остаток на конец: 300,00" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(ShownBases().join(QLatin1Char(' ')), QLatin1String(step.bases));
+        EXPECT_EQ(ShownBalances().join(QLatin1Char(' ')), QLatin1String(step.balances));
+        EXPECT_EQ(Totals(), U(step.totals));
+    }
+}
+
 TEST_F(KASSAFrameTest, LeftAndRightShowTheBasisOrTheNote)
 {
     OpenByMenu();
@@ -198,8 +277,8 @@ TEST_F(KASSAFrameTest, LeftAndRightShowTheBasisOrTheNote)
     ASSERT_TRUE(QTest::qWaitFor([] { return FocusedName() == QStringLiteral("g"); }));
 
     const auto shown = [this] {
-        return QString::fromLatin1(frame->g->isColumnVisible(6) ? "O" : "")
-            + QString::fromLatin1(frame->g->isColumnVisible(7) ? "P" : "");
+        return QString::fromLatin1(frame->g->isColumnVisible(7) ? "O" : "")
+            + QString::fromLatin1(frame->g->isColumnVisible(8) ? "P" : "");
     };
     const std::pair<Qt::Key, const char*> steps[] = { { Qt::Key_Right, "P" },
         { Qt::Key_Right, "P" }, { Qt::Key_Left, "O" }, { Qt::Key_Left, "O" } };

@@ -75,7 +75,7 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
             "DOK_G:S17 DT:M KT:M DT_G:S18 KT_G:S18 _data_:B NMR:I OPER:S1 KLIEN:S20 SCHET:S5 "
             "DATA:D "
             "DOKU:S8 SUMMA:M NAMEP:S90 OSNOV:S90 NDS:S20 PRILO:S90 PASPO:S90 PRM:S90 STS:I "
-            "KONTR:S45 ZARPL:I" },
+            "KONTR:S45 ZARPL:I OSTAT:M" },
         { &dm->qS_KLIEN, "NMR:I KLIEN:S20 NAMEP:S90 PRIOT:S90 VIDAT:S90 PASPO:S90 STS:S1 VID:S1" },
         { &dm->qS_SCHET, "NMR:I SCHET:S5 NAMEV:S45 STS:S1" },
         { &dm->qS_SHABL, "NMR:I T:S1 SHABL:S90 STS:S1" },

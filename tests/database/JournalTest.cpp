@@ -77,6 +77,84 @@ TEST_F(Journal, SelectionByPeriodClientAccountAndMark)
     }
 }
 
+// The balance after each order runs through every order of the cash desk in the journal's
+// order (date, then record number), whichever of them the client, account or mark let through.
+TEST_F(Journal, RunningBalanceCountsTheOrdersAFilterHides)
+{
+    struct Case
+    {
+        const char* what;
+        const char* df;
+        const char* dt;
+        const char* klien;
+        const char* schet;
+        QVariant sts;
+        QStringList balances; // "DOKU | OSTAT" of the rows returned
+    };
+    const QVariant none;
+    const auto expect = [](std::initializer_list<const char*> items) {
+        QStringList out;
+        for (const char* s : items)
+            out << QString::fromUtf8(s);
+        return out;
+    };
+    for (const Case& c :
+        { Case { "everything: three days, within a day by record number", nullptr, nullptr, nullptr,
+              nullptr, none,
+              expect({ "8 | 1500.00", "1 | 1300.00", "15а | 1349.50", "9 | 1650.00", "10 | 2650.00",
+                  "2 | 2499.75", "1 | 3199.75", "1 | 2799.75", "2 | 2699.75" }) },
+            Case { "a client over two days: the others' orders count", "2023-12-28", "2023-12-31",
+                "ИВАНОВ", nullptr, none, expect({ "8 | 1500.00", "2 | 2499.75" }) },
+            Case { "a period that starts later begins at its opening balance", "2023-12-31",
+                "2024-01-01", "ИВАНОВ", nullptr, none, expect({ "2 | 2499.75", "1 | 3199.75" }) },
+            Case { "an account", nullptr, nullptr, nullptr, "62.02", none,
+                expect({ "15а | 1349.50", "9 | 1650.00" }) },
+            Case {
+                "marked only", nullptr, nullptr, nullptr, nullptr, 1, expect({ "2 | 2699.75" }) },
+            Case { "a day without orders", "2024-01-05", "2024-01-06", nullptr, nullptr, none,
+                {} } }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            lines(
+                rows(QStringLiteral("select * from RIVER_SEL(:DF_, :DT_, :KLIEN_, :SCHET_, :STS_)"),
+                    { { QStringLiteral("DF_"), date(c.df) }, { QStringLiteral("DT_"), date(c.dt) },
+                        { QStringLiteral("KLIEN_"), text(c.klien) },
+                        { QStringLiteral("SCHET_"), text(c.schet) },
+                        { QStringLiteral("STS_"), c.sts } }),
+                { QStringLiteral("DOKU"), QStringLiteral("OSTAT") }),
+            c.balances);
+    }
+}
+
+// The entry form's "before this order": the balance at the end of a day without one order.
+TEST_F(Journal, BalanceAtTheEndOfADayLeavingOutAnOrder)
+{
+    struct Case
+    {
+        const char* what;
+        const char* day;
+        const char* without;
+        const char* balance;
+    };
+    for (const Case& c :
+        { Case { "a day with orders, none left out", "2023-12-28", nullptr, "1349.50" },
+            Case { "a disbursement of that day left out", "2023-12-28", "N2", "1549.50" },
+            Case { "an order of a later day changes nothing", "2023-12-28", "N6", "1349.50" },
+            Case { "a day without orders carries the last one's balance", "2024-01-05", "N9",
+                "2750.25" },
+            Case {
+                "before the first order: the opening balance", "2023-01-01", nullptr, "1000.00" },
+            Case { "no date: no balance", nullptr, nullptr, "null" } }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            show(scalar(QStringLiteral("select SALDO from CASH_SALDO_END(:D, :N)"),
+                { { QStringLiteral("D"), date(c.day) },
+                    { QStringLiteral("N"),
+                        c.without ? nmr.value(QString::fromLatin1(c.without)) : QVariant() } })),
+            QString::fromLatin1(c.balance));
+    }
+}
+
 TEST_F(Journal, OrderRoundTripsEveryColumn)
 {
     const QString ref = QStringLiteral("select * from RIVER_REF(:N)");

@@ -118,6 +118,7 @@ protected:
                      "ALTER TABLE S_OFFIC DROP LIMIT_S, DROP LIMIT_D, DROP K_OSTAT, DROP K_LIMIT, "
                      "DROP K_DOGOV, DROP K_PASPO, DROP K_NOMER" })
                 Exec(*c, QString::fromLatin1(sql));
+            Exec(*c, QStringLiteral("DROP PROCEDURE CASH_SALDO_END"));
         }
         if (ver < QDate(2026, 12, 13)) {
             // The numbering rule and what reads its column; the script writes RIVER_CHNMR anew
