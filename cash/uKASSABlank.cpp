@@ -309,12 +309,12 @@ void TKASSABlank::PostNumbered()
     const bool moved = m_numberedYear != 0 && year != m_numberedYear;
     QVariant stored;
     try {
-        const QVariant number = moved ? RiverNext(ds.database(), oper, date) : asked;
-        stored = StoreNumbered(
-            ds.database(), oper, date, number, [&ds, &doku](const QVariant& number) {
-                doku.setValue(number);
-                ds.post();
-            });
+        const QVariant first = moved ? RiverNext(ds.database(), oper, date) : asked;
+        stored
+            = StoreNumbered(ds.database(), oper, date, first, [&ds, &doku](const QVariant& number) {
+                  doku.setValue(number);
+                  ds.post();
+              });
     } catch (...) {
         // Refused for another reason: the form shows the number as the user left it.
         if (ds.state() != qor::db::Dataset::State::Browse)
