@@ -62,6 +62,13 @@ QString NumberChangedText(const QVariant& was, const QVariant& now)
         .arg(was.toString().trimmed(), now.toString().trimmed());
 }
 
+QString YearMovedText(int year, const QVariant& number)
+{
+    return QStringLiteral("Ордер перенесён в %1 год; ему присвоен номер %2 этого года")
+        .arg(year)
+        .arg(number.toString().trimmed());
+}
+
 QVariant StoreNumbered(qor::db::Database& db, const QString& oper, const QVariant& date,
     const QVariant& number, const std::function<void(const QVariant& number)>& store)
 {

@@ -33,6 +33,9 @@ bool IsNumberTaken(const std::exception& e);
 /// What the user is told when an order was stored under another number than the one it had.
 QString NumberChangedText(const QVariant& was, const QVariant& now);
 
+/// What the user is told when an order moved into `year` was stored there under `number`.
+QString YearMovedText(int year, const QVariant& number);
+
 /// Stores an order of kind `oper` dated `date` under the numbering rule. `store(number)` writes
 /// the order with that number, committing it, or throws the database's error with nothing of
 /// the write kept. While the number is refused as taken (another workstation stored it

@@ -20,14 +20,14 @@
 namespace {
 
 constexpr int kClientWidth = 455;
-constexpr int kClientHeight = 343;
+constexpr int kClientHeight = 370;
 constexpr int kEditLeft = 95;
 constexpr int kCaptionWidth = 90;
 constexpr int kEditHeight = 21;
 constexpr int kTwoLineHeight = 32;
 // The balance line below the editors: it adds its height to the form's, the editors stay put.
 constexpr int kBalanceLine = 24;
-constexpr int kBalanceTop = 295;
+constexpr int kBalanceTop = 322;
 constexpr int kBalanceHeight = 18;
 
 void AddBevel(QWidget* parent, int top)
@@ -58,8 +58,10 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
         p, "eDOKU", QStringLiteral("Документ №"), kEditLeft, 46, 64, kEditHeight, kCaptionWidth);
     dDATA = MakeCaptionedEditor<TQorDateTimeEditEh>(
         p, "dDATA", QStringLiteral("от"), 182, 46, 100, kEditHeight, 22);
+    // To the right edge of the account above: whole amounts up to 999 999 999,99 show at once;
+    // the row has no room for the column's largest, which scroll in the box.
     eSUMMA = MakeCaptionedEditor<TQorNumberEditEh>(
-        p, "eSUMMA", QStringLiteral("Сумма "), 342, 46, 76, kEditHeight, 62);
+        p, "eSUMMA", QStringLiteral("Сумма "), 342, 46, 92, kEditHeight, 62);
     eNAMEP = MakeCaptionedEditor<TQorEditEh>(p, "eNAMEP", QStringLiteral("Принято от"), kEditLeft,
         74, 323, kTwoLineHeight, kCaptionWidth);
     eOSNOV = MakeCaptionedEditor<TQorEditEh>(p, "eOSNOV", QStringLiteral("Основание"), kEditLeft,
@@ -73,6 +75,14 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     AddBevel(p, 246);
     ePRM = MakeCaptionedEditor<TQorEditEh>(p, "ePRM", QStringLiteral("Примечание"), kEditLeft, 254,
         323, kTwoLineHeight, kCaptionWidth);
+    // Kept for the cash handling rules, not printed: the contract under the note for both kinds,
+    // the wages mark of a disbursement in the row the VAT list takes in a receipt.
+    eKONTR = MakeCaptionedEditor<TQorEditEh>(
+        p, "eKONTR", QStringLiteral("Договор"), kEditLeft, 292, 323, kEditHeight, kCaptionWidth);
+    cZARPL = new TQorCheckBoxEh(p);
+    cZARPL->setObjectName(QStringLiteral("cZARPL"));
+    cZARPL->setText(QStringLiteral("Заработная плата и соц. выплаты"));
+    cZARPL->setGeometry(kEditLeft, 146, 323, kEditHeight);
     AddBevel(p, kBalanceTop - 5);
     lOSTAT = new QLabel(p);
     lOSTAT->setObjectName(QStringLiteral("lOSTAT"));
@@ -121,7 +131,8 @@ void TKASSABlank::FormShow()
     eSCHET->setFocusPolicy(Qt::StrongFocus);
     SetupEdit(eDOKU, QStringLiteral("DOKU"), none, none, QStringLiteral("99999999"), true, ds);
     SetupDateEdit(dDATA, QStringLiteral("DATA"), none, true, ds);
-    SetupNumberEdit(eSUMMA, QStringLiteral("SUMMA"), 2, 10, true, ds);
+    // Every amount of NUMERIC(15,2): 13 digits, the separator and two decimals.
+    SetupNumberEdit(eSUMMA, QStringLiteral("SUMMA"), 2, 16, true, ds);
     eSUMMA->OnExit = [this](TQorNumberEditEh*) { eSUMMAExit(); };
     SetupEdit(eNAMEP, QStringLiteral("NAMEP"), none, none, QString(), true, ds);
     SetupEdit(
@@ -129,16 +140,21 @@ void TKASSABlank::FormShow()
         [this](QObject* sender) { eOSNOVEditButtons0Click(sender); }, QString(), true, ds);
     FillVatList();
     SetupComboBox(cbNDS, QStringLiteral("NDS"), true, ds);
+    SetupCheckBox(
+        cZARPL, QStringLiteral("ZARPL"), ds, true, false, QStringLiteral("1"), QStringLiteral("0"));
     SetupEdit(
         ePRILO, QStringLiteral("PRILO"), none,
         [this](QObject* sender) { ePRILOEditButtons0Click(sender); }, QString(), true, ds);
     SetupEdit(ePASPO, QStringLiteral("PASPO"), none, none, QString(), true, ds);
     SetupEdit(ePRM, QStringLiteral("PRM"), none, none, QString(), true, ds);
+    SetupEdit(eKONTR, QStringLiteral("KONTR"), none, none, QString(), true, ds);
 
     eNAMEP->Caption()->SetCaption(
         receipt ? QStringLiteral("Принято от") : QStringLiteral("Выдать"));
     cbNDS->setVisible(receipt);
     ePASPO->setVisible(!receipt);
+    cZARPL->setVisible(!receipt);
+    m_numberedYear = ds->field(QStringLiteral("DATA")).value().toDate().year();
 
     m_balanceDay = QDate();
     ShowBalance();
@@ -334,21 +350,30 @@ void TKASSABlank::PostNumbered()
         && ds.state() != qor::db::Dataset::State::Insert)
         return;
     qor::db::Field& doku = ds.field(QStringLiteral("DOKU"));
+    const QString oper = ds.field(QStringLiteral("OPER")).asString();
+    const QVariant date = ds.field(QStringLiteral("DATA")).value();
+    const int year = date.toDate().year();
     const QVariant asked = doku.value();
+    // Numbers run within a year: in its new year the order's old number means nothing.
+    const bool moved = m_numberedYear != 0 && year != m_numberedYear;
     QVariant stored;
     try {
-        stored = StoreNumbered(ds.database(), ds.field(QStringLiteral("OPER")).asString(),
-            ds.field(QStringLiteral("DATA")).value(), asked, [&ds, &doku](const QVariant& number) {
-                doku.setValue(number);
-                ds.post();
-            });
+        const QVariant first = moved ? RiverNext(ds.database(), oper, date) : asked;
+        stored
+            = StoreNumbered(ds.database(), oper, date, first, [&ds, &doku](const QVariant& number) {
+                  doku.setValue(number);
+                  ds.post();
+              });
     } catch (...) {
         // Refused for another reason: the form shows the number as the user left it.
         if (ds.state() != qor::db::Dataset::State::Browse)
             doku.setValue(asked);
         throw;
     }
-    if (stored != asked)
+    m_numberedYear = year;
+    if (moved)
+        ShowInfo(QString(), YearMovedText(year, stored), QString(), this);
+    else if (stored != asked)
         ShowInfo(QString(), NumberChangedText(asked, stored), QString(), this);
 }
 

@@ -12,6 +12,7 @@
 enum class TOrderBook;
 
 class TDm;
+class TQorCheckBoxEh;
 class TQorComboBoxEh;
 class TQorDateTimeEditEh;
 class TQorEditEh;
@@ -20,7 +21,8 @@ class QLabel;
 
 /// The entry form of one cash order: the current row of qRIVER of `dm`, in insert state for a
 /// new order or a copy, in browse state for an existing one. A receipt order ("d") shows the
-/// VAT list, a disbursement order ("k") the identity document and the print settings.
+/// VAT list, a disbursement order ("k") the identity document, the mark of wages and social
+/// payments (ZARPL) and the print settings; both carry the contract (KONTR).
 ///
 /// A new order (insert state, no parameter set) is numbered by RIVER_NEXT for its date as the
 /// form becomes active, then asks for its client and its account in their lists; closing
@@ -30,7 +32,9 @@ class QLabel;
 /// Save (Ctrl+Enter) and print (Ctrl+P) post the row; a number that another workstation took
 /// meanwhile is replaced by the next free one and the user told so; a refused post (a database
 /// error, or a row another workstation changed or deleted meanwhile) is told and the form stays
-/// open with what was entered. Before either, the order's client and account are checked
+/// open with what was entered. An order whose date was moved into another year is given the
+/// next number of that year (RIVER_NEXT for its new date), and the user told the number.
+/// Before either, the order's client and account are checked
 /// against their books as stored now: one that another workstation deleted, switched off or
 /// kept for the other kind of order meanwhile is refused with a message naming it, the cursor
 /// on it (an existing order whose entry was already so when the form opened keeps it). Print
@@ -60,6 +64,8 @@ public:
     TQorEditEh* ePASPO;
     TQorEditEh* ePRM;
     QLabel* lOSTAT;
+    TQorCheckBoxEh* cZARPL;
+    TQorEditEh* eKONTR;
 
     /// The VAT text of `rate` per cent contained in the amount of eSUMMA: «180-00» for 18 of
     /// 1180. Rounded to kopecks, halves away from zero.
@@ -99,9 +105,10 @@ private:
     /// A date is required: when dDATA is empty, the error dialog with `message`, the cursor on
     /// the date, and false.
     bool HasDate(const QString& message);
-    /// Posts the order when it is being entered or edited, under the numbering rule: a number
-    /// another workstation took meanwhile gives way to the next free one (StoreNumbered), and
-    /// the user is told the number the order got. Throws the database's other refusals.
+    /// Posts the order when it is being entered or edited, under the numbering rule: an order
+    /// moved into another year takes the next number of that year, a number another
+    /// workstation took meanwhile gives way to the next free one (StoreNumbered), and the user
+    /// is told the number the order got. Throws the database's other refusals.
     void PostNumbered();
     /// Shows the balance around the order in lOSTAT for the date and amount in the editors;
     /// empty without a date.
@@ -119,4 +126,5 @@ private:
     QList<QPair<TOrderBook, QString>> m_keptRefs; // named, and refused, when the form opened
     QDate m_balanceDay; // the day m_balanceBefore was read for
     qor::Money m_balanceBefore;
+    int m_numberedYear = 0; // the year the order's number belongs to; 0 for none
 };

@@ -939,7 +939,9 @@ END^
    DEBIT    the amount of a receipt order (null for a disbursement),
    CREDIT   the amount of a disbursement order (null for a receipt),
    SALDO_T  the balance at the end of the date,
-   NUM_D, NUM_K  how many receipt and disbursement orders the date has.
+   NUM_D, NUM_K  how many receipt and disbursement orders the date has,
+   ZARPL    the date's disbursements marked as wages and social payments
+            (the line "в том числе на заработную плату"), null when none.
    L_OSNOV_ (whether the basis is printed) and L_LAST_ (the kind of last
    sheet) are settings of the printed form: the program joins the name and
    the basis and counts the sheets itself, so the rows do not depend on
@@ -950,7 +952,7 @@ RETURNS (
     LIST INTEGER, DATA DATE, DOKU VARCHAR(8), NAMEP VARCHAR(90),
     OSNOV VARCHAR(90), SCHET VARCHAR(5), SALDO_F NUMERIC(15,2),
     DEBIT NUMERIC(15,2), CREDIT NUMERIC(15,2), SALDO_T NUMERIC(15,2),
-    NUM_D INTEGER, NUM_K INTEGER)
+    NUM_D INTEGER, NUM_K INTEGER, ZARPL NUMERIC(15,2))
 AS
 DECLARE D1 DATE;
 DECLARE D2 DATE;
@@ -977,12 +979,13 @@ BEGIN
                COUNT(IIF(R.OPER = 'd', 1, NULL)),
                COUNT(IIF(R.OPER = 'k', 1, NULL)),
                COALESCE(SUM(IIF(R.OPER = 'd', R.SUMMA, 0)), 0),
-               COALESCE(SUM(IIF(R.OPER = 'k', R.SUMMA, 0)), 0)
+               COALESCE(SUM(IIF(R.OPER = 'k', R.SUMMA, 0)), 0),
+               SUM(IIF(R.OPER = 'k' AND R.ZARPL = 1, R.SUMMA, NULL))
         FROM RIVER R
         WHERE R.DATA BETWEEN :D1 AND :D2
         GROUP BY R.DATA
         ORDER BY R.DATA
-        INTO :DATA, :NUM_D, :NUM_K, :DAY_D, :DAY_K
+        INTO :DATA, :NUM_D, :NUM_K, :DAY_D, :DAY_K, :ZARPL
     DO
     BEGIN
         LIST = LIST + 1;

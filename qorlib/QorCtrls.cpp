@@ -365,6 +365,15 @@ QString TQorNumberEditEh::textError(const QString& text) const
                 break;
             digits += c.isDigit() ? 1 : 0;
         }
+        if (digits > n && holdsAmount()) {
+            // The largest amount in words a cashier reads: digits grouped by three.
+            QString largest(n, QLatin1Char('9'));
+            for (qsizetype at = largest.size() - 3; at > 0; at -= 3)
+                largest.insert(at, QLatin1Char(' '));
+            if (places > 0)
+                largest += decimalSeparator() + QString(places, QLatin1Char('9'));
+            return QStringLiteral("Сумма не может быть больше %1: «%2»").arg(largest, s);
+        }
         if (digits > n)
             return QStringLiteral("До запятой допускается не более %1 цифр: «%2»").arg(n).arg(s);
     }

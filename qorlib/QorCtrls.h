@@ -245,9 +245,9 @@ protected:
 ///
 /// Unless Kolvo is set, with D the decimal separator and d = DecimalPlaces + 1 when there
 /// are decimal places (else 0), a text with more than n = MaxLength - d digits before D (or
-/// the exponent) is refused text: kept as typed and told when the editor is left, never cut.
-/// Leaving with a number writes it; then OnExit runs, which unless replaced turns an empty
-/// value into 0.
+/// the exponent) is refused text: kept as typed and told when the editor is left, never cut;
+/// for an amount the message names the largest amount the editor takes. Leaving with a number
+/// writes it; then OnExit runs, which unless replaced turns an empty value into 0.
 class TQorNumberEditEh : public TQorCaptioned<qor::dbaware::DbNumberEdit>
 {
     Q_OBJECT

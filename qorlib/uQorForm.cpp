@@ -173,15 +173,15 @@ bool TQorForm::focusNextPrevChild(bool next)
     return QDialog::focusNextPrevChild(next);
 }
 
-int TQorForm::CalcMaxValue(int Len, int Decimals)
+qint64 TQorForm::CalcMaxValue(int Len, int Decimals)
 {
     const int c = Decimals < 1 ? 0 : Decimals + 1;
     const int n = Len - c;
     if (n <= 0)
         return 0;
-    if (n > 9)
+    if (n > 18)
         throw std::overflow_error("Переполнение целого числа");
-    int result = 0;
+    qint64 result = 0;
     for (int i = 0; i < n; ++i)
         result = result * 10 + 9;
     return result;
@@ -315,7 +315,7 @@ void TQorForm::SetupNumberEdit(TQorNumberEditEh* Edit, const QString& FieldName,
         Edit->setDisplayFormat(QStringLiteral("0.######"));
         return;
     }
-    double maxValue = CalcMaxValue(Len, Decimals);
+    double maxValue = double(CalcMaxValue(Len, Decimals));
     QString format;
     switch (Decimals) {
     case 1:

@@ -62,8 +62,9 @@ public:
 
     /// The maximum value a number editor of `Len` characters with `Decimals` decimal places
     /// can hold in its integer part: n = Len - (Decimals + 1 when Decimals >= 1, else 0) nines;
-    /// 0 when n <= 0. Throws std::overflow_error when n exceeds 9 (beyond the integer range).
-    static int CalcMaxValue(int Len, int Decimals);
+    /// 0 when n <= 0. Throws std::overflow_error when n exceeds 18 (beyond the 64-bit range),
+    /// so that an amount of NUMERIC(15,2) (Len 16, 13 digits) has its editor.
+    static qint64 CalcMaxValue(int Len, int Decimals);
 
     /// The modal loop; returns the modal result.
     int exec() override;

@@ -25,6 +25,24 @@ void FormNote(QWidget* parent, const char* name, const char* text, int top)
     note->setGeometry(2, top + 17, kLeft - 8, 14);
 }
 
+/// The kind of client: a client stored before the kind was asked has none (Null), which is
+/// what "не указан" says, so Null shows and stands on that entry as '' does.
+class TKindBox : public TQorComboBoxEh
+{
+public:
+    using TQorComboBoxEh::TQorComboBoxEh;
+
+protected:
+    QString valueToEditText(const QVariant& value) const override
+    {
+        return TQorComboBoxEh::valueToEditText(value.isNull() ? QVariant(QString()) : value);
+    }
+    int currentEntry() const override
+    {
+        return storedValue().isNull() ? 0 : TQorComboBoxEh::currentEntry();
+    }
+};
+
 } // namespace
 
 TS_KLIENBlank::TS_KLIENBlank(TDm& dm, QWidget* parent)
@@ -32,12 +50,14 @@ TS_KLIENBlank::TS_KLIENBlank(TDm& dm, QWidget* parent)
     , m_dm(dm)
 {
     setObjectName(QStringLiteral("S_KLIENBlank"));
-    SetClientSize(441, 239);
+    SetClientSize(441, 265);
     eKLIEN = MakeEdit("eKLIEN", QStringLiteral("Клиент"), kLeft, 10, 146, 21);
     eNAMEP = MakeEdit("eNAMEP", QStringLiteral("Наименование"), kLeft, 36, kWidth, kTwoLines);
     ePRIOT = MakeEdit("ePRIOT", QStringLiteral("Принято от"), kLeft, 75, kWidth, kTwoLines);
     eVIDAT = MakeEdit("eVIDAT", QStringLiteral("Выдать"), kLeft, 114, kWidth, kTwoLines);
     ePASPO = MakeEdit("ePASPO", QStringLiteral("По документу"), kLeft, 153, kWidth, kTwoLines);
+    cbVID = MakeCaptionedEditor<TKindBox>(
+        pBlank, "cbVID", QStringLiteral("Вид клиента"), kLeft, 192, 246, 21, kLeft - 4);
     FormNote(pBlank, "lPRIOT", "[КО-1]", 75);
     FormNote(pBlank, "lVIDAT", "[КО-2]", 114);
     FormNote(pBlank, "lPASPO", "[КО-2]", 153);
@@ -58,6 +78,12 @@ void TS_KLIENBlank::FormShow()
     SetupEdit(ePRIOT, QStringLiteral("PRIOT"), none, none, QString(), true, ds);
     SetupEdit(eVIDAT, QStringLiteral("VIDAT"), none, none, QString(), true, ds);
     SetupEdit(ePASPO, QStringLiteral("PASPO"), none, none, QString(), true, ds);
+    cbVID->setItems({ QStringLiteral("не указан"), QStringLiteral("Организация"),
+        QStringLiteral("Индивидуальный предприниматель"), QStringLiteral("Физическое лицо") });
+    cbVID->setKeyItems(
+        { QString(), QStringLiteral("U"), QStringLiteral("I"), QStringLiteral("F") });
+    SetupComboBox(cbVID, QStringLiteral("VID"), true, ds);
+    IgnoreDeleteKeyDown(cbVID);
 }
 
 bool TS_KLIENBlank::eventFilter(QObject* watched, QEvent* event)

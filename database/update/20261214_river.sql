@@ -412,6 +412,81 @@ BEGIN
         WHERE NMR = :NMR1_;
 END^
 
+/* Cash book (form КО-4): one insert sheet per date that has orders in the
+   period. LIST numbers the sheets from the book's first sheet number
+   (S_OFFIC.LIST; none or 0 counts as 1) upwards, one per date. One row per
+   order of the date, in journal order, carrying the sheet's figures:
+   SALDO_F  the balance at the start of the date,
+   DEBIT    the amount of a receipt order (null for a disbursement),
+   CREDIT   the amount of a disbursement order (null for a receipt),
+   SALDO_T  the balance at the end of the date,
+   NUM_D, NUM_K  how many receipt and disbursement orders the date has,
+   ZARPL    the date's disbursements marked as wages and social payments
+            (the line "в том числе на заработную плату"), null when none.
+   L_OSNOV_ (whether the basis is printed) and L_LAST_ (the kind of last
+   sheet) are settings of the printed form: the program joins the name and
+   the basis and counts the sheets itself, so the rows do not depend on
+   them; they are accepted and not used here. */
+CREATE OR ALTER PROCEDURE PR_KNIGA (
+    DF_ DATE, DT_ DATE, L_OSNOV_ VARCHAR(1), L_LAST_ VARCHAR(1))
+RETURNS (
+    LIST INTEGER, DATA DATE, DOKU VARCHAR(8), NAMEP VARCHAR(90),
+    OSNOV VARCHAR(90), SCHET VARCHAR(5), SALDO_F NUMERIC(15,2),
+    DEBIT NUMERIC(15,2), CREDIT NUMERIC(15,2), SALDO_T NUMERIC(15,2),
+    NUM_D INTEGER, NUM_K INTEGER, ZARPL NUMERIC(15,2))
+AS
+DECLARE D1 DATE;
+DECLARE D2 DATE;
+DECLARE DAY_D NUMERIC(18,2);
+DECLARE DAY_K NUMERIC(18,2);
+DECLARE FIRST_LIST INTEGER;
+DECLARE OPER VARCHAR(1);
+DECLARE SUMMA NUMERIC(15,2);
+DECLARE SALDO NUMERIC(15,2);
+BEGIN
+    D1 = COALESCE(DF_, DATE '0001-01-01');
+    D2 = COALESCE(DT_, DATE '9999-12-31');
+    SELECT FIRST 1 LIST FROM S_OFFIC INTO :FIRST_LIST;
+    IF (FIRST_LIST IS NULL OR FIRST_LIST < 1) THEN
+        FIRST_LIST = 1;
+    LIST = FIRST_LIST - 1;
+
+    /* No order lies between D1 and the first date with orders, so the
+       balance at the start of D1 is that of the first sheet; each further
+       sheet starts with the closing balance of the one before. */
+    SALDO = CASH_SALDO_BEFORE(D1);
+
+    FOR SELECT R.DATA,
+               COUNT(IIF(R.OPER = 'd', 1, NULL)),
+               COUNT(IIF(R.OPER = 'k', 1, NULL)),
+               COALESCE(SUM(IIF(R.OPER = 'd', R.SUMMA, 0)), 0),
+               COALESCE(SUM(IIF(R.OPER = 'k', R.SUMMA, 0)), 0),
+               SUM(IIF(R.OPER = 'k' AND R.ZARPL = 1, R.SUMMA, NULL))
+        FROM RIVER R
+        WHERE R.DATA BETWEEN :D1 AND :D2
+        GROUP BY R.DATA
+        ORDER BY R.DATA
+        INTO :DATA, :NUM_D, :NUM_K, :DAY_D, :DAY_K, :ZARPL
+    DO
+    BEGIN
+        LIST = LIST + 1;
+        SALDO_F = SALDO;
+        SALDO_T = SALDO_F + DAY_D - DAY_K;
+        SALDO = SALDO_T;
+        FOR SELECT R.OPER, R.DOKU, R.NAMEP, R.OSNOV, R.SCHET, R.SUMMA
+            FROM RIVER R
+            WHERE R.DATA = :DATA
+            ORDER BY R.NMR
+            INTO :OPER, :DOKU, :NAMEP, :OSNOV, :SCHET, :SUMMA
+        DO
+        BEGIN
+            DEBIT = IIF(OPER = 'd', SUMMA, NULL);
+            CREDIT = IIF(OPER = 'k', SUMMA, NULL);
+            SUSPEND;
+        END
+    END
+END^
+
 SET TERM ; ^
 
 

@@ -69,10 +69,10 @@ protected:
     void userEdited(const QString& text) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
+    /// Whether the value is an amount (see the class comment).
     bool holdsAmount() const;
 
+private:
     int m_decimals = 2;
     double m_min = 0;
     double m_max = 0;

@@ -7,6 +7,7 @@
 #include "cash/RiverProcs.h"
 #include "cash/uKASSABlank.h"
 #include "cash/uKASSABlankNastr.h"
+#include "db/Money.h"
 #include "db/Query.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
@@ -19,6 +20,7 @@
 #include "support/Keyboard.h"
 #include "support/Text.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,7 +109,7 @@ protected:
         QVariantMap row;
         if (q.next())
             for (const char* name : { "OPER", "KLIEN", "SCHET", "DATA", "DOKU", "SUMMA", "NAMEP",
-                     "OSNOV", "NDS", "PRILO", "PASPO", "PRM" })
+                     "OSNOV", "NDS", "PRILO", "PASPO", "PRM", "KONTR", "ZARPL" })
                 row[QLatin1String(name)] = q.value(QLatin1String(name));
         q.close();
         return row;
@@ -429,12 +431,12 @@ TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
         const char* captions;
     };
     const Case cases[] = {
-        { "d", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV cbNDS ePRILO ePRM",
+        { "d", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV cbNDS ePRILO ePRM eKONTR",
             "Клиент|к/сч|Документ №|от|Сумма |Принято от|Основание|В том числе|Приложение|"
-            "Примечание" },
-        { "k", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV ePRILO ePASPO ePRM",
-            "Клиент|к/сч|Документ №|от|Сумма |Выдать|Основание|Приложение|По документу|"
-            "Примечание" },
+            "Примечание|Договор" },
+        { "k", "eKLIEN eSCHET eDOKU dDATA eSUMMA eNAMEP eOSNOV cZARPL ePRILO ePASPO ePRM eKONTR",
+            "Клиент|к/сч|Документ №|от|Сумма |Выдать|Основание|Заработная плата и соц. выплаты|"
+            "Приложение|По документу|Примечание|Договор" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oper);
@@ -442,16 +444,22 @@ TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
         QStringList order, captions;
         Show([&](TKASSABlank* form) {
             // The editors of the order, and the balance line under them.
-            EXPECT_EQ(form->size(), QSize(455, 367));
+            EXPECT_EQ(form->size(), QSize(455, 394));
             Type(QStringLiteral("X"));
             EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
-            for (int i = 0; i < 10; ++i) {
+            const int stops = int(QString::fromLatin1(c.order).count(QLatin1Char(' '))) + 1;
+            for (int i = 0; i < stops; ++i) {
                 order << FocusedName();
                 Press(Qt::Key_Tab);
             }
-            for (QWidget* editor : form->TabOrderList())
-                if (editor->isVisible())
-                    captions << CaptionOf(editor);
+            EXPECT_EQ(FocusedName(), QStringLiteral("bPreview"))
+                << "the buttons follow the editors";
+            for (QWidget* editor : form->TabOrderList()) {
+                if (!editor->isVisible())
+                    continue;
+                const auto* box = qobject_cast<const QCheckBox*>(editor);
+                captions << (box ? box->text() : CaptionOf(editor));
+            }
             Press(Qt::Key_Escape);
         });
         EXPECT_EQ(order.join(QLatin1Char(' ')), QLatin1String(c.order));
@@ -847,9 +855,9 @@ TEST_F(KASSABlankTest, RefusedPostKeepsTheFormAndItsEntries)
     EXPECT_EQ(Stored(taken)[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
 }
 
-// The database takes one order per kind, year and number. A number taken meanwhile, by another
-// workstation's new order or in the year the order is moved into, gives way to the next free
-// one; the cashier is told which, and the order is saved with it.
+// The database takes one order per kind, year and number. A number another workstation's new
+// order took meanwhile gives way to the next free one; the cashier is told which, and the order
+// is saved with it.
 TEST_F(KASSABlankTest, TakenNumberGivesWayToTheNextAndTheUserIsTold)
 {
     const auto otherDb = testDb.connect();
@@ -878,13 +886,6 @@ TEST_F(KASSABlankTest, TakenNumberGivesWayToTheNextAndTheUserIsTold)
             },
             nullptr, kWorkDate, "9",
             "Номер 8 за этот год уже занят другим ордером; ордеру присвоен номер 9" },
-        { "an order moved into a year that has its number",
-            [&] {
-                AddOrder("d", "'ABC'", "2012-05-05", "'12'", "100", "null");
-                return OpenOrder("d");
-            },
-            {}, "02.03.2012", QDate(2012, 3, 2), "13",
-            "Номер 12 за этот год уже занят другим ордером; ордеру присвоен номер 13" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -909,6 +910,141 @@ TEST_F(KASSABlankTest, TakenNumberGivesWayToTheNextAndTheUserIsTold)
         const QVariantMap row = Stored(nmr);
         EXPECT_EQ(row[QStringLiteral("DOKU")].toString(), QLatin1String(c.number));
         EXPECT_EQ(row[QStringLiteral("DATA")].toDate(), c.date);
+    }
+}
+
+// An order whose date is moved into another year leaves the numbering of its old year: it takes
+// the next number of the new year, a copy as well as a stored order, and the cashier is told the
+// number. A date moved within its year keeps the number.
+TEST_F(KASSABlankTest, OrderMovedIntoAnotherYearTakesTheNextNumberOfThatYear)
+{
+    AddOrder("d", "'ABC'", "2012-05-05", "'12'", "100", "null");
+    AddOrder("k", "'ABC'", "2010-05-05", "'4'", "100", "null"); // the other kind's numbers
+    struct Case
+    {
+        const char* what;
+        bool copy; // a copy numbered by the journal, else an order stored as №12, №13, ...
+        const char* typed;
+        QDate date;
+        const char* number;
+        const char* message; // null: none
+    };
+    const Case cases[] = {
+        { "into a year that has its number", false, "02.03.2012", QDate(2012, 3, 2), "13",
+            "Ордер перенесён в 2012 год; ему присвоен номер 13 этого года" },
+        { "into a year without receipts", false, "30.12.2010", QDate(2010, 12, 30), "1",
+            "Ордер перенесён в 2010 год; ему присвоен номер 1 этого года" },
+        { "a copy into another year", true, "03.01.2012", QDate(2012, 1, 3), "14",
+            "Ордер перенесён в 2012 год; ему присвоен номер 14 этого года" },
+        { "within its year", false, "20.12.2011", QDate(2011, 12, 20), "14", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariant nmr;
+        TPrms prms;
+        if (c.copy) {
+            prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
+            nmr = InsertOrder("d");
+            dm->qRIVER.field(QStringLiteral("DOKU")).setValue(QStringLiteral("8"));
+        } else {
+            nmr = OpenOrder("d");
+        }
+        DialogWatcher watcher;
+        const int result = Show(
+            [&](TKASSABlank* form) {
+                form->dDATA->setFocus();
+                Retype(QLatin1String(c.typed));
+                Press(Qt::Key_Tab);
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            },
+            c.copy ? &prms : nullptr);
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(watcher.messages, c.message ? QStringList { U(c.message) } : QStringList());
+        const QVariantMap row = Stored(nmr);
+        EXPECT_EQ(row[QStringLiteral("DOKU")].toString(), QLatin1String(c.number));
+        EXPECT_EQ(row[QStringLiteral("DATA")].toDate(), c.date);
+    }
+}
+
+// Every amount the column holds is taken, to 9 999 999 999 999,99, and stored to the kopeck.
+TEST_F(KASSABlankTest, AmountTakesEveryAmountItsColumnHolds)
+{
+    struct Case
+    {
+        const char* typed;
+        qint64 kopecks;
+        const char* shown; // left, by the display format
+    };
+    const Case cases[] = {
+        { "12345678,90", 1234567890, "12345678,90" },
+        { "9999999999999,99", 999999999999999, "9999999999999,99" },
+        { "1000000000000", 100000000000000, "1000000000000,00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QVariant nmr = OpenOrder("k");
+        DialogWatcher watcher;
+        const int result = Show([&](TKASSABlank* form) {
+            form->eSUMMA->setFocus();
+            Retype(QLatin1String(c.typed));
+            Press(Qt::Key_Return);
+            EXPECT_EQ(FocusedName(), QStringLiteral("eNAMEP"));
+            EXPECT_EQ(form->eSUMMA->displayText(), QLatin1String(c.shown));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        EXPECT_EQ(result, mrOk);
+        EXPECT_TRUE(watcher.messages.isEmpty()) << watcher.messages.join(u'|').toStdString();
+        EXPECT_EQ(qor::moneyOf(Stored(nmr)[QStringLiteral("SUMMA")]).value_or(qor::Money()),
+            qor::Money::fromKopecks(c.kopecks));
+    }
+}
+
+// The contract on both kinds and the wages mark of a disbursement are typed, saved and shown
+// again when the order opens; a receipt has no wages mark.
+TEST_F(KASSABlankTest, ContractAndWagesMarkAreSavedAndShownAgain)
+{
+    struct Case
+    {
+        const char* oper;
+        const char* contract;
+        bool wages; // ticked with Space, when the kind has the mark
+    };
+    const Case cases[] = {
+        { "k", "№ 15/2026-ЗП от 12.01.2026, доп. соглашение 2", true }, // 45: the column's width
+        { "k", "Д-1", false },
+        { "d", "Договор поставки № 7", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contract);
+        const bool disbursement = QLatin1String(c.oper) == QLatin1String("k");
+        const QVariant nmr = OpenOrder(c.oper);
+        DialogWatcher watcher;
+        Show([&](TKASSABlank* form) {
+            EXPECT_EQ(form->cZARPL->isVisible(), disbursement);
+            EXPECT_TRUE(form->eKONTR->isVisible());
+            EXPECT_FALSE(form->cZARPL->isChecked());
+            if (disbursement) {
+                form->cZARPL->setFocus();
+                if (c.wages)
+                    Press(Qt::Key_Space);
+                Press(Qt::Key_Return);
+                EXPECT_EQ(FocusedName(), QStringLiteral("ePRILO"));
+            }
+            form->eKONTR->setFocus();
+            Type(U(c.contract));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        EXPECT_TRUE(watcher.messages.isEmpty()) << watcher.messages.join(u'|').toStdString();
+        const QVariantMap row = Stored(nmr);
+        EXPECT_EQ(row[QStringLiteral("KONTR")].toString(), U(c.contract));
+        EXPECT_EQ(row[QStringLiteral("ZARPL")].toInt(), c.wages ? 1 : 0);
+        OpenJournal();
+        ASSERT_TRUE(dm->qRIVER.locate(QStringLiteral("NMR"), nmr));
+        Show([&](TKASSABlank* form) {
+            EXPECT_EQ(form->eKONTR->text(), U(c.contract));
+            EXPECT_EQ(form->cZARPL->isChecked(), c.wages);
+            Press(Qt::Key_Escape);
+        });
     }
 }
 

@@ -582,10 +582,13 @@ TEST_F(KASSAFrameTest, NewOrderWhoseClientListIsLeftWithEscIsDropped)
 }
 
 // A copy of an order of another day takes the work date, mark 0, a new record number and the
-// number RIVER_NEXT gives for the work date; the rest is the original's. No list opens.
+// number RIVER_NEXT gives for the work date; the rest is the original's, its contract and wages
+// mark among it. No list opens.
 TEST_F(KASSAFrameTest, CopyTakesTheWorkDateAndANewNumber)
 {
-    Exec(*db, QStringLiteral("update RIVER set STS = 1, PRM = 'note' where OSNOV = 'K'"));
+    Exec(*db,
+        U("update RIVER set STS = 1, PRM = 'note', KONTR = 'Д-7 от 01.02.2011', ZARPL = 1 "
+          "where OSNOV = 'K'"));
     OpenByMenu();
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     bool copied = false;
@@ -598,9 +601,11 @@ TEST_F(KASSAFrameTest, CopyTakesTheWorkDateAndANewNumber)
     EXPECT_TRUE(copied);
     EXPECT_EQ(yes.messages, QStringList { U("Копировать") });
     EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K'")), 2);
-    EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K' and OPER = 'k' and KLIEN = 'ABC' and "
-                                         "SUMMA = 50 and PRM = 'note' and DATA = '2011-03-05' and "
-                                         "STS = 0 and DOKU = '2'")),
+    EXPECT_EQ(
+        StoredCount(QStringLiteral("where OSNOV = 'K' and OPER = 'k' and KLIEN = 'ABC' and "
+                                   "SUMMA = 50 and PRM = 'note' and DATA = '2011-03-05' and "
+                                   "STS = 0 and DOKU = '2' and KONTR = 'Д-7 от 01.02.2011' and "
+                                   "ZARPL = 1")),
         1);
     EXPECT_EQ(
         StoredCount(QStringLiteral("where OSNOV = 'K' and DATA = '2011-03-02' and STS = 1")), 1)

@@ -93,7 +93,7 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
             "DATA_D:D DOKU_D:S8 SUMMA_D:M PRM_D:S45 DATA_K:D DOKU_K:S8 SUMMA_K:M PRM_K:S45" },
         { &dm->qPR_KNIGA,
             "NAMEP_G:S183 _data_:B LIST:I DATA:D DOKU:S8 NAMEP:S90 OSNOV:S90 SCHET:S5 SALDO_F:M "
-            "DEBIT:M CREDIT:M SALDO_T:M NUM_D:I NUM_K:I" },
+            "DEBIT:M CREDIT:M SALDO_T:M NUM_D:I NUM_K:I ZARPL:M" },
         { &dm->qPR_SCHET,
             "KLIEN:S20 SCHET:S5 KLNAP:S90 SLD_D:M SLD_K:M SUM_D:M SUM_K:M ITG_D:M ITG_K:M" },
         { &dm->qPR_SCHET_DET, "DOK_G:S18 _data_:B OPER:S1 DATA:D DOKU:S8 SUM_D:M SUM_K:M" },

@@ -342,14 +342,16 @@ TEST(CalcMaxValue, NinesForTheIntegerPart)
 {
     struct Case
     {
-        int len, decimals, max;
+        int len, decimals;
+        qint64 max;
     };
     for (const Case& c : { Case { 10, 2, 9999999 }, Case { 4, 0, 9999 }, Case { 9, 0, 999999999 },
-             Case { 3, 2, 0 }, Case { 2, 2, 0 }, Case { 7, 5, 9 }, Case { 5, -1, 99999 } }) {
+             Case { 3, 2, 0 }, Case { 2, 2, 0 }, Case { 7, 5, 9 }, Case { 5, -1, 99999 },
+             Case { 16, 2, 9999999999999 }, Case { 18, 0, 999999999999999999 } }) {
         EXPECT_EQ(TQorForm::CalcMaxValue(c.len, c.decimals), c.max)
             << "Len " << c.len << ", Decimals " << c.decimals;
     }
-    EXPECT_THROW(TQorForm::CalcMaxValue(10, 0), std::overflow_error);
+    EXPECT_THROW(TQorForm::CalcMaxValue(19, 0), std::overflow_error);
 }
 
 /// A list window with a parameter set of its own, as the reference lists have.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -509,6 +510,63 @@ TEST_F(RefersFormTest, CardShowsTheStatusTheEntryHad)
             {});
         EXPECT_EQ(shown, U(text)) << code;
     }
+}
+
+// The kind of client comes last in the card, is chosen by its first letter and stored as its
+// code; a client entered before the kind was asked (none stored) shows "не указан".
+TEST_F(RefersFormTest, ClientKindIsChosenStoredAndShownAgain)
+{
+    const auto card = [&](const std::function<void(TS_KLIENBlank*)>& drive) {
+        Run<TS_KLIENForm>(
+            [](TPrms& p) {
+                p.SetPrm(QStringLiteral("_spr"), QStringLiteral("true"));
+                p.SetPrm(QStringLiteral("KLIEN"), QStringLiteral("ABC"));
+            },
+            [&](TS_KLIENForm*) {
+                WhenShown<TS_KLIENBlank>(drive);
+                Press(Qt::Key_Backspace);
+                Press(Qt::Key_Escape);
+            },
+            {});
+    };
+    const auto stored = [this] {
+        return Stored(
+            QStringLiteral("select coalesce(VID, 'null') from S_KLIEN where KLIEN = 'ABC'"));
+    };
+    ASSERT_EQ(stored(), QStringList { QStringLiteral("null") });
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+        const char* code;
+    };
+    const Case cases[] = {
+        { "О", "Организация", "U" },
+        { "И", "Индивидуальный предприниматель", "I" },
+        { "Ф", "Физическое лицо", "F" },
+        { "Н", "не указан", "" },
+    };
+    QString before = U("не указан");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        card([&](TS_KLIENBlank* form) {
+            EXPECT_EQ(form->cbVID->text(), before);
+            for (int i = 0; i < 5; ++i)
+                Press(Qt::Key_Return);
+            EXPECT_EQ(FocusedName(), QStringLiteral("cbVID"));
+            Type(U(c.typed));
+            EXPECT_EQ(form->cbVID->text(), U(c.shown));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        EXPECT_EQ(stored(), QStringList { QLatin1String(c.code) });
+        before = U(c.shown);
+    }
+    QString shown;
+    card([&](TS_KLIENBlank* form) {
+        shown = form->cbVID->text();
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, U("не указан"));
 }
 
 // What the book cannot hold is told, and nothing typed is lost: a character outside

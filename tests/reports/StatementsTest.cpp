@@ -642,4 +642,28 @@ TEST_F(Statements, AccountStatementPutsEachOrderUnderItsTurnoverColumn)
     }
 }
 
+// The line "в том числе на заработную плату" of a sheet carries the day's disbursements marked as
+// wages and social payments, both books alike; a day without them leaves it empty. A receipt
+// marked so (as another tool may write it) is no payment of wages.
+TEST_F(Statements, WagesLineCarriesTheDaysMarkedDisbursements)
+{
+    order(106, 'k', "СИД", "70", "01.03.2011", "3", "1000", "Сидоровой Анне Ивановне",
+        "Пособие по временной нетрудоспособности");
+    exec(QStringLiteral("update RIVER set ZARPL = 1 where NMR in (101, 102, 106)"));
+    for (const char* code : { "pr_kniga_1", "pr_kniga_2" }) {
+        SCOPED_TRACE(code);
+        const QString text = print(req(code));
+        const QStringList sheets = text.split(QLatin1Char('\f'));
+        ASSERT_EQ(pages, 2) << text.toStdString();
+        const QRegularExpression wages(
+            row({ "в том числе на заработную плату" }) + QStringLiteral("\\s+([^\\n]*)"));
+        const auto first = wages.match(sheets.value(0));
+        const auto second = wages.match(sheets.value(1));
+        ASSERT_TRUE(first.hasMatch()) << text.toStdString();
+        ASSERT_TRUE(second.hasMatch()) << text.toStdString();
+        EXPECT_EQ(first.captured(1).simplified(), U("1 560,07 Х"));
+        EXPECT_EQ(second.captured(1).simplified(), U("Х"));
+    }
+}
+
 } // namespace
