@@ -1,6 +1,8 @@
 #include "uKASSAFrame.h"
 
+#include "CashRules.h"
 #include "RiverProcs.h"
+#include "RuleBreachDlg.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "db/Dataset.h"
@@ -332,7 +334,13 @@ void TKASSAFrame::aDelExecute()
     if (m_ds.isEmpty())
         return;
     const auto on = CommandsOff();
-    DeleteGridRows(g, 0);
+    // A deleted receipt can sink a later day below zero, a deleted disbursement lift one above
+    // the cash limit.
+    DeleteGridRows(g, 0, [this] {
+        return BreachesAccepted(
+            TCashRules(m_ds.database()).CheckDeletion(m_ds.field(QStringLiteral("NMR")).value()),
+            QStringLiteral("Ордер не удалён."), QStringLiteral("Удалить ордер?"), g);
+    });
 }
 
 void TKASSAFrame::aTabExecute()
