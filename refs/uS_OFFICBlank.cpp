@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kClientWidth = 483;
-constexpr int kClientHeight = 496;
+constexpr int kClientHeight = 512;
 constexpr int kEditLeft = 140;
 constexpr int kEditHeight = 21;
 constexpr int kCaptionWidth = 134;
@@ -60,7 +60,7 @@ TS_OFFICBlank::TS_OFFICBlank(TDm& dm, QWidget* parent)
 
     gbRules = new QGroupBox(QStringLiteral("Контроль кассовых операций"), p);
     gbRules->setObjectName(QStringLiteral("gbRules"));
-    gbRules->setGeometry(6, kRulesTop, kClientWidth - 16, 6 * kRuleStep + 50);
+    gbRules->setGeometry(6, kRulesTop, kClientWidth - 16, 6 * kRuleStep + 40);
     QWidget* g = gbRules;
     eLIMIT_S = MakeCaptionedEditor<TQorNumberEditEh>(g, "eLIMIT_S",
         QStringLiteral("Лимит остатка кассы"), kEditLeft - 6, 22, 90, kEditHeight,

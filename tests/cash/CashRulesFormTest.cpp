@@ -43,11 +43,11 @@ protected:
         db::Dataset& river = dm->qRIVER;
         river.append();
         ClearFields(&river);
-        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>> {
-                 { "NMR", NewId(*db) }, { "OPER", QStringLiteral("k") },
-                 { "DATA", QDate(2011, 3, 15) }, { "DOKU", QStringLiteral("2") },
-                 { "KLIEN", QStringLiteral("ABC") }, { "SCHET", QStringLiteral("50.01") },
-                 { "SUMMA", 0 } })
+        for (const auto& [name, value] :
+            std::initializer_list<std::pair<const char*, QVariant>> { { "NMR", NewId(*db) },
+                { "OPER", QStringLiteral("k") }, { "DATA", QDate(2011, 3, 15) },
+                { "DOKU", QStringLiteral("2") }, { "KLIEN", QStringLiteral("ABC") },
+                { "SCHET", QStringLiteral("50.01") }, { "SUMMA", 0 } })
             river.field(QLatin1String(name)).setValue(value);
         TPrms prms;
         prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));

@@ -2,8 +2,9 @@
 // balance of every later day after a back-dated change, the cash limit and its wages days, the
 // sum under one contract, and the numbers of a kind and year.
 
-#include "Journal.h"
 #include "cash/CashRules.h"
+
+#include "Journal.h"
 
 using namespace qor;
 using namespace qor::test;
@@ -37,8 +38,8 @@ protected:
             U("insert into RIVER (NMR, OPER, KLIEN, DATA, DOKU, SUMMA, PASPO, STS, KONTR, ZARPL) "
               "values (%1, '%2', nullif('%3', ''), '%4', '%5', %6, 'паспорт', 0, "
               "nullif('%7', ''), %8)")
-                .arg(nmr.toString(), QLatin1String(oper), U(klien), QLatin1String(date),
-                    U(doku), QLatin1String(summa), U(kontr), QString::number(wages)));
+                .arg(nmr.toString(), QLatin1String(oper), U(klien), QLatin1String(date), U(doku),
+                    QLatin1String(summa), U(kontr), QString::number(wages)));
         return nmr;
     }
 
@@ -82,9 +83,9 @@ protected:
 
 TEST(CashRulesText, AmountsAreGroupedWithTheirSign)
 {
-    const std::pair<qint64, const char*> cases[] = { { 0, "0,00" }, { 5, "0,05" },
-        { 99999, "999,99" }, { 100000, "1 000,00" }, { -21691275, "−216 912,75" },
-        { 123456789012, "1 234 567 890,12" } };
+    const std::pair<qint64, const char*> cases[]
+        = { { 0, "0,00" }, { 5, "0,05" }, { 99999, "999,99" }, { 100000, "1 000,00" },
+              { -21691275, "−216 912,75" }, { 123456789012, "1 234 567 890,12" } };
     for (const auto& [kopecks, text] : cases)
         EXPECT_EQ(TCashRules::AmountText(Money::fromKopecks(kopecks)).replace(QChar(0x00A0), u' '),
             U(text))
@@ -100,7 +101,8 @@ TEST_F(CashRulesTest, EachRuleAtItsThreeSettings)
         std::function<QList<TRuleBreach>()> change;
         const char* text;
     };
-    const auto order = [this](TOrderDraft d) { return [this, d] { return TCashRules(*db).Check(d); }; };
+    const auto order
+        = [this](TOrderDraft d) { return [this, d] { return TCashRules(*db).Check(d); }; };
     TOrderDraft noDocument = Draft("k", "2026-12-11", "2", "10");
     noDocument.paspo = QStringLiteral("  ");
     TOrderDraft contract = Draft("d", "2026-12-11", "2", "100000.01");
@@ -134,9 +136,9 @@ TEST_F(CashRulesTest, EachRuleAtItsThreeSettings)
             const QStringList expected = setting == 0
                 ? QStringList()
                 : QStringList { QStringLiteral("%1 %2: %3")
-                          .arg(QLatin1String(c.setting))
-                          .arg(setting)
-                          .arg(U(c.text)) };
+                                    .arg(QLatin1String(c.setting))
+                                    .arg(setting)
+                                    .arg(U(c.text)) };
             EXPECT_EQ(Shown(c.change()), expected) << c.text << " at " << setting;
             Settings(QStringLiteral("%1 = 0").arg(QLatin1String(c.setting)));
         }
@@ -196,11 +198,12 @@ TEST_F(CashRulesTest, CashLimitSparesWagesDaysAndTheDaysBeforeIt)
     };
     for (const Case& c : cases) {
         Settings(QStringLiteral("LIMIT_S = %1, LIMIT_D = %2")
-                .arg(QLatin1String(c.limit),
-                    c.from ? QStringLiteral("'%1'").arg(QLatin1String(c.from))
-                           : QStringLiteral("null")));
-        const QStringList expected
-            = c.breach ? QStringList { QStringLiteral("K_LIMIT 2: ") + U(c.breach) } : QStringList();
+                     .arg(QLatin1String(c.limit),
+                         c.from ? QStringLiteral("'%1'").arg(QLatin1String(c.from))
+                                : QStringLiteral("null")));
+        const QStringList expected = c.breach
+            ? QStringList { QStringLiteral("K_LIMIT 2: ") + U(c.breach) }
+            : QStringList();
         EXPECT_EQ(Check(Draft("d", c.date, "2", "600")), expected)
             << c.limit << " from " << (c.from ? c.from : "null") << " on " << c.date;
     }
@@ -248,8 +251,9 @@ TEST_F(CashRulesTest, ContractSumWithAnOrganizationOrEntrepreneur)
         TOrderDraft d = Draft("d", "2026-12-11", "7", c.summa);
         d.klien = U(c.klien);
         d.kontr = U(c.kontr);
-        const QStringList expected
-            = c.breach ? QStringList { QStringLiteral("K_DOGOV 1: ") + U(c.breach) } : QStringList();
+        const QStringList expected = c.breach
+            ? QStringList { QStringLiteral("K_DOGOV 1: ") + U(c.breach) }
+            : QStringList();
         EXPECT_EQ(Check(d), expected) << c.klien << " " << c.kontr << " " << c.summa;
     }
     // A stored order changed counts once, as it would be.
@@ -281,8 +285,7 @@ TEST_F(CashRulesTest, NumbersOfAKindAndYearFollowTheDates)
         { "d", "2026-12-10", "4", {} },
         { "d", "2026-12-11", "5", { U("Пропущен номер 4.") } },
         { "d", "2026-12-11", "6", { U("Пропущены номера 4–5.") } },
-        { "d", "2026-12-04", "4",
-            { U("№ 4 от 04.12.2026 больше № 3 от 10.12.2026.") } },
+        { "d", "2026-12-04", "4", { U("№ 4 от 04.12.2026 больше № 3 от 10.12.2026.") } },
         { "k", "2026-12-11", "2", {} },
         { "k", "2026-12-11", "3", { U("Пропущен номер 2.") } },
         { "d", "2027-01-06", "2", {} },
@@ -299,6 +302,6 @@ TEST_F(CashRulesTest, NumbersOfAKindAndYearFollowTheDates)
     // The stored № 2 moved after № 3.
     TOrderDraft moved = Draft("d", "2026-12-11", "2", "10");
     moved.nmr = second;
-    EXPECT_EQ(Check(moved),
-        QStringList { U("K_NOMER 1: № 2 от 11.12.2026 меньше № 3 от 10.12.2026.") });
+    EXPECT_EQ(
+        Check(moved), QStringList { U("K_NOMER 1: № 2 от 11.12.2026 меньше № 3 от 10.12.2026.") });
 }

@@ -271,7 +271,8 @@ TEST_F(S_OFFICBlankTest, CashRulesSettingsAreShownAndSaved)
         EXPECT_EQ(form->cbK_OSTAT->text(), U("запретить"));
         EXPECT_EQ(form->cbK_LIMIT->text(), U("предупредить"));
         EXPECT_EQ(form->cbK_DOGOV->text(), U("разрешить"));
-        EXPECT_EQ(form->cbK_DOGOV->Caption()->Caption(), U("Расчёты по договору свыше 100 000 руб."));
+        EXPECT_EQ(
+            form->cbK_DOGOV->Caption()->Caption(), U("Расчёты по договору свыше 100 000 руб."));
         EXPECT_TRUE(form->eLIMIT_S->value().isNull());
         form->eSALDO->setFocus();
         Press(Qt::Key_Tab);
