@@ -1,8 +1,10 @@
 #include "uKASSABlank.h"
 
 #include "CashBalance.h"
+#include "CashRules.h"
 #include "OrderRefs.h"
 #include "RiverProcs.h"
+#include "RuleBreachDlg.h"
 #include "core/uDm.h"
 #include "db/Money.h"
 #include "qorlib/QorCtrls.h"
@@ -377,11 +379,34 @@ void TKASSABlank::PostNumbered()
         ShowInfo(QString(), NumberChangedText(asked, stored), QString(), this);
 }
 
+bool TKASSABlank::RulesAccepted()
+{
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    if (ds.state() != qor::db::Dataset::State::Edit
+        && ds.state() != qor::db::Dataset::State::Insert)
+        return true;
+    const auto text = [&ds](const char* name) { return ds.field(QLatin1String(name)).asString(); };
+    TOrderDraft order;
+    order.nmr = ds.field(QStringLiteral("NMR")).value();
+    order.oper = text("OPER");
+    order.date = ds.field(QStringLiteral("DATA")).value().toDate();
+    order.summa = qor::moneyOf(ds.field(QStringLiteral("SUMMA")).value()).value_or(qor::Money());
+    order.doku = text("DOKU");
+    order.klien = text("KLIEN");
+    order.kontr = text("KONTR");
+    order.paspo = text("PASPO");
+    order.wages = ds.field(QStringLiteral("ZARPL")).asInteger() == 1;
+    return BreachesAccepted(TCashRules(ds.database()).Check(order),
+        QStringLiteral("Ордер не сохранён."), QStringLiteral("Сохранить ордер?"), this);
+}
+
 void TKASSABlank::DoSave()
 {
     if (!HasDate(QStringLiteral("Укажите дату документа.")) || !RefsUsable())
         return;
     eSUMMAExit();
+    if (!RulesAccepted())
+        return;
     PostNumbered();
     TQorBlankForm::DoSave();
 }
@@ -391,6 +416,8 @@ void TKASSABlank::DoPreview()
     if (!HasDate(QStringLiteral("Укажите дату документа")) || !RefsUsable())
         return;
     eSUMMAExit();
+    if (!RulesAccepted())
+        return;
     PostNumbered();
     m_showReport(IsReceipt() ? QStringLiteral("p_d") : QStringLiteral("p_k"), nullptr);
 }

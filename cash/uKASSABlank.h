@@ -29,11 +29,13 @@ class QLabel;
 /// either list drops the order. A copy (a parameter set, "Cpy" under "Ins") keeps the number
 /// the journal gave it and opens no list.
 ///
-/// Save (Ctrl+Enter) and print (Ctrl+P) post the row; a number that another workstation took
-/// meanwhile is replaced by the next free one and the user told so; a refused post (a database
-/// error, or a row another workstation changed or deleted meanwhile) is told and the form stays
-/// open with what was entered. An order whose date was moved into another year is given the
-/// next number of that year (RIVER_NEXT for its new date), and the user told the number.
+/// Save (Ctrl+Enter) and print (Ctrl+P) first apply the rules of cash handling as the
+/// requisites set them (TCashRules): a refused breach is told and the form stays open with what
+/// was entered, a warning asks whether to save. Then they post the row; a number that another
+/// workstation took meanwhile is replaced by the next free one and the user told so; a refused post
+/// (a database error, or a row another workstation changed or deleted meanwhile) is told and the
+/// form stays open with what was entered. An order whose date was moved into another year is given
+/// the next number of that year (RIVER_NEXT for its new date), and the user told the number.
 /// Before either, the order's client and account are checked
 /// against their books as stored now: one that another workstation deleted, switched off or
 /// kept for the other kind of order meanwhile is refused with a message naming it, the cursor
@@ -113,6 +115,10 @@ private:
     /// Shows the balance around the order in lOSTAT for the date and amount in the editors;
     /// empty without a date.
     void ShowBalance();
+    /// The rules of cash handling for the order as it is about to be stored (TCashRules): a
+    /// refused breach is told and false, warnings are asked about ("Сохранить ордер?", No by
+    /// default). True when nothing is to be stored.
+    bool RulesAccepted();
     /// Picks a template of kind `kind` ("O" basis, "P" attachment) into `edit`.
     void PickTemplate(TQorEditEh* edit, const QString& kind);
     /// The client's and the account's editors with their books.

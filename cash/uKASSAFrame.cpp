@@ -1,7 +1,9 @@
 #include "uKASSAFrame.h"
 
 #include "CashBalance.h"
+#include "CashRules.h"
 #include "RiverProcs.h"
+#include "RuleBreachDlg.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "db/Dataset.h"
@@ -388,7 +390,13 @@ void TKASSAFrame::aDelExecute()
         return;
     const auto on = CommandsOff();
     const int before = m_ds.recordCount();
-    DeleteGridRows(g, 0);
+    // A deleted receipt can sink a later day below zero, a deleted disbursement lift one above
+    // the cash limit.
+    DeleteGridRows(g, 0, [this] {
+        return BreachesAccepted(
+            TCashRules(m_ds.database()).CheckDeletion(m_ds.field(QStringLiteral("NMR")).value()),
+            QStringLiteral("Ордер не удалён."), QStringLiteral("Удалить ордер?"), g);
+    });
     // The balances after a deleted order change.
     if (m_ds.recordCount() != before)
         m_ds.fullRefresh();

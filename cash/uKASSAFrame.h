@@ -23,7 +23,8 @@ class Dataset;
 /// panel. Each showing starts afresh (JournalOpen): all orders, no filter, the cursor on the
 /// last one. From the keyboard:
 /// - Ins a new order (its kind chosen first), Enter or Backspace opens the current one, Alt+C
-///   copies it with today's numbering, Del deletes it or the selected ones, Tab switches its
+///   copies it with today's numbering, Del deletes it or the selected ones (each under the
+///   balance rules of cash handling, TCashRules), Tab switches its
 ///   mark, Ctrl+Up and Ctrl+Down move it within its day;
 /// - Left and Right change the column group (basis or note), Ctrl+A selects all;
 /// - Alt+F filters (the filter is described in lFlt), Alt+S shows the totals, Alt+V exports

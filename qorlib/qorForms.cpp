@@ -68,7 +68,8 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
     return RunDialog(dialog, control, align) == mrYes;
 }
 
-void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align)
+void DeleteGridRows(
+    qor::dbaware::DbGrid* Grid, quint8 Align, const std::function<bool()>& mayDelete)
 {
     qor::db::Dataset& ds = *Grid->dataset();
     const QList<int> rows = Grid->selectedRowNumbers();
@@ -92,6 +93,8 @@ void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align)
         for (const Row& row : chosen) {
             try {
                 ds.gotoBookmark(row.mark);
+                if (mayDelete && !mayDelete())
+                    continue;
                 ds.remove();
             } catch (const EAbort&) {
                 throw;
@@ -114,6 +117,8 @@ void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align)
     if (!AskYesNo(QString(), QStringLiteral("Удалить"), QString(), Grid, Align, 1))
         return;
     try {
+        if (mayDelete && !mayDelete())
+            return;
         ds.remove();
     } catch (const EAbort&) {
         throw;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -31,8 +32,11 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
 /// one. Otherwise it asks "Удалить" for the current row; when
 /// that fails, the error dialog says "Запрет", or, when another workstation changed or deleted
 /// the row, says so and the dataset is read again. The silent abort of a lost connection goes on
-/// to the caller.
-void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align);
+/// to the caller. `mayDelete`, when given, runs on each row after the question, just before it
+/// is deleted: a row for which it returns false stays, without a further word (it has told the
+/// user why).
+void DeleteGridRows(
+    qor::dbaware::DbGrid* Grid, quint8 Align, const std::function<bool()>& mayDelete = {});
 
 /// The window that owns a form opened at `control`: the control's window; the active window
 /// when no control is given.

@@ -109,9 +109,15 @@ void TQorDlgForm::FormShow()
     lText1->setText(Text1);
     lText2->setText(Text2);
     lText3->setText(Text3);
-    if (Text1.isEmpty() && Text3.isEmpty())
+    if (Text1.isEmpty() && Text3.isEmpty()) {
+        // A message of several sentences makes the window taller rather than being cut off.
+        const int textHeight = kClientHeight - 2 * kInset - kEndHeight;
+        const int extra = qMax(0, lText2->heightForWidth(Panel1->width()) - textHeight);
+        setFixedSize(kClientWidth, kClientHeight + extra);
+        Panel1->resize(Panel1->width(), textHeight + extra);
+        pEnd->move(pEnd->x(), kInset + textHeight + extra);
         lText2->setGeometry(Panel1->rect());
-    else
+    } else
         lText2->setGeometry(lText1->x(), kLineTops[1], kLineWidth, kLineHeight);
 
     switch (Kind) {

@@ -24,7 +24,8 @@ QPushButton* MakeActionButton(
 /// the three texts and an empty window caption, places it (PlaceAtControl, CenterOnScreen) and
 /// runs exec(); the window frees itself when it closes (exec() deletes it before returning;
 /// shown modeless, it is deleted later), so callers hold it in a QPointer and delete what is
-/// left of it. Never create it on the stack.
+/// left of it. Never create it on the stack. With Text2 alone, a text longer than the window
+/// holds (several sentences, one a line) makes the window taller rather than being cut off.
 ///
 /// Results: Yes gives mrYes, No mrNo, the single button ("Отмена" or "Закрыть") mrOk; Esc gives
 /// mrNo in every kind, also where the No button is hidden; closing the window with the title

@@ -3,13 +3,27 @@
 #include "core/uDm.h"
 #include "qorlib/QorCtrls.h"
 
+#include <QGroupBox>
+
 namespace {
 
 constexpr int kClientWidth = 483;
-constexpr int kClientHeight = 330;
+constexpr int kClientHeight = 512;
 constexpr int kEditLeft = 140;
 constexpr int kEditHeight = 21;
 constexpr int kCaptionWidth = 134;
+// The group of the rules of cash handling, below the requisites.
+constexpr int kRulesTop = 284;
+constexpr int kRuleLeft = 262;
+constexpr int kRuleCaptionWidth = 250;
+constexpr int kRuleStep = 24;
+
+/// The settings' texts, by their stored values 0, 1, 2.
+QStringList RuleActions()
+{
+    return { QStringLiteral("разрешить"), QStringLiteral("предупредить"),
+        QStringLiteral("запретить") };
+}
 
 } // namespace
 
@@ -43,6 +57,25 @@ TS_OFFICBlank::TS_OFFICBlank(TDm& dm, QWidget* parent)
         kEditLeft, 228, 146, kEditHeight, kCaptionWidth);
     eSALDO = MakeCaptionedEditor<TQorNumberEditEh>(p, "eSALDO", QStringLiteral("Сальдо на начало"),
         kEditLeft, 254, 90, kEditHeight, kCaptionWidth);
+
+    gbRules = new QGroupBox(QStringLiteral("Контроль кассовых операций"), p);
+    gbRules->setObjectName(QStringLiteral("gbRules"));
+    gbRules->setGeometry(6, kRulesTop, kClientWidth - 16, 6 * kRuleStep + 40);
+    QWidget* g = gbRules;
+    eLIMIT_S = MakeCaptionedEditor<TQorNumberEditEh>(g, "eLIMIT_S",
+        QStringLiteral("Лимит остатка кассы"), kEditLeft - 6, 22, 90, kEditHeight,
+        kCaptionWidth - 6);
+    dLIMIT_D = MakeCaptionedEditor<TQorDateTimeEditEh>(
+        g, "dLIMIT_D", QStringLiteral("действует с"), 338, 22, 100, kEditHeight, 78);
+    const auto rule = [g](const char* name, const QString& caption, int row) {
+        return MakeCaptionedEditor<TQorComboBoxEh>(g, name, caption, kRuleLeft,
+            22 + row * kRuleStep + 8, 176, kEditHeight, kRuleCaptionWidth);
+    };
+    cbK_OSTAT = rule("cbK_OSTAT", QStringLiteral("Отрицательный остаток на конец дня"), 1);
+    cbK_LIMIT = rule("cbK_LIMIT", QStringLiteral("Превышение лимита остатка"), 2);
+    cbK_DOGOV = rule("cbK_DOGOV", QStringLiteral("Расчёты по договору свыше 100 000 руб."), 3);
+    cbK_PASPO = rule("cbK_PASPO", QStringLiteral("Нет документа получателя в РКО"), 4);
+    cbK_NOMER = rule("cbK_NOMER", QStringLiteral("Пропуски и нарушение порядка номеров"), 5);
 }
 
 void TS_OFFICBlank::FormShow()
@@ -68,4 +101,12 @@ void TS_OFFICBlank::FormShow()
     SetupEdit(eBUH_FIO, QStringLiteral("BUH_FIO"), none, none, QString(), true, ds);
     SetupEdit(eKAS_FIO, QStringLiteral("KAS_FIO"), none, none, QString(), true, ds);
     SetupNumberEdit(eSALDO, QStringLiteral("SALDO"), 2, 10, true, ds);
+    SetupNumberEdit(eLIMIT_S, QStringLiteral("LIMIT_S"), 2, 10, true, ds);
+    SetupDateEdit(dLIMIT_D, QStringLiteral("LIMIT_D"), none, true, ds);
+    const QStringList values = { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") };
+    for (TQorComboBoxEh* box : { cbK_OSTAT, cbK_LIMIT, cbK_DOGOV, cbK_PASPO, cbK_NOMER }) {
+        box->setItems(RuleActions());
+        box->setKeyItems(values);
+        SetupComboBox(box, box->objectName().mid(2), true, ds);
+    }
 }

@@ -2,7 +2,10 @@
 
 #include "qorlib/uQorBlankForm.h"
 
+class QGroupBox;
 class TDm;
+class TQorComboBoxEh;
+class TQorDateTimeEditEh;
 class TQorEditEh;
 class TQorNumberEditEh;
 
@@ -12,6 +15,10 @@ class TQorNumberEditEh;
 /// and the database's identity (PROGR, VER) with the values the row had. Shown, it reads the
 /// row anew; a save over another workstation's save since then is refused with a message,
 /// and the window stays with what was typed.
+///
+/// The group «Контроль кассовых операций» holds the cash limit (LIMIT_S, empty for none) with
+/// the day it applies from (LIMIT_D), and what saving an order does for each rule of cash
+/// handling (K_OSTAT ... K_NOMER): «разрешить», «предупредить» or «запретить» (0, 1, 2).
 class TS_OFFICBlank : public TQorBlankForm
 {
     Q_OBJECT
@@ -29,6 +36,14 @@ public:
     TQorEditEh* eBUH_FIO;
     TQorEditEh* eKAS_FIO;
     TQorNumberEditEh* eSALDO;
+    QGroupBox* gbRules;
+    TQorNumberEditEh* eLIMIT_S;
+    TQorDateTimeEditEh* dLIMIT_D;
+    TQorComboBoxEh* cbK_OSTAT;
+    TQorComboBoxEh* cbK_LIMIT;
+    TQorComboBoxEh* cbK_DOGOV;
+    TQorComboBoxEh* cbK_PASPO;
+    TQorComboBoxEh* cbK_NOMER;
 
 public slots:
     void FormShow() override;

@@ -487,6 +487,165 @@ BEGIN
     END
 END^
 
+/* What the rules of cash handling find in an order about to be stored: the
+   order of record NMR_ as the database holds it is replaced by the one given
+   (OPER_ null: the order is deleted; NMR_ of no stored order: a new one).
+   Only the rules whose setting in S_OFFIC is not "allow" (0) are worked out;
+   their settings come back in K_OSTAT ... K_NOMER.
+   - NEG_DATA, NEG_SALDO: the first day, from the earlier of the order's old
+     and new dates on, whose closing balance the change lowers below zero.
+   - LIMIT_S, OVR_DATA, OVR_SALDO: the cash limit, and the first day from
+     LIMIT_D on, without an order marked as wages, whose closing balance the
+     change raises above it. LIMIT_S null when no limit is set.
+   - VID, KLIEN_NAMEP, DOGOV_SUMMA: the client's kind and name, and for an
+     organization ('U') or entrepreneur ('I') the sum of every order of that
+     client and contract (both kinds; no contract counts as one contract)
+     with this one. Null without a client or for another kind.
+   - PREV_NUM: the highest plain number below the order's among the orders
+     of its kind and year; HI_DOKU, HI_DATA: the lowest number above the
+     order's dated before it; LO_DOKU, LO_DATA: the highest number below the
+     order's dated after it. Null when the order's number is not plain
+     digits, or nothing is found.
+   Reads the days from the changed date on (the index on DATA), the client's
+   orders (the index of FK_RIVER_KLIEN) and one kind of one year (the index
+   RIVER_OPER_DATA). Returns one row. */
+CREATE OR ALTER PROCEDURE RIVER_RULES (
+    NMR_ INTEGER, OPER_ VARCHAR(1), DATA_ DATE, SUMMA_ NUMERIC(15,2),
+    DOKU_ VARCHAR(8), KLIEN_ VARCHAR(20), KONTR_ VARCHAR(45), ZARPL_ SMALLINT)
+RETURNS (
+    K_OSTAT SMALLINT, K_LIMIT SMALLINT, K_DOGOV SMALLINT, K_PASPO SMALLINT,
+    K_NOMER SMALLINT, NEG_DATA DATE, NEG_SALDO NUMERIC(18,2),
+    LIMIT_S NUMERIC(15,2), OVR_DATA DATE, OVR_SALDO NUMERIC(18,2),
+    VID VARCHAR(1), KLIEN_NAMEP VARCHAR(90), DOGOV_SUMMA NUMERIC(18,2),
+    PREV_NUM BIGINT, HI_DOKU VARCHAR(8), HI_DATA DATE, LO_DOKU VARCHAR(8),
+    LO_DATA DATE)
+AS
+DECLARE LIMIT_D DATE;
+DECLARE OLD_DATA DATE;
+DECLARE OLD_NET NUMERIC(18,2) = 0;
+DECLARE NEW_NET NUMERIC(18,2) = 0;
+DECLARE D0 DATE;
+DECLARE D DATE;
+DECLARE NET NUMERIC(18,2);
+DECLARE WAGES SMALLINT;
+DECLARE SALDO NUMERIC(18,2);
+DECLARE CHANGE NUMERIC(18,2);
+DECLARE NUM BIGINT;
+DECLARE N BIGINT;
+DECLARE HI_NUM BIGINT;
+DECLARE LO_NUM BIGINT;
+DECLARE Y1 DATE;
+DECLARE DOKU VARCHAR(8);
+BEGIN
+    SELECT FIRST 1 K_OSTAT, K_LIMIT, K_DOGOV, K_PASPO, K_NOMER,
+           NULLIF(LIMIT_S, 0), LIMIT_D
+        FROM S_OFFIC
+        INTO :K_OSTAT, :K_LIMIT, :K_DOGOV, :K_PASPO, :K_NOMER, :LIMIT_S,
+             :LIMIT_D;
+    IF (K_LIMIT = 0) THEN
+        LIMIT_S = NULL;
+    SELECT DATA, IIF(OPER = 'd', SUMMA, -SUMMA)
+        FROM RIVER WHERE NMR = :NMR_
+        INTO :OLD_DATA, :OLD_NET;
+    IF (OPER_ IS NOT NULL) THEN
+        NEW_NET = IIF(OPER_ = 'd', SUMMA_, -SUMMA_);
+    ELSE
+        DATA_ = NULL;
+
+    /* The closing balances of the days from the first one the change moves. */
+    D0 = MINVALUE(COALESCE(OLD_DATA, DATA_), COALESCE(DATA_, OLD_DATA));
+    IF (D0 IS NOT NULL AND (K_OSTAT > 0 OR LIMIT_S IS NOT NULL)) THEN
+    BEGIN
+        SALDO = CASH_SALDO_BEFORE(D0);
+        FOR SELECT X.D, SUM(X.NET), MAX(X.WAGES)
+            FROM (
+                SELECT R.DATA AS D, IIF(R.OPER = 'd', R.SUMMA, -R.SUMMA) AS NET,
+                       R.ZARPL AS WAGES
+                    FROM RIVER R
+                    WHERE R.DATA >= :D0 AND R.NMR IS DISTINCT FROM :NMR_
+                UNION ALL
+                SELECT CAST(:DATA_ AS DATE), :NEW_NET, COALESCE(:ZARPL_, 0)
+                    FROM RDB$DATABASE WHERE :DATA_ IS NOT NULL
+                UNION ALL
+                /* The old day stays a day even when the order was its only one. */
+                SELECT CAST(:OLD_DATA AS DATE), 0, 0
+                    FROM RDB$DATABASE WHERE :OLD_DATA IS NOT NULL) X
+            GROUP BY X.D
+            ORDER BY X.D
+            INTO :D, :NET, :WAGES
+        DO
+        BEGIN
+            SALDO = SALDO + NET;
+            CHANGE = IIF(D >= DATA_, NEW_NET, 0) - IIF(D >= OLD_DATA, OLD_NET, 0);
+            IF (K_OSTAT > 0 AND NEG_DATA IS NULL AND SALDO < 0 AND CHANGE < 0) THEN
+            BEGIN
+                NEG_DATA = D;
+                NEG_SALDO = SALDO;
+            END
+            IF (LIMIT_S IS NOT NULL AND OVR_DATA IS NULL AND SALDO > LIMIT_S
+                AND CHANGE > 0 AND WAGES = 0 AND (LIMIT_D IS NULL OR D >= LIMIT_D)) THEN
+            BEGIN
+                OVR_DATA = D;
+                OVR_SALDO = SALDO;
+            END
+        END
+    END
+
+    /* Cash settlements under one contract with an organization or an
+       entrepreneur. */
+    KLIEN_ = NULLIF(TRIM(KLIEN_), '');
+    IF (K_DOGOV > 0 AND OPER_ IS NOT NULL AND KLIEN_ IS NOT NULL) THEN
+    BEGIN
+        SELECT VID, NAMEP FROM S_KLIEN WHERE KLIEN = :KLIEN_
+            INTO :VID, :KLIEN_NAMEP;
+        IF (VID IN ('U', 'I')) THEN
+        BEGIN
+            SELECT SUM(R.SUMMA) FROM RIVER R
+                WHERE R.KLIEN = :KLIEN_
+                  AND COALESCE(TRIM(R.KONTR), '') = COALESCE(TRIM(:KONTR_), '')
+                  AND R.NMR IS DISTINCT FROM :NMR_
+                INTO :DOGOV_SUMMA;
+            DOGOV_SUMMA = COALESCE(DOGOV_SUMMA, 0) + SUMMA_;
+        END
+    END
+
+    /* The order's number among the numbers of its kind and year. */
+    DOKU_ = TRIM(DOKU_);
+    IF (K_NOMER > 0 AND OPER_ IS NOT NULL AND DOKU_ SIMILAR TO '[0-9]+'
+        AND CHAR_LENGTH(DOKU_) <= 15) THEN
+    BEGIN
+        N = CAST(DOKU_ AS BIGINT);
+        Y1 = DATA_ - EXTRACT(YEARDAY FROM DATA_);
+        FOR SELECT TRIM(R.DOKU), R.DATA
+            FROM RIVER R
+            WHERE R.OPER = :OPER_ AND R.DATA BETWEEN :Y1 AND DATEADD(1 YEAR TO :Y1) - 1
+              AND R.NMR IS DISTINCT FROM :NMR_
+            INTO :DOKU, :D
+        DO
+        BEGIN
+            IF (DOKU SIMILAR TO '[0-9]+' AND CHAR_LENGTH(DOKU) <= 15) THEN
+            BEGIN
+                NUM = CAST(DOKU AS BIGINT);
+                IF (NUM < N AND (PREV_NUM IS NULL OR NUM > PREV_NUM)) THEN
+                    PREV_NUM = NUM;
+                IF (NUM > N AND D < DATA_ AND (HI_NUM IS NULL OR NUM < HI_NUM)) THEN
+                BEGIN
+                    HI_NUM = NUM;
+                    HI_DOKU = DOKU;
+                    HI_DATA = D;
+                END
+                IF (NUM < N AND D > DATA_ AND (LO_NUM IS NULL OR NUM > LO_NUM)) THEN
+                BEGIN
+                    LO_NUM = NUM;
+                    LO_DOKU = DOKU;
+                    LO_DATA = D;
+                END
+            END
+        END
+    END
+    SUSPEND;
+END^
+
 SET TERM ; ^
 
 

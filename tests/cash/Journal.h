@@ -36,7 +36,12 @@ protected:
             "(gen_id(ENTITY_ID, 1), 'Ёлкина Жанна Юрьевна', "
             "'Ёлкина Ж. Ю.', '', '', '', '')",
             "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '50.01', 'Касса', '')",
-            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')" });
+            "insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')",
+            // The orders these tests save break the rules of cash handling at will (a journal
+            // starting with a disbursement, numbers of any height); the rules' own tests set
+            // them.
+            "update S_OFFIC set K_OSTAT = 0, K_LIMIT = 0, K_DOGOV = 0, K_PASPO = 0, "
+            "K_NOMER = 0" });
     }
 
     /// Puts in one order; `klien`, `doku`, `osnov` as SQL literals (or null).

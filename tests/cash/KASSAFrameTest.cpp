@@ -313,6 +313,46 @@ TEST_F(KASSAFrameTest, DeletionAsksForTheSelectionOrTheCurrentOrder)
     EXPECT_TRUE(frame->aDel->isEnabled()) << "the commands are on again";
 }
 
+// Deleting a receipt that a later day needs is refused as the requisites set it, the order
+// staying; set to warn, the deletion asks again and goes on "Да".
+TEST_F(KASSAFrameTest, DeletionThatSinksALaterDayIsRefusedOrAsked)
+{
+    // 600,00 in on 1 March, 50,00 out on 2 March and 500,00 on 3 March: 50,00 left.
+    AddOrder("k", "'ABC'", "2011-03-03", "'2'", "500", "'L'");
+    Exec(*db, QStringLiteral("update S_OFFIC set K_OSTAT = 2"));
+    OpenByMenu();
+    for (int i = 0; i < 3; ++i)
+        Press(Qt::Key_Up);
+    ASSERT_EQ(dm->qRIVER.field(QStringLiteral("OSNOV")).asString(), QStringLiteral("B"));
+    {
+        DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+        Press(Qt::Key_Delete);
+        EXPECT_EQ(yes.messages,
+            QStringList({ U("Удалить"),
+                U("Ордер не удалён.\nОстаток кассы на конец дня 03.03.2011 станет "
+                  "отрицательным: −150,00.") }));
+    }
+    EXPECT_EQ(StoredCount(), 5);
+    EXPECT_EQ(ShownBases(),
+        QStringList({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+            QStringLiteral("K"), QStringLiteral("L") }));
+
+    Exec(*db, QStringLiteral("update S_OFFIC set K_OSTAT = 1"));
+    // The offscreen platform hands the keyboard to no window after the error dialog, which has
+    // no owner; a window system gives it back to the main window.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(yes.messages,
+        QStringList({ U("Удалить"),
+            U("Остаток кассы на конец дня 03.03.2011 станет отрицательным: −150,00.\n"
+              "Удалить ордер?") }));
+    EXPECT_EQ(StoredBases(),
+        QStringList({ QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("K"),
+            QStringLiteral("L") }));
+}
+
 // On an empty journal the commands on an order do nothing and ask nothing; the totals still
 // open, and so does the choice of a new order's kind, which Esc leaves without an order.
 TEST_F(KASSAFrameTest, EmptyJournalDoesNothingOnMissingOrders)

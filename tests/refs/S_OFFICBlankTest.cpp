@@ -9,6 +9,7 @@
 #include "support/Keyboard.h"
 #include "support/TestDb.h"
 
+#include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -257,4 +258,55 @@ TEST_F(S_OFFICBlankTest, OfTwoWorkstationsTheSecondToSaveIsToldAndNothingIsLost)
     now = stored();
     EXPECT_EQ(now[QStringLiteral("NAMEP")].toString(), U("АО Василёк"));
     EXPECT_EQ(now[QStringLiteral("OKPO")].toString(), QStringLiteral("87654321"));
+}
+
+// The rules of cash handling below the requisites: each setting shown in words, the limit and
+// its day typed, settings changed with the arrows, all saved; an emptied limit is none.
+TEST_F(S_OFFICBlankTest, CashRulesSettingsAreShownAndSaved)
+{
+    exec(QStringLiteral("update S_OFFIC set K_OSTAT = 2, K_LIMIT = 1, K_DOGOV = 0, K_PASPO = 1, "
+                        "K_NOMER = 1, LIMIT_S = null, LIMIT_D = null"));
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* form) {
+        EXPECT_EQ(form->gbRules->title(), U("Контроль кассовых операций"));
+        EXPECT_EQ(form->cbK_OSTAT->text(), U("запретить"));
+        EXPECT_EQ(form->cbK_LIMIT->text(), U("предупредить"));
+        EXPECT_EQ(form->cbK_DOGOV->text(), U("разрешить"));
+        EXPECT_EQ(
+            form->cbK_DOGOV->Caption()->Caption(), U("Расчёты по договору свыше 100 000 руб."));
+        EXPECT_TRUE(form->eLIMIT_S->value().isNull());
+        form->eSALDO->setFocus();
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(FocusedName(), QStringLiteral("eLIMIT_S"));
+        Retype(QStringLiteral("100000"));
+        Press(Qt::Key_Tab);
+        Retype(QStringLiteral("01122026"));
+        // Up and Down move between the editors; the list (Alt+Down) changes a setting.
+        const auto choose = [](Qt::Key step) {
+            Press(Qt::Key_Down, Qt::AltModifier);
+            Press(step);
+            Press(Qt::Key_Return);
+        };
+        Press(Qt::Key_Tab); // K_OSTAT stays
+        Press(Qt::Key_Down);
+        choose(Qt::Key_Down); // K_LIMIT: запретить
+        Press(Qt::Key_Tab);
+        choose(Qt::Key_Down); // K_DOGOV: предупредить
+        Press(Qt::Key_Tab);
+        choose(Qt::Key_Up); // K_PASPO: разрешить
+        EXPECT_EQ(FocusedName(), QStringLiteral("cbK_PASPO"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(show(), mrOk);
+    const QStringList settings = Texts(*db,
+        QStringLiteral("select LIMIT_S || ' ' || LIMIT_D || ' ' || K_OSTAT || K_LIMIT || K_DOGOV "
+                       "|| K_PASPO || K_NOMER from S_OFFIC"));
+    EXPECT_EQ(settings, QStringList { QStringLiteral("100000.00 2026-12-01 22101") });
+
+    WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank* form) {
+        form->eLIMIT_S->setFocus();
+        Retype(QString());
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(show(), mrOk);
+    EXPECT_TRUE(Scalar(*db, QStringLiteral("select LIMIT_S from S_OFFIC")).isNull());
 }
