@@ -2,6 +2,7 @@
 
 #include "OrderRefs.h"
 #include "RiverProcs.h"
+#include "VatRates.h"
 #include "core/uDm.h"
 #include "db/Money.h"
 #include "qorlib/QorCtrls.h"
@@ -67,6 +68,11 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     AddBevel(p, 246);
     ePRM = MakeCaptionedEditor<TQorEditEh>(p, "ePRM", QStringLiteral("Примечание"), kEditLeft, 254,
         323, kTwoLineHeight, kCaptionWidth);
+    // Once shown: FormShow builds the list for the row the form opens on.
+    connect(dDATA, &TQorDateTimeEditEh::valueChanged, this, [this] {
+        if (isVisible())
+            RebuildVatList();
+    });
 }
 
 bool TKASSABlank::IsReceipt() const
@@ -249,10 +255,28 @@ QString TKASSABlank::VatAmountText(int rate) const
 
 void TKASSABlank::FillVatList()
 {
-    cbNDS->setItems({ QStringLiteral("без налога (НДС)"), QStringLiteral("НДС 0% 0-00"),
-        QStringLiteral("НДС 10% ") + VatAmountText(10),
-        QStringLiteral("НДС 18% ") + VatAmountText(18),
-        QStringLiteral("НДС 20% ") + VatAmountText(20) });
+    const QVariant date = dDATA->value();
+    QStringList items { QStringLiteral("без налога (НДС)"), QStringLiteral("НДС 0% 0-00") };
+    m_vatRates = { std::nullopt, 0 };
+    for (const int rate :
+        VatRatesOn(m_dm.qRIVER.database(), date.isNull() ? QDate::currentDate() : date.toDate())) {
+        items << QStringLiteral("НДС %1% ").arg(rate) + VatAmountText(rate);
+        m_vatRates << rate;
+    }
+    cbNDS->setItems(items);
+}
+
+void TKASSABlank::RebuildVatList()
+{
+    const QStringList before = cbNDS->items();
+    const QList<std::optional<int>> rates = m_vatRates;
+    FillVatList();
+    const qsizetype entry = before.indexOf(cbNDS->value().toString());
+    if (entry < 0)
+        return;
+    const qsizetype now = m_vatRates.indexOf(rates.at(entry));
+    if (now >= 0 && cbNDS->items().at(now) != before.at(entry))
+        cbNDS->setValue(cbNDS->items().at(now));
 }
 
 void TKASSABlank::eSUMMAExit()
@@ -262,11 +286,7 @@ void TKASSABlank::eSUMMAExit()
         return;
     if (eSUMMA->value().isNull())
         eSUMMA->setValue(QVariant::fromValue(qor::Money()));
-    const QStringList before = cbNDS->items();
-    FillVatList();
-    const qsizetype entry = before.indexOf(cbNDS->value().toString());
-    if (entry >= 0 && cbNDS->items().at(entry) != before.at(entry))
-        cbNDS->setValue(cbNDS->items().at(entry));
+    RebuildVatList();
 }
 
 bool TKASSABlank::HasDate(const QString& message)
