@@ -137,8 +137,10 @@ QWidget* DbComboBox::createDropDown()
         int widest = 0;
         for (const QString& item : m_items)
             widest = std::max(widest, list->fontMetrics().horizontalAdvance(item));
+        // The item's own margins besides the text; no horizontal scroll bar then takes a row.
         list->setMinimumWidth(widest + 2 * list->frameWidth()
-            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     return box;
 }
