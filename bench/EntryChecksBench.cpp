@@ -55,8 +55,8 @@ void Rules(int setting)
     orders->exec(QStringLiteral("update S_OFFIC set LIMIT_S = %1, LIMIT_D = date '2015-01-01', "
                                 "K_OSTAT = %2, K_LIMIT = %2, K_DOGOV = %2, K_PASPO = %2, "
                                 "K_NOMER = %2")
-            .arg(setting ? QStringLiteral("100000000") : QStringLiteral("null"))
-            .arg(setting));
+                     .arg(setting ? QStringLiteral("100000000") : QStringLiteral("null"))
+                     .arg(setting));
 }
 
 /// One new disbursement of 5,00 to ORG under its contract on the last day, numbered as the
@@ -70,7 +70,8 @@ void SaveOne(benchmark::State& state)
     for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>> {
              { "NMR", NewId(river.database()) }, { "OPER", QStringLiteral("k") },
              { "KLIEN", QStringLiteral("ORG") }, { "SCHET", QStringLiteral("71") },
-             { "DATA", lastDay }, { "DOKU", number }, { "SUMMA", QVariant::fromValue(Money::fromRoubles(5)) },
+             { "DATA", lastDay }, { "DOKU", number },
+             { "SUMMA", QVariant::fromValue(Money::fromRoubles(5)) },
              { "NAMEP", QStringLiteral("Петрову П. П.") }, { "PASPO", QStringLiteral("паспорт") },
              { "KONTR", QStringLiteral("Д-7") }, { "STS", 0 }, { "ZARPL", 0 } })
         river.field(QLatin1String(name)).setValue(value);

@@ -5,6 +5,7 @@
 #include "OrderRefs.h"
 #include "RiverProcs.h"
 #include "RuleBreachDlg.h"
+#include "VatRates.h"
 #include "core/uDm.h"
 #include "db/Money.h"
 #include "qorlib/QorCtrls.h"
@@ -96,6 +97,9 @@ TKASSABlank::TKASSABlank(TDm& dm, TShowReport showReport, QWidget* parent)
     connect(dDATA, &TQorDateTimeEditEh::editingFinished, this, &TKASSABlank::ShowBalance);
     connect(dDATA, &TQorDateTimeEditEh::dropDownClosed, this, &TKASSABlank::ShowBalance);
     connect(dDATA, &TQorDateTimeEditEh::valueChanged, this, [this] {
+        // Once shown: FormShow builds the VAT list for the row the form opens on.
+        if (isVisible())
+            RebuildVatList();
         if (!dDATA->hasFocus())
             ShowBalance();
     });
@@ -290,10 +294,28 @@ QString TKASSABlank::VatAmountText(int rate) const
 
 void TKASSABlank::FillVatList()
 {
-    cbNDS->setItems({ QStringLiteral("без налога (НДС)"), QStringLiteral("НДС 0% 0-00"),
-        QStringLiteral("НДС 10% ") + VatAmountText(10),
-        QStringLiteral("НДС 18% ") + VatAmountText(18),
-        QStringLiteral("НДС 20% ") + VatAmountText(20) });
+    const QVariant date = dDATA->value();
+    QStringList items { QStringLiteral("без налога (НДС)"), QStringLiteral("НДС 0% 0-00") };
+    m_vatRates = { std::nullopt, 0 };
+    for (const int rate :
+        VatRatesOn(m_dm.qRIVER.database(), date.isNull() ? QDate::currentDate() : date.toDate())) {
+        items << QStringLiteral("НДС %1% ").arg(rate) + VatAmountText(rate);
+        m_vatRates << rate;
+    }
+    cbNDS->setItems(items);
+}
+
+void TKASSABlank::RebuildVatList()
+{
+    const QStringList before = cbNDS->items();
+    const QList<std::optional<int>> rates = m_vatRates;
+    FillVatList();
+    const qsizetype entry = before.indexOf(cbNDS->value().toString());
+    if (entry < 0)
+        return;
+    const qsizetype now = m_vatRates.indexOf(rates.at(entry));
+    if (now >= 0 && cbNDS->items().at(now) != before.at(entry))
+        cbNDS->setValue(cbNDS->items().at(now));
 }
 
 void TKASSABlank::eSUMMAExit()
@@ -303,11 +325,7 @@ void TKASSABlank::eSUMMAExit()
         return;
     if (eSUMMA->value().isNull())
         eSUMMA->setValue(QVariant::fromValue(qor::Money()));
-    const QStringList before = cbNDS->items();
-    FillVatList();
-    const qsizetype entry = before.indexOf(cbNDS->value().toString());
-    if (entry >= 0 && cbNDS->items().at(entry) != before.at(entry))
-        cbNDS->setValue(cbNDS->items().at(entry));
+    RebuildVatList();
 }
 
 void TKASSABlank::ShowBalance()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <optional>
 
 enum class TOrderBook;
 
@@ -72,7 +73,9 @@ public:
     /// The VAT text of `rate` per cent contained in the amount of eSUMMA: «180-00» for 18 of
     /// 1180. Rounded to kopecks, halves away from zero.
     QString VatAmountText(int rate) const;
-    /// Puts the VAT entries for the amount of eSUMMA into the list of cbNDS.
+    /// Puts the VAT entries of the order's date (dDATA; today while it has none) for the amount
+    /// of eSUMMA into the list of cbNDS: "без налога (НДС)", "НДС 0% 0-00", then each rate of
+    /// VatRatesOn as "НДС <rate>% " and its VatAmountText.
     void FillVatList();
 
 public slots:
@@ -86,9 +89,8 @@ public slots:
     void eOSNOVEditButtons0Click(QObject* Sender);
     /// Attachment template picker.
     void ePRILOEditButtons0Click(QObject* Sender);
-    /// Leaving the amount: an empty amount becomes 0 and the VAT list follows the amount. A VAT
-    /// text that is one of the list's own rate entries follows too, so that the order never
-    /// carries the VAT of an amount it no longer has; other texts stay as they are.
+    /// Leaving the amount: an empty amount becomes 0 and the VAT list follows the amount
+    /// (RebuildVatList).
     void eSUMMAExit();
 
 protected:
@@ -119,6 +121,11 @@ private:
     /// refused breach is told and false, warnings are asked about ("Сохранить ордер?", No by
     /// default). True when nothing is to be stored.
     bool RulesAccepted();
+    /// FillVatList after the amount or the date changed. A VAT text that is one of the list's
+    /// own entries takes the new list's entry of its rate, so that the order never carries the
+    /// VAT of an amount it no longer has; a rate not in force on the new date, and any text
+    /// the cashier typed, stay as they are: nothing changes the order's VAT text unasked.
+    void RebuildVatList();
     /// Picks a template of kind `kind` ("O" basis, "P" attachment) into `edit`.
     void PickTemplate(TQorEditEh* edit, const QString& kind);
     /// The client's and the account's editors with their books.
@@ -133,4 +140,5 @@ private:
     QDate m_balanceDay; // the day m_balanceBefore was read for
     qor::Money m_balanceBefore;
     int m_numberedYear = 0; // the year the order's number belongs to; 0 for none
+    QList<std::optional<int>> m_vatRates; // the rate of each entry of cbNDS; none: без налога
 };

@@ -58,6 +58,7 @@ TDm::TDm(qor::db::Database& db, QObject* parent)
     , qS_KLIEN(db, this)
     , qS_SCHET(db, this)
     , qS_SHABL(db, this)
+    , qS_NDS(db, this)
     , qS_OFFIC(db, this)
     , qPR_SALDO(db, this)
     , qPR_OPERA(db, this)
@@ -76,9 +77,9 @@ TDm::~TDm() = default;
 
 void TDm::CloseAll()
 {
-    for (qor::db::Dataset* ds :
-        { &qRIVER, &qS_KLIEN, &qS_SCHET, &qS_SHABL, &qS_OFFIC, &qPR_SALDO, &qPR_OPERA, &qPR_OBORO,
-            &qPR_RASH, &qPR_REGIS, &qPR_KNIGA, &qPR_SCHET, &qPR_SCHET_DET, &qCurrentTime })
+    for (qor::db::Dataset* ds : { &qRIVER, &qS_KLIEN, &qS_SCHET, &qS_SHABL, &qS_NDS, &qS_OFFIC,
+             &qPR_SALDO, &qPR_OPERA, &qPR_OBORO, &qPR_RASH, &qPR_REGIS, &qPR_KNIGA, &qPR_SCHET,
+             &qPR_SCHET_DET, &qCurrentTime })
         ds->close();
 }
 
@@ -93,6 +94,8 @@ void TDm::DataModuleCreate()
         QStringLiteral(":NMR, :SCHET, :NAMEV, :STS"));
     BindBook(qS_SHABL, QStringLiteral("S_SHABL"), QStringLiteral(":T_, :STS_"),
         QStringLiteral(":NMR, :T, :SHABL, :STS"));
+    BindBook(qS_NDS, QStringLiteral("S_NDS"), QStringLiteral(":STS_"),
+        QStringLiteral(":NMR, :STAVKA, :D_BEG, :D_END, :NAMEV, :STS"));
 
     qS_OFFIC.setSelectSql(Select(QStringLiteral("S_OFFIC_REF"), QString()));
     qS_OFFIC.setUpdateSql(Execute(QStringLiteral("S_OFFIC_UPD"),
@@ -131,6 +134,10 @@ void TDm::DataModuleCreate()
     qRIVER.addCalcField(QStringLiteral("KT_G"), FieldType::String, 18);
     qRIVER.addCalcField(QStringLiteral("_data_"), FieldType::Boolean);
     qRIVER.setCalcHandler(&TDm::qRIVERCalcFields);
+
+    qS_NDS.addCalcField(QStringLiteral("STAVKA_G"), FieldType::String, 12);
+    qS_NDS.setCalcHandler(&TDm::qS_NDSCalcFields);
+    qS_NDS.setDefaultDisplayFormat(FieldType::Date, QStringLiteral("dd.mm.yyyy"));
 
     qPR_OPERA.addCalcField(QStringLiteral("DOK"), FieldType::String, 17);
     qPR_OPERA.addCalcField(QStringLiteral("DT"), FieldType::Money);
@@ -184,6 +191,14 @@ void TDm::qRIVERCalcFields(Dataset& ds)
         .setValue(FormatAmountDash(ds.field(QStringLiteral("DT")).value(), 2, QStringLiteral(" ")));
     ds.field(QStringLiteral("KT_G"))
         .setValue(FormatAmountDash(ds.field(QStringLiteral("KT")).value(), 2, QStringLiteral(" ")));
+}
+
+void TDm::qS_NDSCalcFields(Dataset& ds)
+{
+    const QVariant rate = ds.field(QStringLiteral("STAVKA")).value();
+    ds.field(QStringLiteral("STAVKA_G"))
+        .setValue(
+            rate.isNull() ? QStringLiteral("без налога") : rate.toString() + QLatin1Char('%'));
 }
 
 void TDm::qPR_OPERACalcFields(Dataset& ds)

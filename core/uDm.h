@@ -28,6 +28,7 @@ public:
     qor::db::Dataset qS_KLIEN;
     qor::db::Dataset qS_SCHET;
     qor::db::Dataset qS_SHABL;
+    qor::db::Dataset qS_NDS;
     qor::db::Dataset qS_OFFIC;
     qor::db::Dataset qPR_SALDO;
     qor::db::Dataset qPR_OPERA;
@@ -47,6 +48,7 @@ public:
 
     // Calculated fields and the detail's before-open handler.
     static void qRIVERCalcFields(qor::db::Dataset& ds);
+    static void qS_NDSCalcFields(qor::db::Dataset& ds);
     static void qPR_OPERACalcFields(qor::db::Dataset& ds);
     static void qPR_KNIGACalcFields(qor::db::Dataset& ds);
     static void qPR_SCHET_DETCalcFields(qor::db::Dataset& ds);

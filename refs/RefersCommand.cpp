@@ -2,6 +2,7 @@
 
 #include "qorlib/qorForms.h"
 #include "uS_KLIENForm.h"
+#include "uS_NDSForm.h"
 #include "uS_SCHETForm.h"
 #include "uS_SHABLForm.h"
 
@@ -36,6 +37,9 @@ void ShowReferenceBook(TDm& dm, int code)
         break;
     case 40:
         MaintainBook<TS_KLIENForm>(dm);
+        break;
+    case 45:
+        MaintainBook<TS_NDSForm>(dm);
         break;
     default:
         break;

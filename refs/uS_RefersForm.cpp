@@ -21,10 +21,7 @@
 
 using qor::db::Dataset;
 
-namespace {
-
-/// The next status of the cycle "" → "+" → "-" → "#" → ""; anything else becomes "".
-QString NextStatus(const QString& status)
+QString TS_RefersForm::NextStatus(const QString& status) const
 {
     if (status.isEmpty())
         return QStringLiteral("+");
@@ -34,8 +31,6 @@ QString NextStatus(const QString& status)
         return QStringLiteral("#");
     return QString();
 }
-
-} // namespace
 
 TS_RefersForm::TS_RefersForm(Dataset& dataset, QWidget* parent)
     : QDialog(parent)

@@ -20,7 +20,7 @@ class Dataset;
 /// The list window of a reference book (clients, correspondent accounts, templates), in one
 /// of two uses fixed when it is shown. With "_spr" = "true" in its set it maintains the book:
 /// Ins creates an entry, Backspace opens its card, Del deletes, Tab switches the status
-/// ("" → "+" → "-" → "#" → ""); Enter does nothing. Without it the window is a picker: Enter
+/// (NextStatus); Enter does nothing. Without it the window is a picker: Enter
 /// (or a double click) hands the current entry back in the set and closes; Tab does nothing.
 /// Esc closes without a choice, which hands back null codes.
 ///
@@ -107,6 +107,9 @@ protected:
     virtual int ShowCard() = 0;
     /// Fills what a new entry needs besides its number; nothing in the family.
     virtual void NewEntry() { }
+    /// The status Tab gives an entry of status `status`: the family's cycle "" → "+" → "-" →
+    /// "#" → "", anything else becoming "".
+    virtual QString NextStatus(const QString& status) const;
 
     void showEvent(QShowEvent* event) override;
 

@@ -228,7 +228,8 @@ QString layOut(const QString& pattern, int sign, const std::function<QString(int
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     QString intDigits = dot < 0 ? digits : digits.left(dot);
     QString frac = dot < 0 ? QString() : digits.mid(dot + 1);
-    const auto nonZeroDigit = [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); };
+    const auto nonZeroDigit
+        = [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); };
     const bool nonZero = std::any_of(intDigits.cbegin(), intDigits.cend(), nonZeroDigit)
         || std::any_of(frac.cbegin(), frac.cend(), nonZeroDigit);
     while (frac.size() > fracMin && frac.endsWith(QLatin1Char('0')))

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QSizeGrip>
 #include <QStringListModel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qor::dbaware {
@@ -131,6 +132,16 @@ QWidget* DbComboBox::createDropDown()
     auto* model = new QStringListModel(m_items);
     QWidget* box = makeList(model);
     model->setParent(box);
+    // Wide enough for the longest item beside the scroll bar, whatever the editor's width.
+    if (auto* list = box->findChild<QListView*>()) {
+        int widest = 0;
+        for (const QString& item : m_items)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(item));
+        // The item's own margins besides the text; no horizontal scroll bar then takes a row.
+        list->setMinimumWidth(widest + 2 * list->frameWidth()
+            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     return box;
 }
 

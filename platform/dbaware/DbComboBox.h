@@ -18,8 +18,9 @@ namespace qor::dbaware {
 /// Without key items the value is the text, which may be typed freely; the list offers the
 /// items as texts to choose from.
 ///
-/// The drop-down button (or Alt+Down, F4) opens the list on the current item; Up, Down, Home,
-/// End, PgUp, PgDn move in it, Enter or a click takes an item, Esc closes it without a change.
+/// The drop-down button (or Alt+Down, F4) opens the list on the current item, wide enough for
+/// its longest item; Up, Down, Home, End, PgUp, PgDn move in it, Enter or a click takes an
+/// item, Esc closes it without a change.
 class DbComboBox : public DbListEdit
 {
     Q_OBJECT

@@ -12,7 +12,10 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
+#include "refs/RefersCommand.h"
 #include "refs/uS_KLIENForm.h"
+#include "refs/uS_NDSBlank.h"
+#include "refs/uS_NDSForm.h"
 #include "refs/uS_SCHETForm.h"
 #include "refs/uS_SHABLForm.h"
 #include "reporting/uPreviewForm.h"
@@ -24,6 +27,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -589,6 +594,163 @@ TEST_F(KASSABlankTest, VatEntryOfTheListFollowsTheNewAmount)
         });
         EXPECT_EQ(Stored(nmr)[QStringLiteral("NDS")].toString(), U(c.after));
     }
+}
+
+namespace {
+
+/// The VAT list of 1220 roubles: the two fixed entries, then the entries of `rates`.
+QStringList VatListOf1220(std::initializer_list<int> rates)
+{
+    const QMap<int, QString> amounts { { 5, QStringLiteral("58-10") },
+        { 7, QStringLiteral("79-81") }, { 10, QStringLiteral("110-91") },
+        { 12, QStringLiteral("130-71") }, { 18, QStringLiteral("186-10") },
+        { 20, QStringLiteral("203-33") }, { 22, QStringLiteral("220-00") } };
+    QStringList list { U("без налога (НДС)"), U("НДС 0% 0-00") };
+    for (const int rate : rates)
+        list << U("НДС %1% ").arg(rate) + amounts.value(rate);
+    return list;
+}
+
+} // namespace
+
+// Typing the date rebuilds the VAT list for it: before 2019 the list orders of those years
+// were entered with, then the rates in force on the day, on both sides of each change; without
+// a date, the list of today.
+TEST_F(KASSABlankTest, VatListIsThatOfTheOrdersDate)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        { "15062003", VatListOf1220({ 10, 18, 20 }) },
+        { "31122018", VatListOf1220({ 10, 18, 20 }) },
+        { "01012019", VatListOf1220({ 10, 20 }) },
+        { "31122024", VatListOf1220({ 10, 20 }) },
+        { "01012025", VatListOf1220({ 5, 7, 10, 20 }) },
+        { "31122025", VatListOf1220({ 5, 7, 10, 20 }) },
+        { "01012026", VatListOf1220({ 5, 7, 10, 22 }) },
+    };
+    OpenOrder("d", "1220");
+    Show([&](TKASSABlank* form) {
+        for (const auto& [typed, list] : cases) {
+            SCOPED_TRACE(typed);
+            form->dDATA->setFocus();
+            Retype(QLatin1String(typed));
+            Press(Qt::Key_Return);
+            EXPECT_EQ(form->cbNDS->items(), list);
+        }
+        form->dDATA->setFocus();
+        Retype(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        const QStringList today = form->cbNDS->items();
+        Retype(QString());
+        Press(Qt::Key_Tab);
+        EXPECT_TRUE(form->dDATA->value().isNull());
+        EXPECT_EQ(form->cbNDS->items(), today);
+        Press(Qt::Key_Escape);
+    });
+}
+
+// An order dated in 2026 offers the general rate of 22 % as the last entry of its list, wide
+// enough for its longest text; chosen from the list, it is the order's VAT text.
+TEST_F(KASSABlankTest, OrderOf2026OffersTheGeneralRateOf22)
+{
+    const QVariant nmr = OpenOrder("d", "1220");
+    Show([&](TKASSABlank* form) {
+        form->dDATA->setFocus();
+        Retype(QStringLiteral("02032026"));
+        Press(Qt::Key_Return);
+        form->cbNDS->setFocus();
+        Press(Qt::Key_F4);
+        QListView* list = form->cbNDS->list();
+        ASSERT_NE(list, nullptr);
+        for (const QString& item : form->cbNDS->items())
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(item), list->viewport()->width())
+                << item.toStdString();
+        Press(Qt::Key_End);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(form->cbNDS->text(), U("НДС 22% 220-00"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    const QVariantMap row = Stored(nmr);
+    EXPECT_EQ(row[QStringLiteral("DATA")].toDate(), QDate(2026, 3, 2));
+    EXPECT_EQ(row[QStringLiteral("NDS")].toString(), U("НДС 22% 220-00"));
+}
+
+// A VAT entry of the list keeps its rate when the date changes, and then follows the amount;
+// a rate not in force on the new date stays as it was, whatever the amount.
+TEST_F(KASSABlankTest, VatEntryKeepsItsRateOverANewDate)
+{
+    struct Case
+    {
+        const char* before;
+        const char* date;
+        const char* amount; // nullptr: the amount stays
+        const char* after;
+    };
+    const Case cases[] = {
+        { "НДС 20% 203-33", "01062025", "120", "НДС 20% 20-00" },
+        { "НДС 18% 186-10", "31122018", "118", "НДС 18% 18-00" },
+        { "НДС 20% 203-33", "01012026", nullptr, "НДС 20% 203-33" },
+        { "НДС 18% 186-10", "01012019", "118", "НДС 18% 186-10" },
+        { "без налога (НДС)", "01012026", "100", "без налога (НДС)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " / " + c.date);
+        const QVariant nmr = OpenOrder("d", "1220", c.before);
+        Show([&](TKASSABlank* form) {
+            form->dDATA->setFocus();
+            Retype(QLatin1String(c.date));
+            Press(Qt::Key_Return);
+            EXPECT_EQ(form->cbNDS->text(), U(c.before));
+            if (c.amount) {
+                Retype(QLatin1String(c.amount));
+                Press(Qt::Key_Return);
+            }
+            EXPECT_EQ(form->cbNDS->text(), U(c.after));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        EXPECT_EQ(Stored(nmr)[QStringLiteral("NDS")].toString(), U(c.after));
+    }
+}
+
+// A rate entered in the book of VAT rates from the keyboard is offered for a date in its
+// period and not outside it; switched off, it is offered no more.
+TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
+{
+    const auto listOn = [&](const char* typed) {
+        QStringList items;
+        Show([&](TKASSABlank* form) {
+            form->dDATA->setFocus();
+            Retype(QLatin1String(typed));
+            Press(Qt::Key_Return);
+            items = form->cbNDS->items();
+            Press(Qt::Key_Escape);
+        });
+        return items;
+    };
+    OpenOrder("d", "1220");
+    WhenShown<TS_NDSForm>([](TS_NDSForm*) {
+        WhenShown<TS_NDSBlank>([](TS_NDSBlank*) {
+            Type(QStringLiteral("12"));
+            Press(Qt::Key_Return);
+            Type(QStringLiteral("01032026"));
+            Press(Qt::Key_Return);
+            Type(QStringLiteral("31032026"));
+            Press(Qt::Key_Return);
+            Type(U("на один месяц"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        Press(Qt::Key_Insert);
+        Press(Qt::Key_Escape);
+    });
+    ShowReferenceBook(*dm, 45);
+    EXPECT_EQ(listOn("15032026"), VatListOf1220({ 5, 7, 10, 12, 22 }));
+    EXPECT_EQ(listOn("01042026"), VatListOf1220({ 5, 7, 10, 22 }));
+
+    WhenShown<TS_NDSForm>([](TS_NDSForm* form) {
+        ASSERT_TRUE(form->DataSet().locate(QStringLiteral("STAVKA"), 12));
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Escape);
+    });
+    ShowReferenceBook(*dm, 45);
+    EXPECT_EQ(listOn("15032026"), VatListOf1220({ 5, 7, 10, 22 }));
 }
 
 // The print settings belong to the disbursement order: its button and Ctrl+N; a receipt order

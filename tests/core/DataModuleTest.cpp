@@ -79,6 +79,7 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
         { &dm->qS_KLIEN, "NMR:I KLIEN:S20 NAMEP:S90 PRIOT:S90 VIDAT:S90 PASPO:S90 STS:S1 VID:S1" },
         { &dm->qS_SCHET, "NMR:I SCHET:S5 NAMEV:S45 STS:S1" },
         { &dm->qS_SHABL, "NMR:I T:S1 SHABL:S90 STS:S1" },
+        { &dm->qS_NDS, "STAVKA_G:S12 NMR:I STAVKA:I D_BEG:D D_END:D NAMEV:S45 STS:S1" },
         { &dm->qS_OFFIC,
             "SCHET:S5 NAMEP:S90 PODRA:S45 KOD_P:S4 OKPO:S11 RUK_DOL:S20 RUK_FIO:S20 GLB_FIO:S20 "
             "BUH_FIO:S20 KAS_FIO:S20 SALDO:M LIST:I L_POLUC:S1 L_OSNOV:S1 PROGR:S5 VER:D "
@@ -298,6 +299,8 @@ TEST_F(DataModule, AWriteOverAnotherWorkstationsSaveIsRefusedInEveryBook)
             QStringLiteral("Прочее"), true },
         { &TDm::qS_SHABL, "SHABL", QStringLiteral("Аванс"), QStringLiteral("Аванс на расходы"),
             QStringLiteral("Займ"), true },
+        { &TDm::qS_NDS, "NAMEV", QStringLiteral("общая"), QStringLiteral("общая по НК"),
+            QStringLiteral("прочая"), true },
         { &TDm::qS_OFFIC, "SALDO", 0.1 + 0.2, 2500.555, QVariant::fromValue(Money::fromRoubles(7)),
             false },
     };

@@ -120,6 +120,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndCodes)
         QStringLiteral("..20 Приложения"),
         QStringLiteral("..30 Корр/счета"),
         QStringLiteral("..40 Клиенты"),
+        QStringLiteral("..45 Ставки НДС"),
         QStringLiteral("..-"),
         QStringLiteral("..50 Реквизиты"),
         QStringLiteral("[Сервис]"),

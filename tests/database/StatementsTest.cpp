@@ -140,8 +140,7 @@ TEST_F(Statements, RegisterPairsReceiptsWithDisbursements)
     // The note goes with its order, whole.
     EXPECT_EQ(lines(all, { QStringLiteral("PRM_D"), QStringLiteral("PRM_K") }),
         (QStringList { QStringLiteral("срочно | "), QStringLiteral(" | "), QStringLiteral(" | "),
-            QStringLiteral(" | ") + QString::fromUtf8(longNote),
-            QStringLiteral(" | null") }));
+            QStringLiteral(" | ") + QString::fromUtf8(longNote), QStringLiteral(" | null") }));
 
     // Here the receipts run out first.
     EXPECT_EQ(lines(rows(sql, period("2024-01-01", nullptr)), cols),

@@ -9,6 +9,8 @@
 #include "refs/RefersCommand.h"
 #include "refs/uS_KLIENBlank.h"
 #include "refs/uS_KLIENForm.h"
+#include "refs/uS_NDSBlank.h"
+#include "refs/uS_NDSForm.h"
 #include "refs/uS_SCHETBlank.h"
 #include "refs/uS_SCHETForm.h"
 #include "refs/uS_SHABLBlank.h"
@@ -671,11 +673,123 @@ TEST_F(RefersFormTest, CardSavedOverAnotherWorkstationsChangeIsRefused)
     }
 }
 
+// The book of VAT rates lists each entry's rate, its days and purpose, every text whole in its
+// column; Tab switches an entry off and on again, each step saved at once.
+TEST_F(RefersFormTest, VatBookShowsItsEntriesWholeAndTabSwitchesOneOffAndOn)
+{
+    QStringList seen;
+    Run<TS_NDSForm>([](TPrms& p) { p.SetPrm(QStringLiteral("_spr"), QStringLiteral("true")); },
+        [&](TS_NDSForm* form) {
+            QStringList titles;
+            for (int i = 0; i < form->g->columnCount(); ++i)
+                titles << form->g->column(i).title;
+            EXPECT_EQ(titles,
+                QStringList(
+                    { U("Ставка"), U("Действует с"), U("по"), U("Назначение"), QString() }));
+            const QAbstractItemModel* model = form->g->model();
+            QStringList rows;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                QStringList cells;
+                for (int col = 0; col < 4; ++col) {
+                    const QString cell = model->index(row, col).data().toString();
+                    cells << cell;
+                    EXPECT_LE(form->g->fontMetrics().horizontalAdvance(cell) + 4,
+                        form->g->horizontalHeader()->sectionSize(col))
+                        << cell.toStdString();
+                }
+                rows << cells.join(QLatin1Char('|'));
+            }
+            EXPECT_EQ(rows,
+                QStringList({ U("без налога|||без налога (НДС)"), U("0%|||нулевая ставка"),
+                    U("10%|||пониженная ставка"), U("18%|01.01.2004|31.12.2018|общая ставка"),
+                    U("20%|01.01.2019|31.12.2025|общая ставка"),
+                    U("5%|01.01.2025||упрощённая система"), U("7%|01.01.2025||упрощённая система"),
+                    U("22%|01.01.2026||общая ставка") }));
+            for (int header = 0; header < 4; ++header)
+                EXPECT_LE(
+                    form->g->horizontalHeader()->fontMetrics().horizontalAdvance(titles[header]),
+                    form->g->horizontalHeader()->sectionSize(header))
+                    << titles[header].toStdString();
+
+            ASSERT_TRUE(form->DataSet().locate(QStringLiteral("STAVKA"), 22));
+            for (int i = 0; i < 2; ++i) {
+                Press(Qt::Key_Tab);
+                seen << Stored(QStringLiteral("select coalesce(STS, 'null') from S_NDS where "
+                                              "STAVKA = 22"))
+                            .value(0);
+                EXPECT_EQ(Current(form, "STAVKA"), QStringLiteral("22"));
+            }
+            Press(Qt::Key_Escape);
+        },
+        {});
+    EXPECT_EQ(seen, QStringList({ QStringLiteral("#"), QString() }));
+}
+
+// A new rate is typed into its card: a rate outside 0–99 and a period that ends before it
+// begins are told in Russian and the card keeps what was typed; corrected, the entry is saved
+// with its tick. An empty rate is "без налога" and both days may stay empty.
+TEST_F(RefersFormTest, VatRateCardRefusesWhatTheBookCannotHoldInRussian)
+{
+    DialogWatcher watcher;
+    Run<TS_NDSForm>([](TPrms& p) { p.SetPrm(QStringLiteral("_spr"), QStringLiteral("true")); },
+        [&](TS_NDSForm* form) {
+            WhenShown<TS_NDSBlank>([&](TS_NDSBlank* card) {
+                EXPECT_EQ(card->windowTitle(), U(" Карточка ставки НДС"));
+                EXPECT_EQ(FocusedName(), QStringLiteral("eSTAVKA"));
+                Type(QStringLiteral("100"));
+                Press(Qt::Key_Return);
+                Type(QStringLiteral("01032026"));
+                Press(Qt::Key_Return);
+                Type(QStringLiteral("31032026"));
+                Press(Qt::Key_Return);
+                Type(U("временная"));
+                Press(Qt::Key_Return);
+                Press(Qt::Key_Space); // switched off
+                Press(Qt::Key_Return, Qt::ControlModifier);
+                EXPECT_TRUE(card->isVisible());
+                EXPECT_EQ(card->eSTAVKA->text(), QStringLiteral("100"));
+                card->eSTAVKA->setFocus();
+                Retype(QStringLiteral("12"));
+                card->dD_END->setFocus();
+                Retype(QStringLiteral("28022026"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+                EXPECT_TRUE(card->isVisible());
+                EXPECT_EQ(card->dD_END->text(), QStringLiteral("28.02.2026"));
+                EXPECT_EQ(card->eNAMEV->text(), U("временная"));
+                EXPECT_TRUE(card->cSTS->isChecked());
+                card->dD_END->setFocus();
+                Retype(QStringLiteral("31032026"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+            Press(Qt::Key_Insert);
+            WhenShown<TS_NDSBlank>([&](TS_NDSBlank* card) {
+                EXPECT_FALSE(card->cSTS->isChecked());
+                Press(Qt::Key_Return);
+                Press(Qt::Key_Return);
+                Press(Qt::Key_Return);
+                Type(U("без срока"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+            Press(Qt::Key_Insert);
+            EXPECT_EQ(form->DataSet().recordCount(), 10);
+            Press(Qt::Key_Escape);
+        },
+        {});
+    EXPECT_EQ(watcher.messages,
+        QStringList({ U("Ставка НДС должна быть от 0 до 99 процентов"),
+            U("Конец действия ставки НДС раньше её начала") }));
+    EXPECT_EQ(Stored(U("select coalesce(STAVKA, -1) || '|' || coalesce(cast(D_BEG as "
+                       "varchar(10)), '') || '|' || coalesce(cast(D_END as varchar(10)), '') || "
+                       "'|' || STS from S_NDS where NAMEV in ('временная', 'без срока') order "
+                       "by NAMEV")),
+        QStringList({ U("-1|||"), U("12|2026-03-01|2026-03-31|#") }));
+}
+
 // The main menu's commands open the lists to maintain their books.
 TEST_F(RefersFormTest, MenuCommandsOpenTheBooksForMaintenance)
 {
     const std::pair<int, const char*> commands[] = { { 10, " Основания" }, { 20, " Приложения" },
-        { 30, " Корр/счета" }, { 40, " Клиенты" } };
+        { 30, " Корр/счета" }, { 40, " Клиенты" }, { 45, " Ставки НДС" } };
     for (const auto& [code, caption] : commands) {
         QString title;
         bool maintenance = false;
@@ -721,6 +835,7 @@ TEST_F(RefersFormTest, CardsHoldTheirEditorsAndCaptionsWhole)
     };
     open(new TS_KLIENForm(*dm, main.get()));
     open(new TS_SCHETForm(*dm, main.get()));
+    open(new TS_NDSForm(*dm, main.get()));
     for (const char* kind : { "O", "P" }) {
         auto* list = new TS_SHABLForm(*dm, main.get());
         list->GetPrms()->SetPrm(QStringLiteral("T_"), QLatin1String(kind));
