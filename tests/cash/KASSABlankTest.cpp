@@ -652,6 +652,7 @@ TEST_F(KASSABlankTest, VatListIsThatOfTheOrdersDate)
 TEST_F(KASSABlankTest, OrderOf2026OffersTheGeneralRateOf22)
 {
     const QVariant nmr = OpenOrder("d", "1220");
+    DialogWatcher watcher; // the order moves into 2026 and takes a number of that year
     Show([&](TKASSABlank* form) {
         form->dDATA->setFocus();
         Retype(QStringLiteral("02032026"));
@@ -668,6 +669,9 @@ TEST_F(KASSABlankTest, OrderOf2026OffersTheGeneralRateOf22)
         EXPECT_EQ(form->cbNDS->text(), U("НДС 22% 220-00"));
         Press(Qt::Key_Return, Qt::ControlModifier);
     });
+    ASSERT_EQ(watcher.messages.size(), 1);
+    EXPECT_TRUE(watcher.messages.first().startsWith(U("Ордер перенесён в 2026 год")))
+        << watcher.messages.first().toStdString();
     const QVariantMap row = Stored(nmr);
     EXPECT_EQ(row[QStringLiteral("DATA")].toDate(), QDate(2026, 3, 2));
     EXPECT_EQ(row[QStringLiteral("NDS")].toString(), U("НДС 22% 220-00"));
@@ -694,6 +698,7 @@ TEST_F(KASSABlankTest, VatEntryKeepsItsRateOverANewDate)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " / " + c.date);
         const QVariant nmr = OpenOrder("d", "1220", c.before);
+        DialogWatcher watcher; // the order moves into another year and takes a new number
         Show([&](TKASSABlank* form) {
             form->dDATA->setFocus();
             Retype(QLatin1String(c.date));
