@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -465,13 +464,7 @@ void TKASSAFrame::aVigExecute()
         return;
     g->clearSelection();
     const auto on = CommandsOff();
-    m_ds.disableControls();
-    const Dataset::Bookmark mark = m_ds.bookmark();
-    const auto back = qScopeGuard([this, mark] {
-        if (m_ds.bookmarkValid(mark))
-            m_ds.gotoBookmark(mark);
-        m_ds.enableControls();
-    });
+    const qor::db::KeptRow kept(m_ds);
     TKASSAExport* form = nullptr;
     ShowFormAt(form, 0, g, nullptr, m_dm, m_folders());
 }
@@ -542,13 +535,7 @@ void TKASSAFrame::p_marked()
     QVariantList orders;
     QString first;
     {
-        m_ds.disableControls();
-        const Dataset::Bookmark mark = m_ds.bookmark();
-        const auto back = qScopeGuard([this, mark] {
-            if (m_ds.bookmarkValid(mark))
-                m_ds.gotoBookmark(mark);
-            m_ds.enableControls();
-        });
+        const qor::db::KeptRow kept(m_ds);
         for (m_ds.first(); !m_ds.eof(); m_ds.next())
             if (m_ds.field(QStringLiteral("STS")).asInteger() == 1) {
                 if (orders.isEmpty())
@@ -571,15 +558,9 @@ void TKASSAFrame::p_marked()
 
 void TKASSAFrame::PrintFromMenu(int item, const std::function<void()>& show)
 {
-    m_ds.disableControls();
-    const Dataset::Bookmark mark = m_ds.bookmark();
     const auto on = CommandsOff();
     {
-        const auto back = qScopeGuard([this, mark] {
-            if (m_ds.bookmarkValid(mark))
-                m_ds.gotoBookmark(mark);
-            m_ds.enableControls();
-        });
+        const qor::db::KeptRow kept(m_ds);
         show();
     }
     // The print menu opens again with the item that printed highlighted, as the keys that

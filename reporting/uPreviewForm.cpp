@@ -245,13 +245,7 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
     // The orders one after another, each by the template of its kind from the row of the
     // journal it stands on; the journal's row is the caller's again afterwards.
     Dataset& ds = dm.qRIVER;
-    ds.disableControls();
-    const Dataset::Bookmark mark = ds.bookmark();
-    const auto back = qScopeGuard([&ds, mark] {
-        if (ds.bookmarkValid(mark))
-            ds.gotoBookmark(mark);
-        ds.enableControls();
-    });
+    const qor::db::KeptRow kept(ds);
     frxPreview->show();
     auto& report = m_context.qorDm.frxReport;
     qor::report::PreparedReport sheets;

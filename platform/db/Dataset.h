@@ -307,4 +307,29 @@ private:
     QString m_defaultFormats[int(FieldType::Boolean) + 1];
 };
 
+/// Holds a dataset's controls off and keeps its current row for a scope: on leaving it the
+/// row is current again, when it still exists, and the controls are on.
+class KeptRow
+{
+public:
+    explicit KeptRow(Dataset& ds)
+        : m_ds(ds)
+    {
+        m_ds.disableControls();
+        m_mark = m_ds.bookmark();
+    }
+    ~KeptRow()
+    {
+        if (m_ds.bookmarkValid(m_mark))
+            m_ds.gotoBookmark(m_mark);
+        m_ds.enableControls();
+    }
+    KeptRow(const KeptRow&) = delete;
+    KeptRow& operator=(const KeptRow&) = delete;
+
+private:
+    Dataset& m_ds;
+    Dataset::Bookmark m_mark {};
+};
+
 } // namespace qor::db
