@@ -57,7 +57,7 @@ public:
     /// (RecoverInterruptedWork of service), for the user; empty when nothing was found.
     QString RecoveryNotice;
     const QString ProgCode = QStringLiteral("river");
-    const QString ProgVer = QStringLiteral("14.12.2026");
+    const QString ProgVer = QStringLiteral("15.12.2026");
     QString ProgramDir;
     QString Server;
     QString DBPath;

@@ -16,7 +16,7 @@ INSERT INTO S_OFFIC (SCHET, NAMEP, PODRA, KOD_P, OKPO, RUK_DOL, RUK_FIO,
                      GLB_FIO, BUH_FIO, KAS_FIO, SALDO, LIST, L_POLUC,
                      L_OSNOV, PROGR, VER)
     VALUES ('', '', '', '', '', '', '', '', '', '', 0, 1, '', '-',
-            'river', DATE '2026-12-14');
+            'river', DATE '2026-12-15');
 
 /* The VAT rates of the tax code with the days they were in force. */
 INSERT INTO S_NDS (NMR, STAVKA, D_BEG, D_END, NAMEV, STS)

@@ -3,7 +3,7 @@
    Run once against a fresh cash database (scripts/run does). */
 
 EXECUTE PROCEDURE S_OFFIC_UPD ('50.01', 'ООО «Северная река»', 'Бухгалтерия', '0001', '12345678', 'Директор',
-    'Воронов А. П.', 'Лебедева Н. С.', 'Лебедева Н. С.', 'Соколова Е. В.', 15000.00, 1, '+', '-', 'river', DATE '2026-12-14');
+    'Воронов А. П.', 'Лебедева Н. С.', 'Лебедева Н. С.', 'Соколова Е. В.', 15000.00, 1, '+', '-', 'river', DATE '2026-12-15');
 
 EXECUTE PROCEDURE S_SCHET_INS (GEN_ID(ENTITY_ID, 1), '50.01', 'Касса организации', '');
 EXECUTE PROCEDURE S_SCHET_INS (GEN_ID(ENTITY_ID, 1), '51', 'Расчётные счета', '');

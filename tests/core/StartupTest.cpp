@@ -321,7 +321,7 @@ TEST_F(Startup, AcceptsTheProgramInAnyCaseAndTheVersionDayAtAnyTime)
     sqlOnCopy(QStringLiteral("update S_OFFIC set PROGR = 'RIVER'"));
     // The version column as another installation may hold it: with a time of day.
     sqlOnCopy(QStringLiteral("alter table S_OFFIC alter VER type timestamp"));
-    sqlOnCopy(QStringLiteral("update S_OFFIC set VER = '14.12.2026 17:45:10'"));
+    sqlOnCopy(QStringLiteral("update S_OFFIC set VER = '15.12.2026 17:45:10'"));
     EXPECT_EQ(start(), QStringList());
     EXPECT_TRUE(dm->Ready);
     EXPECT_TRUE(dm->db.params().databaseName.startsWith(QStringLiteral("localhost:")));

@@ -25,7 +25,7 @@ TEST_F(Requisites, NewDatabaseHasOneRowOfThisProgram)
     EXPECT_EQ(lines({ office() },
                   { QStringLiteral("PROGR"), QStringLiteral("VER"), QStringLiteral("SALDO"),
                       QStringLiteral("LIST") }),
-        QStringList { QStringLiteral("river | 2026-12-14 | 0.00 | 1") });
+        QStringList { QStringLiteral("river | 2026-12-15 | 0.00 | 1") });
 
     // The program reads "the first row": a second one is refused.
     const auto e = dbError([&] {
@@ -46,7 +46,7 @@ TEST_F(Requisites, EveryFieldRoundTrips)
         QStringLiteral("Петрова П.П."), QStringLiteral("Сидорова С.С."),
         QStringLiteral("Иванова И.И."), QStringLiteral("123456.78"), QStringLiteral("17"),
         QStringLiteral("a"), QStringLiteral("+"), QStringLiteral("river"),
-        QStringLiteral("2026-12-14") };
+        QStringLiteral("2026-12-15") };
     Params p;
     for (qsizetype i = 0; i < officeColumns.size(); ++i) {
         const QString& col = officeColumns[i];

@@ -33,7 +33,7 @@ protected:
             "KOD_P = '12', OKPO = '12345678', RUK_DOL = 'Директор', RUK_FIO = 'Петров П. П.', "
             "GLB_FIO = 'Сидорова С. С.', BUH_FIO = 'Кузнецова К. К.', KAS_FIO = 'Иванова И. И.', "
             "SALDO = 1500.25, LIST = 17, L_POLUC = '1', L_OSNOV = '1', PROGR = 'river', "
-            "VER = '14.12.2026'"));
+            "VER = '15.12.2026'"));
         dm->qS_OFFIC.open();
         opener = ShowOpener();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opener.get()));

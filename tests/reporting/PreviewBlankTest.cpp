@@ -53,7 +53,7 @@ protected:
         qorDm->SetDataModule(dm.get());
         exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал»', '', '07', "
                "'12345678', '', '', '', '', 'Кассирова К. К.', 0, 3, '', '-', 'river', "
-               "'14.12.2026')"));
+               "'15.12.2026')"));
         exec(U("execute procedure S_SCHET_INS(1, '71.01', 'Подотчет', '')"));
         exec(U("execute procedure S_SCHET_INS(2, '70', 'Оплата труда', '')"));
         exec(U("execute procedure RIVER_INS(101, 'd', null, '71.01', '01.03.2011', '1', 100, "

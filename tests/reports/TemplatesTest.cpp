@@ -80,7 +80,7 @@ protected:
         exec(U("execute procedure S_OFFIC_UPD('50.01', 'ООО «Речной причал»', "
                "'Касса главного офиса', '07', '12345678', 'Директор', 'Орлов О. О.', "
                "'Белова Б. Б.', 'Котова К. К.', 'Кассирова К. К.', 0, 0, '%1', '', 'river', "
-               "'14.12.2026')")
+               "'15.12.2026')")
                  .arg(lPoluc));
     }
 
@@ -317,7 +317,7 @@ TEST_F(Templates, LongestValuesArePrintedWhole)
         { "p_river", 9999999.99, false },
     };
     exec(U("execute procedure S_OFFIC_UPD('50.01', '%1', '%2', '0012', '%3', '%4', '%5', '%6', "
-           "'', '%7', 0, 0, 'a', '', 'river', '14.12.2026')")
+           "'', '%7', 0, 0, 'a', '', 'river', '15.12.2026')")
              .arg(v.org, v.podra, v.okpo, v.headPost, v.head, v.chief, v.cashier));
     exec(
         U("execute procedure S_KLIEN_INS(5, '%1', 'Шахмухаммедов', '', '', '', '')").arg(v.client));

@@ -176,7 +176,7 @@ TEST_F(AboutTest, ShowsTheVersionDateOfTheRequisitesAndCloses)
         const char* ver;
         const char* expected;
     } cases[] = {
-        { "'14.12.2026'", "Версия 2.00 от 14.12.2026" },
+        { "'15.12.2026'", "Версия 2.00 от 15.12.2026" },
         { "null", "Версия 2.00 от     .   .    " },
     };
     for (const auto& c : cases) {

@@ -15,7 +15,7 @@
 namespace qor::test {
 
 /// The delivered data version of the distributions the tests lay out.
-inline const QString kDelivered = QStringLiteral("14.12.2026");
+inline const QString kDelivered = QStringLiteral("15.12.2026");
 
 /// A distribution in a Cyrillic folder of its own (setup.ini, the program, its fresh
 /// database, reports, the update scripts of database/update and the script library), a

@@ -63,7 +63,7 @@ TEST_F(SetupInstall, IntoAnEmptyCyrillicFolder)
     job.CheckFolder(folder);
     EXPECT_FALSE(job.CanInstall || job.CanUpdate);
     EXPECT_EQ(job.DetectText,
-        QStringLiteral("содержит программу версии от 14.12.2026. Обновление не требуется."));
+        QStringLiteral("содержит программу версии от 15.12.2026. Обновление не требуется."));
 }
 
 TEST_F(SetupInstall, FailsWhereTheFolderCannotBeMade)
@@ -249,9 +249,9 @@ TEST_F(SetupInstall, FolderCheck)
             },
             inst, false, true,
             QStringLiteral("содержит программу версии от 01.01.2010 для обновления.") },
-        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2026-12-14")); },
+        { "data at the delivered version", [&] { SetDataVersion(QStringLiteral("2026-12-15")); },
             inst, false, false,
-            QStringLiteral("содержит программу версии от 14.12.2026. Обновление не требуется.") },
+            QStringLiteral("содержит программу версии от 15.12.2026. Обновление не требуется.") },
         { "data newer than the delivered", [&] { SetDataVersion(QStringLiteral("2027-01-01")); },
             inst, false, false,
             QStringLiteral("содержит программу версии от 01.01.2027. Обновление не требуется.") },

@@ -73,7 +73,8 @@ TEST_F(SetupUpdate, CurrentFormRunsOnlyTheNewerScripts)
     ExpectPasswordNowhere();
     EXPECT_EQ(job.Scripts,
         (QStringList { QStringLiteral("20100101_river.sql"), QStringLiteral("20110927_river.sql"),
-            QStringLiteral("20261213_river.sql"), QStringLiteral("20261214_river.sql") }));
+            QStringLiteral("20261213_river.sql"), QStringLiteral("20261214_river.sql"),
+            QStringLiteral("20261215_river.sql") }));
     // The database is the delivered one now, with the installation's own data.
     const QString delivered = Fingerprint(dist + QStringLiteral("/river/data/river.fdb"));
     const QString updated = Fingerprint(dbFile);
@@ -115,7 +116,7 @@ TEST_F(SetupUpdate, CurrentFormRunsOnlyTheNewerScripts)
 
     job.CheckFolder(inst);
     EXPECT_EQ(job.DetectText,
-        QStringLiteral("содержит программу версии от 14.12.2026. Обновление не требуется."));
+        QStringLiteral("содержит программу версии от 15.12.2026. Обновление не требуется."));
 }
 
 // An older installation with "config.ini": every script after 01.04.2009 runs, and the
@@ -130,7 +131,7 @@ TEST_F(SetupUpdate, OlderFormRunsEveryScriptAndRenamesTheConfiguration)
                       "select count(*) from rdb$indices where rdb$index_name = 'RIVER_OPER_DATA'")),
         QStringLiteral("1"));
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2026-12-14"));
+        QStringLiteral("2026-12-15"));
     EXPECT_FALSE(QFileInfo::exists(inst + QStringLiteral("/config.ini")));
     os::IniFile cfg(inst + QStringLiteral("/river.ini"));
     EXPECT_EQ(cfg.value(QStringLiteral("db"), QStringLiteral("path")),
@@ -240,10 +241,10 @@ TEST_F(SetupUpdate, NoScriptNewerThanTheData)
 {
     Prepare(false, QStringLiteral("01.01.2010"));
     job.Version = QStringLiteral("01.01.2027");
-    job.DataVersion = QStringLiteral("14.12.2026");
+    job.DataVersion = QStringLiteral("15.12.2026");
     EXPECT_FALSE(job.UpdateProgram());
     EXPECT_EQ(
-        lines.last(), QStringLiteral(" · Нет скриптов обновления новее данных от 14.12.2026."));
+        lines.last(), QStringLiteral(" · Нет скриптов обновления новее данных от 15.12.2026."));
     EXPECT_EQ(Fingerprint(dbFile), before);
 }
 
@@ -324,7 +325,7 @@ TEST_F(SetupUpdate, TwinnedOrdersOfThePreviousVersionStayAndAreListed)
     }
     ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2026-12-14"));
+        QStringLiteral("2026-12-15"));
 
     auto c = ConnectFile(dbFile);
     EXPECT_EQ(Texts(*c,
@@ -409,7 +410,7 @@ TEST_F(SetupUpdate, RefusedWhileAnotherHoldsTheRequisites)
     }
     ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2026-12-14"));
+        QStringLiteral("2026-12-15"));
     EXPECT_FALSE(ArchiveCopy().isEmpty());
 }
 
@@ -425,7 +426,7 @@ TEST_F(SetupUpdate, AnUpdateKilledHalfWayIsUndoneWhenTheFolderIsLookedAt)
     {
         TUndoableChange change(dbFile, copy);
         test::Exec(*test::ConnectFile(dbFile),
-            QStringLiteral("update S_OFFIC set VER = DATE '2026-12-14'"));
+            QStringLiteral("update S_OFFIC set VER = DATE '2026-12-15'"));
     } // killed: the marker stays, nobody holds it
     job.CheckFolder(inst);
     EXPECT_TRUE(job.CanUpdate);
@@ -442,7 +443,7 @@ TEST_F(SetupUpdate, AnUpdateKilledHalfWayIsUndoneWhenTheFolderIsLookedAt)
     EXPECT_FALSE(QFileInfo::exists(UndoMarkerFile(dbFile)));
     ASSERT_TRUE(job.UpdateProgram()) << Progress().toStdString();
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2026-12-14"));
+        QStringLiteral("2026-12-15"));
 }
 
 } // namespace

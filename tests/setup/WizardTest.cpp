@@ -176,7 +176,7 @@ private:
 TEST_F(SetupWizard, InstallsByTheKeyboard)
 {
     Open();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Касса от 14.12.2026"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("  Касса от 15.12.2026"));
     EXPECT_EQ(form->ePath->text(), QStringLiteral("/opt/Программы/River"));
     EXPECT_FALSE(form->bNext->isEnabled());
 
@@ -271,7 +271,7 @@ TEST_F(SetupWizard, UpdatesAndTheUpdatedProgramRuns)
         Fingerprint(dist + QStringLiteral("/river/data/river.fdb"))
             .section(QLatin1Char('\n'), 0, 4));
     EXPECT_EQ(ServerValue(dbFile, QStringLiteral("select VER from S_OFFIC")),
-        QStringLiteral("2026-12-14"));
+        QStringLiteral("2026-12-15"));
 
     const QStringList copies = QDir(inst + QStringLiteral("/archive"))
                                    .entryList({ QStringLiteral("river_*_upd") }, QDir::Dirs);
