@@ -42,6 +42,10 @@ struct FreshDatabase
         q.setSql(sql);
         q.execute();
     }
+
+    /// What the program's start does after a bulk load such as the fixtures': folds the
+    /// monthly totals of the cash desk that the load wrote a row per order.
+    void foldTotals() { exec(QStringLiteral("execute procedure CASH_TOTAL_FOLD_ALL")); }
 };
 
 } // namespace qor::bench

@@ -43,6 +43,7 @@ struct EntryOrders : bench::FreshDatabase
             "1 + mod(:i * 37, 1000) / 100.0, 'Петрову П. П.', 'Аванс', 'паспорт', 0, "
             "'Д-' || mod(:i, 1000)); i = i + 1; end end")
                  .arg(kOrders));
+        foldTotals();
     }
 };
 

@@ -44,6 +44,7 @@ struct JournalOrders : FreshDatabase
             "end "
             "end")
                  .arg(kJournalOrders));
+        foldTotals();
     }
 };
 

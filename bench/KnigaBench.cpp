@@ -55,6 +55,7 @@ struct Journal : bench::FreshDatabase
             "mod(:i, 2)); i = i + 1; end "
             "end")
                  .arg(kOrders));
+        foldTotals();
     }
     QString ours = dir.filePath(QStringLiteral("kniga.dbf"));
     QString bare = dir.filePath(QStringLiteral("bare.dbf"));

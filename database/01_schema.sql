@@ -190,6 +190,33 @@ CREATE UNIQUE INDEX RIVER_NUMBER ON RIVER COMPUTED BY (
    period, and by the list of years) is read from the top of this index. */
 CREATE DESCENDING INDEX RIVER_DATA_DESC ON RIVER (DATA);
 
+/* The cash rule on settlements under one contract sums the orders of one
+   client and contract: the key is the client's code and the contract as the
+   rule compares them (without surrounding blanks, none as empty). */
+CREATE INDEX RIVER_KLIEN_KONTR ON RIVER COMPUTED BY (
+    TRIM(KLIEN) || '/' || COALESCE(TRIM(KONTR), ''));
+
+/* ---------------------------------------------------------------------------
+   Monthly totals of the cash desk, so that a balance reads a row a month
+   rather than every earlier order. MON is the first day of a month, NET what
+   the month's orders add to the balance (receipts minus disbursements); the
+   total of a month is the sum of its rows.
+   A trigger on RIVER only ever inserts rows here (the change an order makes
+   to its month), so that workstations saving at once never wait for or
+   conflict with one another; now and then the rows of a month are folded
+   into one (CASH_TOTAL_FOLD) in a transaction of its own.
+   --------------------------------------------------------------------------- */
+CREATE SEQUENCE CASH_TOTAL_ID;
+
+CREATE TABLE CASH_TOTAL (
+    ID   BIGINT NOT NULL,
+    MON  DATE NOT NULL,
+    NET  NUMERIC(18,2) NOT NULL,
+    CONSTRAINT PK_CASH_TOTAL PRIMARY KEY (ID)
+);
+
+CREATE INDEX CASH_TOTAL_MON ON CASH_TOTAL (MON);
+
 
 /* ---------------------------------------------------------------------------
    Requisites of the organization: exactly one row, which always exists.

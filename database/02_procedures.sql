@@ -43,28 +43,118 @@ BEGIN
     RETURN S;
 END^
 
+/* The first day of D_'s month: the key of the monthly totals. */
+CREATE FUNCTION MONTH_START (D_ DATE)
+RETURNS DATE DETERMINISTIC
+AS
+BEGIN
+    RETURN D_ - (EXTRACT(DAY FROM D_) - 1);
+END^
+
 /* Balance of the cash desk before the day D_: the opening balance plus the
    receipts minus the disbursements dated before D_. A null D_ sets no bound:
-   the balance after every order. */
+   the balance after every order. The months before D_'s month are read
+   from their totals, the days of its month before D_ from the orders. */
 CREATE FUNCTION CASH_SALDO_BEFORE (D_ DATE)
 RETURNS NUMERIC(15,2)
 AS
 DECLARE OPENING NUMERIC(15,2);
-DECLARE NET NUMERIC(18,2);
+DECLARE MONTHS NUMERIC(18,2);
+DECLARE DAYS NUMERIC(18,2);
+DECLARE M DATE;
 BEGIN
     SELECT FIRST 1 SALDO FROM S_OFFIC INTO :OPENING;
-    /* Two statements rather than "D_ IS NULL OR ...", so that the date
-       bound is an index range. */
     IF (D_ IS NULL) THEN
-        SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0)))
-            FROM RIVER
-            INTO :NET;
+        SELECT SUM(NET) FROM CASH_TOTAL INTO :MONTHS;
     ELSE
+    BEGIN
+        M = MONTH_START(D_);
+        SELECT SUM(NET) FROM CASH_TOTAL WHERE MON < :M INTO :MONTHS;
         SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0)))
             FROM RIVER
-            WHERE DATA < :D_
-            INTO :NET;
-    RETURN COALESCE(OPENING, 0) + COALESCE(NET, 0);
+            WHERE DATA >= :M AND DATA < :D_
+            INTO :DAYS;
+    END
+    RETURN COALESCE(OPENING, 0) + COALESCE(MONTHS, 0) + COALESCE(DAYS, 0);
+END^
+
+/* Folds the rows of the month MON_ into one row, in a transaction of its
+   own: it sees only committed rows and commits at once, so the caller
+   neither waits for it nor undoes it. Each row is deleted by its key, so the
+   new row is the sum of exactly the rows it replaces; a row that another
+   fold took meanwhile undoes this one, and the month is left to that fold
+   (the totals are whole either way). */
+CREATE PROCEDURE CASH_TOTAL_FOLD (MON_ DATE)
+AS
+DECLARE ID BIGINT;
+DECLARE NET NUMERIC(18,2);
+DECLARE TOTAL NUMERIC(18,2) = 0;
+DECLARE N INTEGER = 0;
+BEGIN
+    IN AUTONOMOUS TRANSACTION DO
+    BEGIN
+        FOR SELECT ID, NET FROM CASH_TOTAL WHERE MON = :MON_ ORDER BY ID
+            INTO :ID, :NET
+        DO
+        BEGIN
+            DELETE FROM CASH_TOTAL WHERE ID = :ID;
+            IF (ROW_COUNT = 0) THEN
+                EXCEPTION E_NOT_FOUND;
+            TOTAL = TOTAL + NET;
+            N = N + 1;
+        END
+        IF (N > 1) THEN
+            INSERT INTO CASH_TOTAL (ID, MON, NET)
+                VALUES (NEXT VALUE FOR CASH_TOTAL_ID, :MON_, :TOTAL);
+        ELSE IF (N = 1) THEN
+            EXCEPTION E_NOT_FOUND; /* one row: nothing to fold, keep it */
+    END
+    WHEN EXCEPTION E_NOT_FOUND, GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT,
+         GDSCODE DEADLOCK DO
+    BEGIN
+    END
+END^
+
+/* Folds every month of more than one row; the program runs it at start,
+   after bulk changes (a load, an import, a clearing) left a row per order. */
+CREATE PROCEDURE CASH_TOTAL_FOLD_ALL
+AS
+DECLARE M DATE;
+BEGIN
+    FOR SELECT MON FROM CASH_TOTAL GROUP BY MON HAVING COUNT(*) > 1 INTO :M
+    DO
+        EXECUTE PROCEDURE CASH_TOTAL_FOLD(:M);
+END^
+
+/* Every change of an order's date, kind or amount, by the program or any
+   other tool, moves the monthly totals: the old row's effect is taken back
+   from its month and the new row's added to its month. Every 32nd row
+   written folds its month (CASH_TOTAL_FOLD). */
+CREATE TRIGGER RIVER_CASH_TOTAL FOR RIVER
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+DECLARE ID BIGINT;
+DECLARE M DATE;
+BEGIN
+    IF (UPDATING) THEN
+        IF (NEW.DATA = OLD.DATA AND NEW.OPER = OLD.OPER AND NEW.SUMMA = OLD.SUMMA) THEN
+            EXIT;
+    IF (NOT INSERTING) THEN
+    BEGIN
+        ID = NEXT VALUE FOR CASH_TOTAL_ID;
+        M = MONTH_START(OLD.DATA);
+        INSERT INTO CASH_TOTAL (ID, MON, NET)
+            VALUES (:ID, :M, IIF(OLD.OPER = 'd', -OLD.SUMMA, IIF(OLD.OPER = 'k', OLD.SUMMA, 0)));
+    END
+    IF (NOT DELETING) THEN
+    BEGIN
+        ID = NEXT VALUE FOR CASH_TOTAL_ID;
+        M = MONTH_START(NEW.DATA);
+        INSERT INTO CASH_TOTAL (ID, MON, NET)
+            VALUES (:ID, :M, IIF(NEW.OPER = 'd', NEW.SUMMA, IIF(NEW.OPER = 'k', -NEW.SUMMA, 0)));
+    END
+    IF (MOD(ID, 32) = 0) THEN
+        EXECUTE PROCEDURE CASH_TOTAL_FOLD(:M);
 END^
 
 /* The day after D_, for "the balance after the day D_"; null (no bound)
@@ -447,12 +537,12 @@ BEGIN
     SALDO = NULL;
     IF (D_ IS NOT NULL) THEN
     BEGIN
-        SELECT FIRST 1 O.SALDO FROM S_OFFIC O INTO :SALDO;
-        SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0)))
+        SALDO = CASH_SALDO_BEFORE(DAY_AFTER(D_));
+        SELECT IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0))
             FROM RIVER
-            WHERE DATA <= :D_ AND NMR IS DISTINCT FROM :NMR_
+            WHERE NMR = :NMR_ AND DATA <= :D_
             INTO :NET;
-        SALDO = COALESCE(SALDO, 0) + COALESCE(NET, 0);
+        SALDO = SALDO - COALESCE(NET, 0);
     END
     SUSPEND;
 END^
@@ -855,7 +945,9 @@ BEGIN
         IF (VID IN ('U', 'I')) THEN
         BEGIN
             SELECT SUM(R.SUMMA) FROM RIVER R
-                WHERE R.KLIEN = :KLIEN_
+                WHERE TRIM(R.KLIEN) || '/' || COALESCE(TRIM(R.KONTR), '')
+                      = :KLIEN_ || '/' || COALESCE(TRIM(:KONTR_), '')
+                  AND R.KLIEN = :KLIEN_
                   AND COALESCE(TRIM(R.KONTR), '') = COALESCE(TRIM(:KONTR_), '')
                   AND R.NMR IS DISTINCT FROM :NMR_
                 INTO :DOGOV_SUMMA;

@@ -4,6 +4,7 @@
 #include "ValueText.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStringListModel>
 #include <QStyle>
@@ -52,9 +53,29 @@ void showListDropDown(QWidget* dropDown, int row)
     }
     const int rowHeight
         = rows > 0 ? std::max(list->sizeHintForRow(0), 1) : list->fontMetrics().height() + 2;
-    const int height = rowHeight * std::clamp(rows, 1, kListRows) + 2 * list->frameWidth() + 4;
+    const int shown = rowHeight * std::clamp(rows, 1, kListRows);
+    // A short list may be lower than a scroll area likes to be.
+    list->setMinimumHeight(shown + 2 * list->frameWidth());
+    // Whatever the popup holds around the rows (frames, margins, the size grip) is measured
+    // from its laid-out widgets rather than guessed, so that the last row shows whole.
     QWidget* popup = dropDown->window();
-    popup->resize(popup->width(), height + (dropDown->findChild<QSizeGrip*>() ? 12 : 0));
+    for (QWidget* w : { dropDown, popup })
+        if (w->layout()) {
+            w->layout()->invalidate();
+            w->layout()->activate();
+        }
+    const int around = popup->height() - list->viewport()->height();
+    // As wide as the longest entry, with the scroll bar a long list needs beside it.
+    int widest = 0;
+    for (int r = 0; r < rows; ++r)
+        widest = std::max(
+            widest, list->sizeHintForIndex(list->model()->index(r, list->modelColumn())).width());
+    QScrollBar* bar = list->verticalScrollBar();
+    const int barWidth = bar->sizeHint().width();
+    const int aside
+        = popup->width() - list->viewport()->width() - (bar->isVisible() ? barWidth : 0);
+    const int width = widest + aside + (rows > kListRows ? barWidth : 0);
+    popup->resize(std::max(popup->width(), width), shown + around);
 }
 
 int listDropDownRow(QWidget* dropDown)

@@ -11,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace qor;
@@ -518,6 +519,34 @@ TEST_F(DbEditors, ComboBoxesChooseByArrowsLettersAndTheList)
     EXPECT_EQ(field("GRP").toInt(), 2);
     QTest::keyClick(grp, Qt::Key_Delete);
     EXPECT_TRUE(field("GRP").isNull());
+}
+
+// The list shows every entry whole up to eight, then scrolls: no row cut at the bottom, no
+// blank row under the last one, and the longest entry whole without a scroll bar under it.
+TEST_F(DbEditors, AComboBoxListShowsItsRowsWholeUpToEight)
+{
+    showActive(window);
+    for (const int n : { 1, 5, 6, 8, 12 }) {
+        SCOPED_TRACE(n);
+        QStringList entries;
+        for (int i = 0; i < n; ++i)
+            entries << U("НДС %1% 212-79").arg(i) + QString(i % 4 == 1 ? 40 : 0, QLatin1Char('x'));
+        kind->setItems(entries);
+        kind->setKeyItems(entries);
+        focus(kind);
+        QTest::keyClick(kind, Qt::Key_F4);
+        QListView* list = kind->list();
+        ASSERT_NE(list, nullptr);
+        QTest::keyClick(list, Qt::Key_Home);
+        const int shown = std::min(n, 8);
+        const QRect last = list->visualRect(list->model()->index(shown - 1, list->modelColumn()));
+        EXPECT_LE(last.bottom(), list->viewport()->rect().bottom()) << "the last row is cut";
+        EXPECT_LT(list->viewport()->height(), last.bottom() + last.height())
+            << "room for a row more than there is";
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "an entry is wider than the list";
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_FALSE(kind->isDropDownOpen());
+    }
 }
 
 TEST_F(DbEditors, ListEditorsNarrowTypedLettersAndStartAgainOnALetterNoEntryContinues)

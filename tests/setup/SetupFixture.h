@@ -98,6 +98,25 @@ protected:
         Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
         if (ver < QDate(2010, 1, 1))
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
+        if (ver < QDate(2026, 12, 15)) {
+            // The monthly totals and the contract index; the balance before a day summed every
+            // earlier order then.
+            for (const char* sql : { "DROP TRIGGER RIVER_CASH_TOTAL",
+                     "DROP PROCEDURE CASH_TOTAL_FOLD_ALL", "DROP PROCEDURE CASH_TOTAL_FOLD" })
+                Exec(*c, QString::fromLatin1(sql));
+            Exec(*c,
+                QStringLiteral(
+                    "ALTER FUNCTION CASH_SALDO_BEFORE (D_ DATE) RETURNS NUMERIC(15,2) AS "
+                    "DECLARE OPENING NUMERIC(15,2); DECLARE NET NUMERIC(18,2); BEGIN "
+                    "SELECT FIRST 1 SALDO FROM S_OFFIC INTO :OPENING; "
+                    "SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0))) FROM RIVER "
+                    "WHERE :D_ IS NULL OR DATA < :D_ INTO :NET; "
+                    "RETURN COALESCE(OPENING, 0) + COALESCE(NET, 0); END"),
+                false);
+            for (const char* sql : { "DROP FUNCTION MONTH_START", "DROP TABLE CASH_TOTAL",
+                     "DROP SEQUENCE CASH_TOTAL_ID", "DROP INDEX RIVER_KLIEN_KONTR" })
+                Exec(*c, QString::fromLatin1(sql));
+        }
         if (ver < QDate(2026, 12, 14)) {
             // The rules of cash handling and the VAT rates, with the procedures that read their
             // columns; the script writes those procedures anew.

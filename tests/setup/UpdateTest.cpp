@@ -332,6 +332,12 @@ TEST_F(SetupUpdate, TwinnedOrdersOfThePreviousVersionStayAndAreListed)
                   QStringLiteral("SELECT OPER || ' ' || DATA || ' ' || DOKU FROM RIVER ORDER BY "
                                  "NMR")),
         orders);
+    // The orders the update found are totalled by month for the balances.
+    EXPECT_EQ(Texts(*c,
+                  QStringLiteral("SELECT MON || ' ' || SUM(NET) FROM CASH_TOTAL GROUP BY MON "
+                                 "ORDER BY MON")),
+        (QStringList { QStringLiteral("2025-01-01 1.00"), QStringLiteral("2026-03-01 2.00"),
+            QStringLiteral("2026-04-01 1.00"), QStringLiteral("2026-05-01 -2.00") }));
     EXPECT_EQ(
         Texts(
             *c, QStringLiteral("SELECT OPER || ' ' || DOKU || ' ' || NUM FROM RIVER_AUDIT(2026)")),
