@@ -190,6 +190,12 @@ CREATE UNIQUE INDEX RIVER_NUMBER ON RIVER COMPUTED BY (
    period, and by the list of years) is read from the top of this index. */
 CREATE DESCENDING INDEX RIVER_DATA_DESC ON RIVER (DATA);
 
+/* The cash rule on numbers looks for the numbers of one kind and year
+   next to an order's number: numbers of up to eight digits padded with
+   zeros sort as numbers. */
+CREATE INDEX RIVER_NUMBER_ORDER ON RIVER COMPUTED BY (
+    OPER || '/' || EXTRACT(YEAR FROM DATA) || '/' || LPAD(TRIM(DOKU), 8, '0'));
+
 /* The cash rule on settlements under one contract sums the orders of one
    client and contract: the key is the client's code and the contract as the
    rule compares them (without surrounding blanks, none as empty). */

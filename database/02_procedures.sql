@@ -880,6 +880,7 @@ DECLARE HI_NUM BIGINT;
 DECLARE LO_NUM BIGINT;
 DECLARE Y1 DATE;
 DECLARE DOKU VARCHAR(8);
+DECLARE KEY0 VARCHAR(20);
 BEGIN
     SELECT FIRST 1 K_OSTAT, K_LIMIT, K_DOGOV, K_PASPO, K_NOMER,
            NULLIF(LIMIT_S, 0), LIMIT_D
@@ -955,39 +956,71 @@ BEGIN
         END
     END
 
-    /* The order's number among the numbers of its kind and year. */
+    /* The order's number among the numbers of its kind and year, read over
+       the index of numbers (RIVER_NUMBER_ORDER: numbers of up to eight
+       digits padded with zeros sort as numbers): the number before it,
+       the least greater number dated earlier, the greatest smaller number
+       dated later. */
     DOKU_ = TRIM(DOKU_);
     IF (K_NOMER > 0 AND OPER_ IS NOT NULL AND DOKU_ SIMILAR TO '[0-9]+'
-        AND CHAR_LENGTH(DOKU_) <= 15) THEN
+        AND CHAR_LENGTH(DOKU_) <= 8) THEN
     BEGIN
         N = CAST(DOKU_ AS BIGINT);
         Y1 = DATA_ - EXTRACT(YEARDAY FROM DATA_);
-        FOR SELECT TRIM(R.DOKU), R.DATA
-            FROM RIVER R
-            WHERE R.OPER = :OPER_ AND R.DATA BETWEEN :Y1 AND DATEADD(1 YEAR TO :Y1) - 1
+        KEY0 = OPER_ || '/' || EXTRACT(YEAR FROM DATA_) || '/';
+        IF (N > 0 AND EXISTS (
+            SELECT 1 FROM RIVER R
+                WHERE R.OPER || '/' || EXTRACT(YEAR FROM R.DATA) || '/'
+                      || LPAD(TRIM(R.DOKU), 8, '0') = :KEY0 || LPAD(:N - 1, 8, '0')
+                  AND R.NMR IS DISTINCT FROM :NMR_)) THEN
+            PREV_NUM = N - 1;
+        ELSE
+            FOR SELECT TRIM(R.DOKU) FROM RIVER R
+                WHERE R.OPER || '/' || EXTRACT(YEAR FROM R.DATA) || '/'
+                      || LPAD(TRIM(R.DOKU), 8, '0') >= :KEY0
+                  AND R.OPER || '/' || EXTRACT(YEAR FROM R.DATA) || '/'
+                      || LPAD(TRIM(R.DOKU), 8, '0') < :KEY0 || LPAD(:N, 8, '0')
+                  AND R.NMR IS DISTINCT FROM :NMR_
+                INTO :DOKU
+            DO
+                IF (DOKU SIMILAR TO '[0-9]+') THEN
+                    PREV_NUM = MAXVALUE(COALESCE(PREV_NUM, 0), CAST(DOKU AS BIGINT));
+        /* "+ 0": the date must not steer the server to the date index. */
+        FOR SELECT TRIM(R.DOKU), R.DATA FROM RIVER R
+            WHERE R.OPER || '/' || EXTRACT(YEAR FROM R.DATA) || '/'
+                  || LPAD(TRIM(R.DOKU), 8, '0') > :KEY0 || LPAD(:N, 8, '0')
+              AND R.OPER || '/' || EXTRACT(YEAR FROM R.DATA) || '/'
+                  || LPAD(TRIM(R.DOKU), 8, '0') <= :KEY0 || '99999999'
+              AND R.DATA + 0 < :DATA_
               AND R.NMR IS DISTINCT FROM :NMR_
             INTO :DOKU, :D
         DO
-        BEGIN
-            IF (DOKU SIMILAR TO '[0-9]+' AND CHAR_LENGTH(DOKU) <= 15) THEN
+            IF (DOKU SIMILAR TO '[0-9]+') THEN
             BEGIN
                 NUM = CAST(DOKU AS BIGINT);
-                IF (NUM < N AND (PREV_NUM IS NULL OR NUM > PREV_NUM)) THEN
-                    PREV_NUM = NUM;
-                IF (NUM > N AND D < DATA_ AND (HI_NUM IS NULL OR NUM < HI_NUM)) THEN
+                IF (HI_NUM IS NULL OR NUM < HI_NUM) THEN
                 BEGIN
                     HI_NUM = NUM;
                     HI_DOKU = DOKU;
                     HI_DATA = D;
                 END
-                IF (NUM < N AND D > DATA_ AND (LO_NUM IS NULL OR NUM > LO_NUM)) THEN
+            END
+        FOR SELECT TRIM(R.DOKU), R.DATA FROM RIVER R
+            WHERE R.OPER = :OPER_ AND R.DATA > :DATA_
+              AND R.DATA <= DATEADD(1 YEAR TO :Y1) - 1
+              AND R.NMR IS DISTINCT FROM :NMR_
+            INTO :DOKU, :D
+        DO
+            IF (DOKU SIMILAR TO '[0-9]+') THEN
+            BEGIN
+                NUM = CAST(DOKU AS BIGINT);
+                IF (NUM < N AND (LO_NUM IS NULL OR NUM > LO_NUM)) THEN
                 BEGIN
                     LO_NUM = NUM;
                     LO_DOKU = DOKU;
                     LO_DATA = D;
                 END
             END
-        END
     END
     SUSPEND;
 END^

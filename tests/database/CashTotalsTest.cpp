@@ -49,8 +49,9 @@ protected:
 
     void checkBalances()
     {
-        for (const char* day : { "2024-01-01", "2024-01-02", "2024-01-31", "2024-02-01",
-                 "2024-02-29", "2024-03-01", "2024-03-15", "2025-01-01", static_cast<const char*>(nullptr) }) {
+        for (const char* day :
+            { "2024-01-01", "2024-01-02", "2024-01-31", "2024-02-01", "2024-02-29", "2024-03-01",
+                "2024-03-15", "2025-01-01", static_cast<const char*>(nullptr) }) {
             SCOPED_TRACE(day ? day : "null");
             const QString b = both(day);
             EXPECT_EQ(b.section(QLatin1Char('/'), 0, 0).trimmed(),
@@ -80,8 +81,8 @@ TEST_F(CashTotals, FollowEveryChangeOfTheOrdersAndFoldAsTheyGo)
     exec(QStringLiteral("update RIVER set OPER = iif(OPER = 'd', 'k', 'd'), DOKU = 'x' || NMR "
                         "where mod(NMR, 11) = 0"));
     exec(QStringLiteral("delete from RIVER where mod(NMR, 13) = 0"));
-    const QList<Row> pair = rows(QStringLiteral(
-        "select first 2 NMR from RIVER where DATA = '2024-01-15' order by NMR"));
+    const QList<Row> pair = rows(
+        QStringLiteral("select first 2 NMR from RIVER where DATA = '2024-01-15' order by NMR"));
     ASSERT_EQ(pair.size(), 2);
     call(QStringLiteral("RIVER_CHNMR"),
         { { QStringLiteral("NMR1_"), pair[0].value(QStringLiteral("NMR")) },
@@ -107,8 +108,8 @@ TEST_F(CashTotals, AFoldThatMeetsAnotherOneLeavesTheMonthToIt)
 
     auto other = testDb.connect();
     db::Query hold(*other, other->writeTransaction());
-    hold.setSql(QStringLiteral(
-        "delete from CASH_TOTAL where ID = (select min(ID) from CASH_TOTAL where MON = '2024-01-01')"));
+    hold.setSql(QStringLiteral("delete from CASH_TOTAL where ID = (select min(ID) from CASH_TOTAL "
+                               "where MON = '2024-01-01')"));
     hold.execute();
 
     call(QStringLiteral("CASH_TOTAL_FOLD"), { { QStringLiteral("MON_"), date("2024-01-01") } });

@@ -114,7 +114,8 @@ protected:
                     "RETURN COALESCE(OPENING, 0) + COALESCE(NET, 0); END"),
                 false);
             for (const char* sql : { "DROP FUNCTION MONTH_START", "DROP TABLE CASH_TOTAL",
-                     "DROP SEQUENCE CASH_TOTAL_ID", "DROP INDEX RIVER_KLIEN_KONTR" })
+                     "DROP SEQUENCE CASH_TOTAL_ID", "DROP INDEX RIVER_KLIEN_KONTR",
+                     "DROP INDEX RIVER_NUMBER_ORDER" })
                 Exec(*c, QString::fromLatin1(sql));
         }
         if (ver < QDate(2026, 12, 14)) {
