@@ -591,6 +591,39 @@ TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
     }
 }
 
+// The insert sheet exported to report.doc and printed by Writer: every word of every box is
+// whole within its box (the heading of column 3 fills its cell to the last millimetre) and
+// every side of every frame is drawn, the rule under the counts in words too, though the
+// counts' box grew over the top of the caption below it.
+TEST_F(Statements, InsertSheetInWriterKeepsItsTextsInTheirBoxesAndItsRules)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/bootstrap installs "
+                        "libreoffice-writer-nogui and libreoffice-calc-nogui";
+    print(withLast(req("pr_kniga_1"), "m"));
+    ASSERT_EQ(pages, 2);
+    const auto& prepared = qorDm->frxReport.prepared();
+    const auto& items = prepared.page(0).items;
+    const auto counts = std::find_if(items.begin(), items.end(),
+        [](const auto& item) { return item.name == QLatin1String("counts"); });
+    const auto caption = std::find_if(
+        items.begin(), items.end(), [](const auto& item) { return item.text == U("(прописью)"); });
+    ASSERT_NE(counts, items.end());
+    ASSERT_NE(caption, items.end());
+    ASSERT_TRUE(counts->frame & report::FrameBottom);
+    ASSERT_GT(counts->rect.bottom(), caption->rect.top());
+    const QString out = dir.filePath(QStringLiteral("office"));
+    QDir().mkpath(out);
+    const QString doc = QDir(out).filePath(QStringLiteral("kniga.doc"));
+    ASSERT_TRUE(
+        QFile::copy(qorDm->frxReport.exportTo(QStringLiteral("rtf"), QFileInfo(pdf).path()), doc));
+    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), { doc }, out));
+    const QString printed = QDir(out).filePath(QStringLiteral("kniga.pdf"));
+    ExpectTextsInTheirBoxes(prepared, printed);
+    ExpectFramesDrawn(prepared, printed);
+}
+
 // Each order under an account prints its amount in the turnover column of its side: a
 // receipt under "Оборот, Дт (приход)", a disbursement under "Оборот, Кт (расход)", and no
 // figure stands under the balances.
