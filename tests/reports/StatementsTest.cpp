@@ -554,7 +554,8 @@ QMap<QString, int> Words(const QString& text)
 }
 
 // Wrapped statements exported to report.doc and report.xls and printed by LibreOffice keep
-// every line of every box: each word of the PDF export is there as often.
+// every line of every box: each word of the PDF export is there as often; Writer keeps each
+// word in its box and draws every side of every frame.
 TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -566,8 +567,11 @@ TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
     QDir().mkpath(out);
     QStringList files;
     std::map<QString, QMap<QString, int>> expected;
+    std::map<QString, report::PreparedReport> sheets; // of the PDF Writer prints of each .doc
     for (const char* code : { "pr_opera", "pr_schet", "pr_dat_d" }) {
         print(req(code));
+        sheets[QDir(out).filePath(QLatin1String(code) + QStringLiteral("-doc.pdf"))]
+            = qorDm->frxReport.prepared();
         const QString text = RunTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
         const QString folder = QFileInfo(pdf).path();
@@ -588,6 +592,11 @@ TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
             { QStringLiteral("-raw"), converted, QStringLiteral("-") }));
         for (auto it = words.cbegin(); it != words.cend(); ++it)
             EXPECT_EQ(found.value(it.key()), it.value()) << "«" << it.key().toStdString() << "»";
+    }
+    for (const auto& [converted, prepared] : sheets) {
+        SCOPED_TRACE(converted.toStdString());
+        ExpectTextsInTheirBoxes(prepared, converted);
+        ExpectFramesDrawn(prepared, converted);
     }
 }
 
