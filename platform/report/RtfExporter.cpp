@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace qor::report {
 
@@ -64,11 +65,38 @@ private:
     std::vector<QRgb> m_colors;
 };
 
+int borderTwips(const PreparedItem& it)
+{
+    return std::clamp(twips(it.penWidth), 1, 75);
+}
+
 QByteArray border(const char* side, const PreparedItem& it, ColorTable& colors)
 {
-    return QByteArray("\\brdr") + side + "\\brdrs\\brdrw"
-        + QByteArray::number(std::clamp(twips(it.penWidth), 1, 75)) + "\\brdrcf"
-        + QByteArray::number(colors.index(it.penColor));
+    return QByteArray("\\brdr") + side + "\\brdrs\\brdrw" + QByteArray::number(borderTwips(it))
+        + "\\brdrcf" + QByteArray::number(colors.index(it.penColor));
+}
+
+// The height of a text's frame. Writer paints each frame's box white, so a frame standing
+// lower that reaches into one above covers that one's bottom border: a box that grew over
+// the top of the next box down (a stretched text over its caption below) ends where that
+// box begins, as long as its own lines end above it. A box lying wholly inside another is no such
+// neighbour. `below` are the texts after this one in the order of their tops.
+double frameHeight(const PreparedItem& it, std::span<const PreparedItem* const> below)
+{
+    constexpr double eps = 0.01;
+    const QRectF& r = it.rect;
+    const double textBottom
+        = it.baseline - it.ascent + double(std::max<qsizetype>(1, it.lines.size())) * it.lineHeight;
+    double bottom = r.bottom();
+    for (const PreparedItem* other : below) {
+        const QRectF& o = other->rect;
+        if (o.top() >= bottom - eps)
+            break;
+        if (o.top() > r.top() + eps && o.bottom() > r.bottom() + eps && o.left() < r.right() - eps
+            && o.right() > r.left() + eps && o.top() >= textBottom - eps)
+            bottom = o.top();
+    }
+    return bottom - r.top();
 }
 
 QByteArray drawing(const PreparedItem& it)
@@ -131,13 +159,21 @@ void RtfExporter::write(const PreparedReport& report, QIODevice& device) const
                     || (std::abs(a->rect.top() - b->rect.top()) <= 0.01
                         && a->rect.left() < b->rect.left());
             });
-        for (const PreparedItem* t : texts) {
-            const PreparedItem& it = *t;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const PreparedItem& it = *texts[i];
+            // Writer draws a paragraph's borders inside its frame and sets the text inside
+            // them: the margins and the space above give back the borders' room, so that the
+            // lines keep the width they were broken for and stand where the PDF has them.
+            const int left = it.frame & FrameLeft ? borderTwips(it) : 0;
+            const int right = it.frame & FrameRight ? borderTwips(it) : 0;
+            const int top = it.frame & FrameTop ? borderTwips(it) : 0;
             QByteArray par = "{\\pard\\plain\\phpg\\pvpg\\posx"
                 + QByteArray::number(twips(it.rect.left())) + "\\posy"
                 + QByteArray::number(twips(it.rect.top())) + "\\absw"
                 + QByteArray::number(std::max(1, twips(it.rect.width()))) + "\\absh-"
-                + QByteArray::number(std::max(1, twips(it.rect.height()))) + "\\dxfrtext0\\nowrap";
+                + QByteArray::number(
+                    std::max(1, twips(frameHeight(it, std::span(texts).subspan(i + 1)))))
+                + "\\dxfrtext0\\nowrap";
             if (it.frame & FrameTop)
                 par += border("t", it, colors);
             if (it.frame & FrameLeft)
@@ -151,10 +187,11 @@ void RtfExporter::write(const PreparedReport& report, QIODevice& device) const
             par += (it.align & Qt::AlignRight)  ? "\\qr"
                 : (it.align & Qt::AlignHCenter) ? "\\qc"
                                                 : "\\ql";
-            par += "\\li" + QByteArray::number(twips(it.inset)) + "\\ri"
-                + QByteArray::number(twips(it.inset));
+            par += "\\li" + QByteArray::number(std::max(0, twips(it.inset) - left)) + "\\ri"
+                + QByteArray::number(std::max(0, twips(it.inset) - right));
             par += "\\sb"
-                + QByteArray::number(std::max(0, twips(it.baseline - it.ascent - it.rect.top())));
+                + QByteArray::number(
+                    std::max(0, twips(it.baseline - it.ascent - it.rect.top()) - top));
             par += "\\sl-" + QByteArray::number(std::max(1, twips(it.lineHeight))) + "\\slmult0";
             if (it.font >= 0) {
                 const QFont& f = report.fonts()[size_t(it.font)];

@@ -554,7 +554,8 @@ QMap<QString, int> Words(const QString& text)
 }
 
 // Wrapped statements exported to report.doc and report.xls and printed by LibreOffice keep
-// every line of every box: each word of the PDF export is there as often.
+// every line of every box: each word of the PDF export is there as often; Writer keeps each
+// word in its box and draws every side of every frame.
 TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -566,8 +567,11 @@ TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
     QDir().mkpath(out);
     QStringList files;
     std::map<QString, QMap<QString, int>> expected;
+    std::map<QString, report::PreparedReport> sheets; // of the PDF Writer prints of each .doc
     for (const char* code : { "pr_opera", "pr_schet", "pr_dat_d" }) {
         print(req(code));
+        sheets[QDir(out).filePath(QLatin1String(code) + QStringLiteral("-doc.pdf"))]
+            = qorDm->frxReport.prepared();
         const QString text = RunTool(
             QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
         const QString folder = QFileInfo(pdf).path();
@@ -589,6 +593,44 @@ TEST_F(Statements, WrappedStatementsKeepEveryLineInTheOfficeExports)
         for (auto it = words.cbegin(); it != words.cend(); ++it)
             EXPECT_EQ(found.value(it.key()), it.value()) << "«" << it.key().toStdString() << "»";
     }
+    for (const auto& [converted, prepared] : sheets) {
+        SCOPED_TRACE(converted.toStdString());
+        ExpectTextsInTheirBoxes(prepared, converted);
+        ExpectFramesDrawn(prepared, converted);
+    }
+}
+
+// The insert sheet exported to report.doc and printed by Writer: every word of every box is
+// whole within its box (the heading of column 3 fills its cell to the last millimetre) and
+// every side of every frame is drawn, the rule under the counts in words too, though the
+// counts' box grew over the top of the caption below it.
+TEST_F(Statements, InsertSheetInWriterKeepsItsTextsInTheirBoxesAndItsRules)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/bootstrap installs "
+                        "libreoffice-writer-nogui and libreoffice-calc-nogui";
+    print(withLast(req("pr_kniga_1"), "m"));
+    ASSERT_EQ(pages, 2);
+    const auto& prepared = qorDm->frxReport.prepared();
+    const auto& items = prepared.page(0).items;
+    const auto counts = std::find_if(items.begin(), items.end(),
+        [](const auto& item) { return item.name == QLatin1String("counts"); });
+    const auto caption = std::find_if(
+        items.begin(), items.end(), [](const auto& item) { return item.text == U("(прописью)"); });
+    ASSERT_NE(counts, items.end());
+    ASSERT_NE(caption, items.end());
+    ASSERT_TRUE(counts->frame & report::FrameBottom);
+    ASSERT_GT(counts->rect.bottom(), caption->rect.top());
+    const QString out = dir.filePath(QStringLiteral("office"));
+    QDir().mkpath(out);
+    const QString doc = QDir(out).filePath(QStringLiteral("kniga.doc"));
+    ASSERT_TRUE(
+        QFile::copy(qorDm->frxReport.exportTo(QStringLiteral("rtf"), QFileInfo(pdf).path()), doc));
+    ASSERT_TRUE(Convert(soffice, QStringLiteral("pdf"), { doc }, out));
+    const QString printed = QDir(out).filePath(QStringLiteral("kniga.pdf"));
+    ExpectTextsInTheirBoxes(prepared, printed);
+    ExpectFramesDrawn(prepared, printed);
 }
 
 // Each order under an account prints its amount in the turnover column of its side: a
