@@ -216,6 +216,7 @@ private:
         for (const auto& band : m_t.bands) {
             const BandDef& b = *band;
             at(b.name, b.line);
+            m_bandItems = std::max(m_bandItems, b.objects.size());
             if (b.visible)
                 bindNode(b.visible->root(), &b, true);
             if (b.condition)
@@ -815,9 +816,11 @@ private:
         if (m_page)
             m_itemsPerPage = std::max(m_itemsPerPage, m_page->items.size());
         m_page = &m_out->addPage(QSizeF(p.width, p.height));
-        // Room for as many items as the fullest page so far: a page's items are large, and
-        // moving them each time the list grows is most of the cost of placing them.
-        m_page->items.reserve(m_itemsPerPage);
+        // Room for as many items as the fullest page so far, and a band more (the band that
+        // finds the page full is laid out on it before it goes to the next): a page's items
+        // are large, and moving them each time the list grows is most of the cost of placing
+        // them.
+        m_page->items.reserve(m_itemsPerPage + m_bandItems);
         const double footer = m_t.pageFooter ? m_t.pageFooter->height : 0;
         m_flow.startPage(p.top, p.height - p.bottom - footer);
         reset(m_pageResets);
@@ -1031,6 +1034,7 @@ private:
     PreparedReport* m_out = nullptr;
     PreparedPage* m_page = nullptr;
     size_t m_itemsPerPage = 0;
+    size_t m_bandItems = 0; // the most objects of a band
     PageFlow m_flow;
     bool m_store = true;
     int m_totalPages = 0;
