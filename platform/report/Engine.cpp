@@ -6,6 +6,7 @@
 #include "db/Dataset.h"
 
 #include <QGuiApplication>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -109,11 +110,12 @@ struct FontSlot
     std::unique_ptr<FontMetrics> metrics;
 };
 
-// A band laid out but not yet placed: items have page x and y from the band's top.
+// A band laid out but not yet placed: its items, from `first` to the end of the list they
+// were laid out in, have page x and y from the band's top.
 struct Rendered
 {
     double height = 0;
-    std::vector<PreparedItem> items;
+    size_t first = 0;
 };
 
 class Engine final : private EvalContext
@@ -214,6 +216,7 @@ private:
         for (const auto& band : m_t.bands) {
             const BandDef& b = *band;
             at(b.name, b.line);
+            m_bandItems = std::max(m_bandItems, b.objects.size());
             if (b.visible)
                 bindNode(b.visible->root(), &b, true);
             if (b.condition)
@@ -542,10 +545,22 @@ private:
 
     // ---- Layout of one band ---------------------------------------------------------------
 
+    // The list a band is laid out in: the end of the page itself, so that placing the band
+    // only moves it down; in the pass that only counts pages, a list of its own.
+    std::vector<PreparedItem>& layoutItems()
+    {
+        if (m_store)
+            return m_page->items;
+        m_scratch.clear();
+        return m_scratch;
+    }
+
     Rendered render(const BandDef& b)
     {
+        std::vector<PreparedItem>& items = layoutItems();
         Rendered r;
         r.height = b.height;
+        r.first = items.size();
         const double left = m_t.page.left;
         struct TextLayoutState
         {
@@ -553,14 +568,17 @@ private:
             const ObjectDef* def;
             int font; // an index: fitting a text may add fonts
         };
-        std::vector<TextLayoutState> texts;
+        QVarLengthArray<TextLayoutState, 16> texts;
         // Lines and rectangles that follow the band's bottom.
-        std::vector<std::pair<size_t, const ObjectDef*>> followers;
+        QVarLengthArray<std::pair<size_t, const ObjectDef*>, 4> followers;
         for (const ObjectDef& o : b.objects) {
             at(o.name, o.line);
             if (!shown(o.visible))
                 continue;
-            PreparedItem it;
+            // The pass that only counts pages needs a text only when it sets a height.
+            if (o.kind == ObjectDef::Kind::Text && !m_store && o.stretch == Stretch::None)
+                continue;
+            PreparedItem& it = items.emplace_back();
             it.name = o.name;
             it.penWidth = o.penWidth;
             it.penColor = o.penColor;
@@ -575,9 +593,6 @@ private:
                 it.rect = o.rect.translated(left, 0);
                 break;
             case ObjectDef::Kind::Text: {
-                // The pass that only counts pages needs a text only when it sets a height.
-                if (!m_store && o.stretch == Stretch::None)
-                    continue;
                 it.kind = PreparedItem::Kind::Text;
                 it.rect = o.rect.translated(left, 0);
                 it.color = o.color;
@@ -594,19 +609,18 @@ private:
                     it.rect.setHeight(std::max(o.rect.height(), needed));
                     r.height = std::max(r.height, o.rect.top() + it.rect.height());
                 }
-                texts.push_back(TextLayoutState { r.items.size(), &o, font });
+                texts.push_back(TextLayoutState { items.size() - 1, &o, font });
                 break;
             }
             }
             if (o.kind != ObjectDef::Kind::Text && o.stretch == Stretch::Band)
-                followers.emplace_back(r.items.size(), &o);
-            r.items.push_back(std::move(it));
+                followers.push_back({ items.size() - 1, &o });
         }
         // The band's height is known: objects that follow it reach down, then texts take
         // their places inside their boxes.
         const double growth = r.height - b.height;
         for (const auto& [index, o] : followers) {
-            PreparedItem& it = r.items[index];
+            PreparedItem& it = items[index];
             if (it.kind == PreparedItem::Kind::Rect)
                 it.rect.setHeight(it.rect.height() + growth);
             else if (it.line.y2() >= it.line.y1())
@@ -617,7 +631,7 @@ private:
         if (!m_store)
             return r;
         for (const TextLayoutState& t : texts) {
-            PreparedItem& it = r.items[t.item];
+            PreparedItem& it = items[t.item];
             if (t.def->stretch == Stretch::Band)
                 it.rect.setBottom(std::max(it.rect.bottom(), r.height));
             placeLines(it, *t.def, *m_fonts[size_t(t.font)].metrics);
@@ -771,17 +785,26 @@ private:
 
     // ---- Pages ------------------------------------------------------------------------
 
-    void put(Rendered& r, double y)
+    // Moves a band laid out at the end of the page down to its place there.
+    void put(const Rendered& r, double y)
     {
         if (!m_store)
             return;
         std::vector<PreparedItem>& items = m_page->items;
-        for (PreparedItem& it : r.items) {
+        for (size_t i = r.first; i < items.size(); ++i) {
+            PreparedItem& it = items[i];
             it.rect.translate(0, y);
             it.line.translate(0, y);
             it.baseline += y;
-            items.push_back(std::move(it));
         }
+    }
+
+    // Takes back a band laid out but not placed.
+    void discard(const Rendered& r)
+    {
+        if (m_store)
+            m_page->items.erase(
+                m_page->items.begin() + std::ptrdiff_t(r.first), m_page->items.end());
     }
 
     void beginPage(bool headers)
@@ -793,9 +816,11 @@ private:
         if (m_page)
             m_itemsPerPage = std::max(m_itemsPerPage, m_page->items.size());
         m_page = &m_out->addPage(QSizeF(p.width, p.height));
-        // Room for as many items as the fullest page so far: a page's items are large, and
-        // moving them each time the list grows is most of the cost of placing them.
-        m_page->items.reserve(m_itemsPerPage);
+        // Room for as many items as the fullest page so far, and a band more (the band that
+        // finds the page full is laid out on it before it goes to the next): a page's items
+        // are large, and moving them each time the list grows is most of the cost of placing
+        // them.
+        m_page->items.reserve(m_itemsPerPage + m_bandItems);
         const double footer = m_t.pageFooter ? m_t.pageFooter->height : 0;
         m_flow.startPage(p.top, p.height - p.bottom - footer);
         reset(m_pageResets);
@@ -835,6 +860,7 @@ private:
     {
         Rendered r = render(b);
         if (m_flow.needsBreak(r.height, b.newPage)) {
+            discard(r);
             endPage(false);
             beginPage(true);
             r = render(b); // texts may show the page number
@@ -999,6 +1025,7 @@ private:
     std::unordered_map<const ObjectDef*, int> m_objectFont;
     std::vector<FontSlot> m_fonts;
     std::vector<QFont> m_qfonts;
+    std::vector<PreparedItem> m_scratch; // bands laid out in the pass that counts pages
     bool m_usesTotalPages = false;
     bool m_saved = false;
     int m_variableDepth = 0; // the levels of the variables under evaluation, see name()
@@ -1007,6 +1034,7 @@ private:
     PreparedReport* m_out = nullptr;
     PreparedPage* m_page = nullptr;
     size_t m_itemsPerPage = 0;
+    size_t m_bandItems = 0; // the most objects of a band
     PageFlow m_flow;
     bool m_store = true;
     int m_totalPages = 0;

@@ -73,6 +73,18 @@ void PreparedReport::paintPage(int index, QPainter& p) const
         pen.setCapStyle(Qt::SquareCap);
         return pen;
     };
+    // Frames of one colour and width, nearly all of them, share one pen: made once, it is the
+    // painter's own again without a comparison of the two.
+    QPen framePen;
+    bool framePenMade = false;
+    auto setFramePen = [&](const PreparedItem& it) {
+        if (!framePenMade || framePen.color() != it.penColor
+            || framePen.widthF() != it.penWidth * sx) {
+            framePen = pen(it.penColor, it.penWidth);
+            framePenMade = true;
+        }
+        p.setPen(framePen);
+    };
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -116,10 +128,10 @@ void PreparedReport::paintPage(int index, QPainter& p) const
                     p.restore();
             }
             if (it.frame == FrameAll) {
-                p.setPen(pen(it.penColor, it.penWidth));
+                setFramePen(it);
                 p.drawRect(r);
             } else if (it.frame) {
-                p.setPen(pen(it.penColor, it.penWidth));
+                setFramePen(it);
                 if (it.frame & FrameLeft)
                     p.drawLine(r.topLeft(), r.bottomLeft());
                 if (it.frame & FrameTop)

@@ -12,6 +12,8 @@ constexpr int kMeasureDpi = 1200;
 constexpr double kMmPerDot = 25.4 / kMeasureDpi;
 // Latin, punctuation and Cyrillic: the characters of nearly every report, kept in an array.
 constexpr char16_t kCached = 0x0500;
+constexpr double kUnmeasured = -1;
+constexpr double kCombines = -2; // see FontMetrics::advance
 
 // A paint device that only has a resolution: font metrics taken on it are those of a
 // 1200-dpi printer, fine enough that rounding to whole dots does not show.
@@ -79,17 +81,24 @@ FontMetrics::FontMetrics(const QFont& font)
 
 double FontMetrics::advance(char16_t c) const
 {
+    // Characters that combine with their neighbours are measured with them; none comes
+    // before the combining diacritical marks.
+    auto measure = [&] {
+        if (c >= 0x0300 && (QChar::isSurrogate(c) || QChar::isMark(c)))
+            return kCombines;
+        return m_fm.horizontalAdvance(QChar(c)) * kMmPerDot;
+    };
     if (c < kCached) {
         if (m_advances.empty())
-            m_advances.assign(kCached, -1.0);
+            m_advances.assign(kCached, kUnmeasured);
         double& a = m_advances[c];
-        if (a < 0)
-            a = m_fm.horizontalAdvance(QChar(c)) * kMmPerDot;
+        if (a == kUnmeasured)
+            a = measure();
         return a;
     }
     auto it = m_otherAdvances.find(c);
     if (it == m_otherAdvances.end())
-        it = m_otherAdvances.insert(c, m_fm.horizontalAdvance(QChar(c)) * kMmPerDot);
+        it = m_otherAdvances.insert(c, measure());
     return *it;
 }
 
@@ -97,29 +106,37 @@ double FontMetrics::width(QStringView text) const
 {
     double w = 0;
     for (const QChar c : text) {
-        // Characters that combine with their neighbours are measured with them; none comes
-        // before the combining diacritical marks.
-        if (c.unicode() >= 0x0300 && (c.isSurrogate() || c.isMark()))
+        const double a = advance(c.unicode());
+        if (a < 0)
             return m_fm.horizontalAdvance(text.toString()) * kMmPerDot;
-        w += advance(c.unicode());
+        w += a;
     }
     return w;
 }
 
-namespace {
-
-// The end of the longest stretch of `para` from `pos` that fits, `pos` when not even one
-// character does. Widths grow with the stretch, so the end is found by doubling the stretch
-// until it is too wide, then halving the last step: a few measurements of about the
-// line's own length, however long the rest of the paragraph.
-qsizetype fittingEnd(QStringView para, qsizetype pos, double width, const TextMeasure& measure)
+qsizetype FontMetrics::fittingLength(QStringView text, double width) const
 {
-    auto fits = [&](qsizetype end) { return measure.width(para.mid(pos, end - pos)) <= width; };
-    const qsizetype n = para.size();
-    qsizetype fit = pos; // known to fit
+    double w = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const double a = advance(text[i].unicode());
+        if (a < 0)
+            return TextMeasure::fittingLength(text, width);
+        w += a;
+        if (w > width)
+            return i;
+    }
+    return text.size();
+}
+
+// The end is found by doubling the start until it is too wide, then halving the last step.
+qsizetype TextMeasure::fittingLength(QStringView text, double width) const
+{
+    auto fits = [&](qsizetype end) { return this->width(text.left(end)) <= width; };
+    const qsizetype n = text.size();
+    qsizetype fit = 0; // known to fit
     qsizetype over = n + 1; // known not to fit; past the end: not yet known
     for (qsizetype step = 1; fit < n; step *= 2) {
-        const qsizetype end = std::min(pos + step, n);
+        const qsizetype end = std::min(step, n);
         if (!fits(end)) {
             over = end;
             break;
@@ -134,6 +151,15 @@ qsizetype fittingEnd(QStringView para, qsizetype pos, double width, const TextMe
             over = mid;
     }
     return fit;
+}
+
+namespace {
+
+// The end of the longest stretch of `para` from `pos` that fits, `pos` when not even one
+// character does.
+qsizetype fittingEnd(QStringView para, qsizetype pos, double width, const TextMeasure& measure)
+{
+    return pos + measure.fittingLength(para.mid(pos), width);
 }
 
 // The end of the stretch of `para` from `pos` to `fit` that closes with a hyphen joining two

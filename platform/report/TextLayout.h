@@ -17,6 +17,10 @@ public:
     virtual double width(QStringView text) const = 0;
     /// A width that no `count` characters exceed: a text below it needs no measuring.
     virtual double widthBound(qsizetype count) const = 0;
+    /// How many characters from the start of `text` fit into `width`: the longest start
+    /// whose width() is no more. Widths grow with the text, so this measures a few starts,
+    /// each about as long as the answer, however long the text.
+    virtual qsizetype fittingLength(QStringView text, double width) const;
 };
 
 /// Breaks a text into the lines that fill a box `width` wide: at every line feed, and with
@@ -36,16 +40,21 @@ public:
     explicit FontMetrics(const QFont& font);
     double width(QStringView text) const override;
     double widthBound(qsizetype count) const override { return double(count) * m_maxChar; }
+    /// The characters' advances added up to the first that goes over: each measured once.
+    qsizetype fittingLength(QStringView text, double width) const override;
     /// From one line's baseline to the next.
     double lineHeight() const { return m_lineHeight; }
     /// From a line's top to its baseline.
     double ascent() const { return m_ascent; }
 
 private:
+    /// The advance of a character; negative for one that combines with its neighbours, so
+    /// that a text holding it is measured whole.
     double advance(char16_t c) const;
 
     QFontMetricsF m_fm;
-    mutable std::vector<double> m_advances; // of characters below kCached, -1 until measured
+    // Of characters below kCached, -1 until measured.
+    mutable std::vector<double> m_advances;
     mutable QHash<char16_t, double> m_otherAdvances;
     double m_maxChar = 0;
     double m_lineHeight = 0;

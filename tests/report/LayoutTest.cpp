@@ -186,6 +186,37 @@ TEST(FontMetrics, MeasuresInMillimetresAndBoundsEveryText)
     EXPECT_EQ(breakLines(sample, ten.width(sample) - 0.5, true, ten).size(), 2);
 }
 
+// The count of characters that fit is the longest start of the text whose measured width is
+// no more than the room: the same whether the advances are added up (plain text) or the
+// text is measured whole (a combining accent, a character outside the basic plane), and at
+// the edges: no room, room for exactly the start, room for all.
+TEST(FontMetrics, FittingLengthIsTheLongestStartThatFits)
+{
+    const FontMetrics m(makeFont(QStringLiteral("Arial"), 9, false, false, false));
+    const QString texts[] = {
+        QStringLiteral("ООО «Клиент номер 7», Иванова Мария Петровна"),
+        QStringLiteral("Кассовая книга WWW iii 2024"),
+        QString::fromUtf8("Ива\xcc\x81нова Мари\xcc\x81я, касса\xcc\x81 номер два"),
+        QString::fromUtf8("Приход \xf0\x9d\x90\x80\xf0\x9d\x90\x81 по ордеру № 15"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        auto expected = [&](double width) {
+            qsizetype n = 0;
+            while (n < text.size() && m.width(QStringView(text).left(n + 1)) <= width)
+                ++n;
+            return n;
+        };
+        QList<double> widths = { 0, 0.3, 5, 17.5, 40, 1000 };
+        // Exactly the width of a start: that start fits, one character more does not.
+        for (const qsizetype n : { qsizetype(1), text.size() / 2, text.size() })
+            widths << m.width(QStringView(text).left(n));
+        for (const double width : widths)
+            EXPECT_EQ(m.fittingLength(text, width), expected(width))
+                << text.toStdString() << " in " << width << " mm";
+    }
+}
+
 TEST(PageFlow, BreaksWhereTheNextBandDoesNotFit)
 {
     struct Band
