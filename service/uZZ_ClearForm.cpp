@@ -9,6 +9,7 @@
 #include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "service/qorDbCopy.h"
+#include "service/qorYearEnd.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -25,13 +26,14 @@ struct ClearKind
     const char* question;
     const char* extent;
     const char* done;
+    bool carries; ///< the balance of the deleted orders becomes the opening one
 };
 
 const std::array<ClearKind, 2> kKinds { {
     { "   Документы", "Все документы будут удалены.", "Удалить документы", "DOC",
-        "Все документы удалены" },
+        "Все документы удалены", true },
     { "   Полностью", "Все документы и справочники будут удалены.", "Удалить полностью", "ALL",
-        "Все документы и справочники удалены" },
+        "Все документы и справочники удалены", false },
 } };
 
 } // namespace
@@ -76,8 +78,16 @@ void TZZ_ClearForm::aEntExecute()
         return;
     const ClearKind& kind = kKinds.at(size_t(row));
     const TCommandsOff off(alGrid, p2);
-    if (AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
-            QString::fromUtf8(kind.question), g, 0, 1)) {
+    // The orders go, the cash in the till stays: its balance is carried into the requisites.
+    const QString carried = kind.carries
+        ? QStringLiteral("Остаток кассы %1 станет входящим остатком.")
+              .arg(AmountText(BalanceBefore(m_dm.db, QDate())))
+        : QString();
+    QString warning = QString::fromUtf8(kind.warning);
+    if (!carried.isEmpty())
+        warning += QLatin1Char(' ') + carried;
+    if (AskYesNo(QStringLiteral("Внимание!!!"), warning, QString::fromUtf8(kind.question), g, 0,
+            1)) {
         m_main.ShowFrame(nullptr, 0);
         if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())
             throw qor::db::Error(conflict + QStringLiteral("\nДанные НЕ удалены"));
@@ -102,6 +112,10 @@ void TZZ_ClearForm::aEntExecute()
         m_dm.sp.close();
         m_data.qS_OFFIC.fullRefresh();
         ShowInfo(QString::fromUtf8(kind.done),
-            QStringLiteral("Резервная копия данных до удаления: ") + file, QString(), g);
+            QStringLiteral("Резервная копия данных до удаления: ") + file,
+            kind.carries ? QStringLiteral("Входящий остаток: ")
+                    + AmountText(BalanceBefore(m_dm.db, QDate()))
+                         : QString(),
+            g);
     }
 }

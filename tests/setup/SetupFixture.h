@@ -98,6 +98,13 @@ protected:
         Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
         if (ver < QDate(2010, 1, 1))
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
+        if (ver < QDate(2026, 12, 15)) {
+            // The year's end: the clearing of the documents deleted the orders alone.
+            Exec(*c,
+                QStringLiteral("ALTER PROCEDURE ZZ_CLEAR (T_ VARCHAR(20)) AS BEGIN "
+                               "DELETE FROM RIVER; END"));
+            Exec(*c, QStringLiteral("DROP PROCEDURE RIVER_YEAR_CLEAR"));
+        }
         if (ver < QDate(2026, 12, 14)) {
             // The rules of cash handling and the VAT rates, with the procedures that read their
             // columns; the script writes those procedures anew.
