@@ -86,8 +86,8 @@ void TZZ_ClearForm::aEntExecute()
     QString warning = QString::fromUtf8(kind.warning);
     if (!carried.isEmpty())
         warning += QLatin1Char(' ') + carried;
-    if (AskYesNo(QStringLiteral("Внимание!!!"), warning, QString::fromUtf8(kind.question), g, 0,
-            1)) {
+    if (AskYesNo(
+            QStringLiteral("Внимание!!!"), warning, QString::fromUtf8(kind.question), g, 0, 1)) {
         m_main.ShowFrame(nullptr, 0);
         if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())
             throw qor::db::Error(conflict + QStringLiteral("\nДанные НЕ удалены"));
@@ -113,9 +113,9 @@ void TZZ_ClearForm::aEntExecute()
         m_data.qS_OFFIC.fullRefresh();
         ShowInfo(QString::fromUtf8(kind.done),
             QStringLiteral("Резервная копия данных до удаления: ") + file,
-            kind.carries ? QStringLiteral("Входящий остаток: ")
-                    + AmountText(BalanceBefore(m_dm.db, QDate()))
-                         : QString(),
+            kind.carries
+                ? QStringLiteral("Входящий остаток: ") + AmountText(BalanceBefore(m_dm.db, QDate()))
+                : QString(),
             g);
     }
 }

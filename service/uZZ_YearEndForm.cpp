@@ -95,12 +95,12 @@ void TZZ_YearEndForm::aEntExecute()
 
     TYearAudit audit;
     QString archive;
-    const QString stamp = qor::db::formatDateTime(
-        QDateTime::currentDateTime(), QStringLiteral("yyyymmddhhnnss"));
+    const QString stamp
+        = qor::db::formatDateTime(QDateTime::currentDateTime(), QStringLiteral("yyyymmddhhnnss"));
     // Everything up to the archive may be cancelled: nothing of the data changes before the
     // question below.
-    const bool done = RunJob(this, QStringLiteral("Закрытие %1 года ...").arg(year),
-        [&](TJobProgress& progress) {
+    const bool done = RunJob(
+        this, QStringLiteral("Закрытие %1 года ...").arg(year), [&](TJobProgress& progress) {
             progress.SetCancellable(true);
             progress.SetText(QStringLiteral("Проверка нумерации ..."));
             audit = AuditYear(qorDm.db, year);

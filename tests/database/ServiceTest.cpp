@@ -114,13 +114,13 @@ TEST_F(Clearing, OrdersBeforeADateGoAndTheirBalanceBecomesTheOpeningOne)
         const char* opening;
     } cases[] = {
         { "2023-01-01",
-            { QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N9"), QStringLiteral("N3"),
-                QStringLiteral("N4"), QStringLiteral("N5"), QStringLiteral("N6"),
-                QStringLiteral("N7"), QStringLiteral("N8") },
+            { QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N9"),
+                QStringLiteral("N3"), QStringLiteral("N4"), QStringLiteral("N5"),
+                QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N8") },
             "1000.00" },
         { "2023-12-31",
-            { QStringLiteral("N3"), QStringLiteral("N4"), QStringLiteral("N5"), QStringLiteral("N6"),
-                QStringLiteral("N7"), QStringLiteral("N8") },
+            { QStringLiteral("N3"), QStringLiteral("N4"), QStringLiteral("N5"),
+                QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N8") },
             "1349.50" },
         { "2024-01-01", { QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N8") },
             "2499.75" },

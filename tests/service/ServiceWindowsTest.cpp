@@ -5,18 +5,18 @@
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/uQorDlgForm.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
+#include "service/qorYearEnd.h"
 #include "service/uZZ_ArchiveBlank.h"
 #include "service/uZZ_ArchiveForm.h"
 #include "service/uZZ_BackupBlank.h"
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
-#include "service/qorYearEnd.h"
 #include "service/uZZ_YearEndForm.h"
-#include "qorlib/QorJob.h"
 #include "support/DialogWatcher.h"
 #include "support/FileSizeLimit.h"
 #include "support/Files.h"
@@ -272,8 +272,8 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
     EXPECT_EQ(answers.lines.at(1).at(2), U("Входящий остаток: 20,00"));
     EXPECT_EQ(orders(), 0);
     // The cash in the till stays: the balance of the deleted orders is the opening one now.
-    EXPECT_EQ(Scalar(dm->db, U("select cast(SALDO as varchar(20)) from S_OFFIC")).toString(),
-        U("20.00"));
+    EXPECT_EQ(
+        Scalar(dm->db, U("select cast(SALDO as varchar(20)) from S_OFFIC")).toString(), U("20.00"));
     dm->db.readTransaction().commit();
     const QStringList taken = backups();
     ASSERT_EQ(taken.size(), 1);
@@ -675,14 +675,14 @@ TEST(YearEndAudit, FindsMissingNumbersAndNumbersDatedBeforeLowerOnes)
         QList<TNumberedOrder> orders;
         QStringList findings;
     } cases[] = {
-        { "in order", { { U("d"), U("1"), jan1 }, { U("d"), U("2"), jan1 },
-                          { U("d"), U("3"), jan1.addDays(1) }, { U("k"), U("1"), jan1 } },
+        { "in order",
+            { { U("d"), U("1"), jan1 }, { U("d"), U("2"), jan1 },
+                { U("d"), U("3"), jan1.addDays(1) }, { U("k"), U("1"), jan1 } },
             {} },
         { "missing numbers as ranges",
             { { U("d"), U("1"), jan1 }, { U("d"), U("3"), jan1 }, { U("d"), U("6"), jan1 },
                 { U("d"), U("9"), jan1 }, { U("k"), U("2"), jan1 } },
-            { U("Приходные: пропущены номера 2, 4–5, 7–8"),
-                U("Расходные: пропущены номера 1") } },
+            { U("Приходные: пропущены номера 2, 4–5, 7–8"), U("Расходные: пропущены номера 1") } },
         { "a number dated before a lower one",
             { { U("k"), U("1"), jan1.addDays(9) }, { U("k"), U("2"), jan1.addDays(4) },
                 { U("k"), U("3"), jan1.addDays(9) } },
@@ -712,8 +712,8 @@ protected:
         ServiceWindows::SetUp();
         for (const char* code : { "pr_kniga_o", "pr_kniga_1" }) {
             const QString file = U(code) + U(".fr3");
-            ASSERT_TRUE(QFile::copy(QStringLiteral(RIVER_REPORTS_DIR "/") + file,
-                dir.filePath(U("reports/") + file)));
+            ASSERT_TRUE(QFile::copy(
+                QStringLiteral(RIVER_REPORTS_DIR "/") + file, dir.filePath(U("reports/") + file)));
         }
         Exec(dm->db, U("update S_OFFIC set SALDO = 1000"));
         const struct
@@ -769,7 +769,8 @@ protected:
 
     QString saldo()
     {
-        const QString s = Scalar(dm->db, U("select cast(SALDO as varchar(20)) from S_OFFIC")).toString();
+        const QString s
+            = Scalar(dm->db, U("select cast(SALDO as varchar(20)) from S_OFFIC")).toString();
         dm->db.readTransaction().commit();
         return s;
     }
@@ -814,7 +815,8 @@ TEST_F(YearEnd, ArchivesTheYearThenClearsItCarryingTheBalance)
     // The question told the balance carried; the orders before the current year are gone and
     // the requisites' opening balance is theirs: 1000 + 100 + 150 + 265.
     ASSERT_EQ(answers.lines.size(), 2);
-    EXPECT_TRUE(answers.lines.at(0).at(1).contains(last) && answers.lines.at(0).at(1).contains(U("1 515,00")))
+    EXPECT_TRUE(answers.lines.at(0).at(1).contains(last)
+        && answers.lines.at(0).at(1).contains(U("1 515,00")))
         << answers.lines.at(0).at(1).toStdString();
     EXPECT_EQ(answers.lines.at(1).at(0), QStringLiteral("Ордера по %1 удалены").arg(last));
     EXPECT_EQ(answers.lines.at(1).at(1), U("Входящий остаток: 1 515,00"));
