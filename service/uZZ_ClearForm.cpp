@@ -78,16 +78,19 @@ void TZZ_ClearForm::aEntExecute()
         return;
     const ClearKind& kind = kKinds.at(size_t(row));
     const TCommandsOff off(alGrid, p2);
-    // The orders go, the cash in the till stays: its balance is carried into the requisites.
-    const QString carried = kind.carries
-        ? QStringLiteral("Остаток кассы %1 станет входящим остатком.")
-              .arg(AmountText(BalanceBefore(m_dm.db, QDate())))
-        : QString();
-    QString warning = QString::fromUtf8(kind.warning);
-    if (!carried.isEmpty())
-        warning += QLatin1Char(' ') + carried;
-    if (AskYesNo(
-            QStringLiteral("Внимание!!!"), warning, QString::fromUtf8(kind.question), g, 0, 1)) {
+    // The orders go, the cash in the till stays: its balance is carried into the requisites,
+    // which the question says in a line of its own, the lines as one text that the dialog
+    // grows to hold.
+    const bool asked = kind.carries
+        ? AskYesNo(QString(),
+              QStringLiteral("Внимание!!!\n%1\nОстаток кассы %2 станет входящим остатком.\n%3")
+                  .arg(QString::fromUtf8(kind.warning),
+                      AmountText(BalanceBefore(m_dm.db, QDate())),
+                      QString::fromUtf8(kind.question)),
+              QString(), g, 0, 1)
+        : AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
+              QString::fromUtf8(kind.question), g, 0, 1);
+    if (asked) {
         m_main.ShowFrame(nullptr, 0);
         if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())
             throw qor::db::Error(conflict + QStringLiteral("\nДанные НЕ удалены"));

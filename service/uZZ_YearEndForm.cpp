@@ -34,6 +34,9 @@ TZZ_YearEndForm::TZZ_YearEndForm(const TReportContext& reports, TMainForm& main,
     mAudit->setObjectName(QStringLiteral("mAudit"));
     mAudit->setReadOnly(true);
     mAudit->setFocusPolicy(Qt::NoFocus);
+    mAudit->setPlaceholderText(
+        QStringLiteral("Enter: проверка нумерации, кассовая книга и архив выбранного года, затем "
+                       "вопрос об удалении его ордеров с переносом остатка."));
     mAudit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The years above, a few rows; the audit takes the rest of the window.
     g->setFixedHeight(5 * 18 + 2);
@@ -121,11 +124,12 @@ void TZZ_YearEndForm::aEntExecute()
     const QDate last(year, 12, 31);
     const QString lastText = last.toString(QStringLiteral("dd.MM.yyyy"));
     const qor::Money balance = BalanceBefore(qorDm.db, last.addDays(1));
-    if (!AskYesNo(QStringLiteral("Архив года создан: ") + QFileInfo(archive).fileName(),
-            QStringLiteral("Ордера по %1 будут удалены, остаток кассы на конец дня %2 станет "
-                           "входящим остатком.")
-                .arg(lastText, AmountText(balance)),
-            QStringLiteral("Удалить ордера"), g, 0, 1))
+    // One text, a sentence a line: the dialog grows to hold it.
+    if (!AskYesNo(QString(),
+            QStringLiteral("Архив года создан: %1\nОрдера по %2 будут удалены.\nОстаток кассы на "
+                           "конец %2, %3, станет входящим остатком.\nУдалить ордера?")
+                .arg(QFileInfo(archive).fileName(), lastText, AmountText(balance)),
+            QString(), g, 0, 1))
         return;
     const qor::Money carried = ClearBeforeYear(qorDm.db, year);
     m_reports.dm.qS_OFFIC.fullRefresh();

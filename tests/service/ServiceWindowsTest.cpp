@@ -265,9 +265,10 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
     delete form;
     ASSERT_EQ(answers.lines.size(), 2);
     EXPECT_EQ(answers.lines.at(0),
-        (QStringList { U("Внимание!!!"),
-            U("Все документы будут удалены. Остаток кассы 20,00 станет входящим остатком."),
-            U("Удалить документы") }));
+        (QStringList { QString(),
+            U("Внимание!!!\nВсе документы будут удалены.\nОстаток кассы 20,00 станет входящим "
+              "остатком.\nУдалить документы"),
+            QString() }));
     EXPECT_EQ(answers.lines.at(1).at(0), U("Все документы удалены"));
     EXPECT_EQ(answers.lines.at(1).at(2), U("Входящий остаток: 20,00"));
     EXPECT_EQ(orders(), 0);
@@ -815,8 +816,8 @@ TEST_F(YearEnd, ArchivesTheYearThenClearsItCarryingTheBalance)
     // The question told the balance carried; the orders before the current year are gone and
     // the requisites' opening balance is theirs: 1000 + 100 + 150 + 265.
     ASSERT_EQ(answers.lines.size(), 2);
-    EXPECT_TRUE(answers.lines.at(0).at(1).contains(last)
-        && answers.lines.at(0).at(1).contains(U("1 515,00")))
+    EXPECT_TRUE(answers.lines.at(0).at(1).contains(
+        QStringLiteral("Остаток кассы на конец %1, 1 515,00, станет входящим остатком.").arg(last)))
         << answers.lines.at(0).at(1).toStdString();
     EXPECT_EQ(answers.lines.at(1).at(0), QStringLiteral("Ордера по %1 удалены").arg(last));
     EXPECT_EQ(answers.lines.at(1).at(1), U("Входящий остаток: 1 515,00"));
