@@ -83,13 +83,12 @@ void TZZ_ClearForm::aEntExecute()
     // grows to hold.
     const bool asked = kind.carries
         ? AskYesNo(QString(),
-              QStringLiteral("Внимание!!!\n%1\nОстаток кассы %2 станет входящим остатком.\n%3")
-                  .arg(QString::fromUtf8(kind.warning),
-                      AmountText(BalanceBefore(m_dm.db, QDate())),
-                      QString::fromUtf8(kind.question)),
-              QString(), g, 0, 1)
+            QStringLiteral("Внимание!!!\n%1\nОстаток кассы %2 станет входящим остатком.\n%3")
+                .arg(QString::fromUtf8(kind.warning), AmountText(BalanceBefore(m_dm.db, QDate())),
+                    QString::fromUtf8(kind.question)),
+            QString(), g, 0, 1)
         : AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
-              QString::fromUtf8(kind.question), g, 0, 1);
+            QString::fromUtf8(kind.question), g, 0, 1);
     if (asked) {
         m_main.ShowFrame(nullptr, 0);
         if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())

@@ -835,15 +835,22 @@ TEST_F(YearEnd, AnsweredNoLeavesTheArchiveAndTheData)
     EXPECT_EQ(saldo(), U("1000.00"));
 }
 
-// A failure half-way (here the copy of the database) leaves no archive, not even a hidden one.
-TEST_F(YearEnd, AnArchiveThatFailsLeavesNothing)
+// A cancel or a failure half-way (here the copy of the database) leaves no archive, not even a
+// hidden one, and the data as it was.
+TEST_F(YearEnd, AnArchiveCancelledOrFailingLeavesNothing)
 {
     PrepareYearBook(reports(), year - 1, nullptr);
     EXPECT_GT(dm->frxReport.pageCount(), 1);
-    dm->DBPath = dir.filePath(U("data/gone.fdb"));
-    TJobProgress progress;
     TYearAudit audit;
     audit.year = year - 1;
+
+    TJobProgress cancelled;
+    cancelled.Cancel();
+    EXPECT_THROW(WriteYearArchive(reports(), audit, U("x"), cancelled), EJobCancelled);
+    EXPECT_EQ(archives(), QStringList());
+
+    dm->DBPath = dir.filePath(U("data/gone.fdb"));
+    TJobProgress progress;
     EXPECT_THROW(WriteYearArchive(reports(), audit, U("x"), progress), std::exception);
     EXPECT_EQ(archives(), QStringList());
     EXPECT_EQ(orders(), 8);
