@@ -172,7 +172,10 @@ void TMainForm::BuildMenu()
                 Separator(),
                 { QStringLiteral("Удалить данные"), 30, cmd(&TMainForm::aZZ_ClearExecute), {} },
                 Separator(),
-                { QStringLiteral("Программа"), 40, cmd(&TMainForm::aZZ_ProgrExecute), {} } } },
+                { QStringLiteral("Программа"), 40, cmd(&TMainForm::aZZ_ProgrExecute), {} },
+                Separator(),
+                { QStringLiteral("Закрытие года"), 50, cmd(&TMainForm::aZZ_YearEndExecute),
+                    {} } } },
         { QStringLiteral("Помощь"), -1, {},
             { { QStringLiteral("О программе"), 0, cmd(&TMainForm::aZZ_AboutExecute), {} } } },
     };
@@ -446,6 +449,13 @@ void TMainForm::aZZ_AuditExecute()
         ShowInfo(
             QString(), NumberingAudit(m_qorDm->db, m_session.WorkDate.year()), QString(), Panel1);
     ReselectMenu(Service, 25);
+}
+
+void TMainForm::aZZ_YearEndExecute()
+{
+    if (CheckDirectory(m_qorDm ? m_qorDm->ArchiveDir : QString()) && OnYearEnd)
+        OnYearEnd();
+    ReselectMenu(Service, 50);
 }
 
 void TMainForm::aZZ_ProgrExecute()

@@ -89,6 +89,8 @@ public:
     std::function<void(int)> OnRefsCommand;
     std::function<void()> OnBackup, OnArchive, OnClear;
     std::function<void()> OnOffic, OnProgr, OnAbout, OnWorkDate;
+    /// "Закрытие года", once the archive folder passed CheckDirectory.
+    std::function<void()> OnYearEnd;
 
 public slots:
     void aEscExecute();
@@ -103,6 +105,7 @@ public slots:
     /// kind carry (orders an older database held before it refused such twins).
     void aZZ_AuditExecute();
     void aZZ_ProgrExecute();
+    void aZZ_YearEndExecute();
     void aZZ_AboutExecute();
     void aZZ_WorkDateExecute();
 

@@ -136,6 +136,9 @@ AS
 DECLARE ID BIGINT;
 DECLARE M DATE;
 BEGIN
+    /* The year's end clears the totals of the months it clears itself. */
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END') = '1') THEN
+        EXIT;
     IF (UPDATING) THEN
         IF (NEW.DATA = OLD.DATA AND NEW.OPER = OLD.OPER AND NEW.SUMMA = OLD.SUMMA) THEN
             EXIT;
@@ -1419,15 +1422,57 @@ END^
    Service
    =========================================================================== */
 
+/* Clears the orders dated before BEFORE_ (every order when it is null) and
+   carries the balance: the requisites' opening balance becomes the balance
+   after the cleared orders, the closing balance of the last cleared day, so
+   that the remaining orders, and the cash desk, go on from what the till
+   holds. One statement of the caller, so all of it or nothing. While it
+   deletes, the context variable RIVER_YEAR_END of the transaction is '1':
+   this is the sanctioned removal of printed days, the year's end having
+   archived them first. */
+CREATE PROCEDURE RIVER_YEAR_CLEAR (BEFORE_ DATE)
+AS
+DECLARE CARRIED NUMERIC(15,2);
+DECLARE M DATE;
+DECLARE PART NUMERIC(18,2);
+DECLARE SET_ INTEGER;
+BEGIN
+    CARRIED = CASH_SALDO_BEFORE(BEFORE_);
+    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END', '1');
+    /* Two statements, so that the date bound is an index range. The
+       monthly totals lose the cleared months, and the month of BEFORE_
+       what its cleared days held. */
+    IF (BEFORE_ IS NULL) THEN
+    BEGIN
+        DELETE FROM RIVER;
+        DELETE FROM CASH_TOTAL;
+    END
+    ELSE
+    BEGIN
+        M = MONTH_START(BEFORE_);
+        SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0)))
+            FROM RIVER WHERE DATA >= :M AND DATA < :BEFORE_
+            INTO :PART;
+        DELETE FROM RIVER WHERE DATA < :BEFORE_;
+        DELETE FROM CASH_TOTAL WHERE MON < :M;
+        IF (PART <> 0) THEN
+            INSERT INTO CASH_TOTAL (ID, MON, NET)
+                VALUES (NEXT VALUE FOR CASH_TOTAL_ID, :M, -:PART);
+    END
+    UPDATE S_OFFIC SET SALDO = :CARRIED;
+    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END', NULL);
+END^
+
 /* Clears the database for a new period or a new organization:
-   'DOC' deletes every cash order; 'ALL' also every client, account and
-   template. The requisites row and the record generator stay (record
-   numbers are never reused). Any other value is refused. */
+   'DOC' deletes every cash order, carrying their balance into the
+   requisites' opening balance (RIVER_YEAR_CLEAR); 'ALL' also every client,
+   account and template. The requisites row and the record generator stay
+   (record numbers are never reused). Any other value is refused. */
 CREATE PROCEDURE ZZ_CLEAR (T_ VARCHAR(20))
 AS
 BEGIN
     IF (T_ = 'DOC') THEN
-        DELETE FROM RIVER;
+        EXECUTE PROCEDURE RIVER_YEAR_CLEAR(NULL);
     ELSE IF (T_ = 'ALL') THEN
     BEGIN
         DELETE FROM RIVER;

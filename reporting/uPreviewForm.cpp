@@ -237,7 +237,7 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
     const QVariantList orders
         = Prms ? Prms->GetPrm(QStringLiteral("ORDERS_")).toList() : QVariantList();
     if (orders.isEmpty()) {
-        Load(Code, xml);
+        LoadReport(m_context, Code, Prms, xml);
         frxPreview->show();
         Prepare();
         return;
@@ -253,7 +253,7 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
         if (!ds.locate(QStringLiteral("NMR"), nmr))
             continue; // gone from the journal meanwhile
         const QString code = OrderReportCode(ds.field(QStringLiteral("OPER")).asString());
-        Load(code, code == Code ? xml : nullptr);
+        LoadReport(m_context, code, Prms, code == Code ? xml : nullptr);
         Prepare();
         sheets.append(report.prepared());
     }
@@ -267,19 +267,20 @@ QString TPreviewForm::OrderReportCode(const QString& oper)
     return oper == QLatin1String("k") ? QStringLiteral("p_k") : QStringLiteral("p_d");
 }
 
-void TPreviewForm::Load(const QString& code, const QByteArray* xml)
+void LoadReport(
+    const TReportContext& context, const QString& code, const TPrms* prms, const QByteArray* xml)
 {
-    auto& report = m_context.qorDm.frxReport;
-    TDm& dm = m_context.dm;
+    auto& report = context.qorDm.frxReport;
+    TDm& dm = context.dm;
     if (xml)
         report.loadFromXml(*xml, code);
     else
-        report.loadFromFile(TemplatePath(code));
+        report.loadFromFile(ReportTemplatePath(context.qorDm.ProgramDir, code));
     for (auto it = dm.ReportDatasets().cbegin(); it != dm.ReportDatasets().cend(); ++it)
         report.setDataset(it.key(), it.value());
-    // Only this window's variables exist when the report is prepared, not the template's own.
+    // Only these variables exist when the report is prepared, not the template's own.
     report.clearVariables();
-    for (const auto& [name, value] : ReportCodeVariables(code, dm, Prms))
+    for (const auto& [name, value] : ReportCodeVariables(code, dm, prms))
         report.setVariable(name, value);
 }
 

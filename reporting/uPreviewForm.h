@@ -30,6 +30,13 @@ struct TReportContext
 /// The path of the template of a report code in the program folder `programDir`.
 QString ReportTemplatePath(const QString& programDir, const QString& code);
 
+/// Loads the template of a report code from the program folder of `context` (or the template
+/// text `xml`, when given, in its place) into the program's report object with the data
+/// module's datasets and the code's variables, these from `prms` (may be null); the
+/// datasets it reads are the caller's to open.
+void LoadReport(const TReportContext& context, const QString& code, const TPrms* prms,
+    const QByteArray* xml = nullptr);
+
 /// The window through which every printed document passes: it loads the template of a report
 /// code into the program's report object, gives it the variables of that code, prepares it
 /// and shows the pages; from here the user pages, zooms, prints, exports or edits the
@@ -99,8 +106,6 @@ private:
     /// and prepares it; the pages appear in the preview. With ORDERS_ in Prms, the orders it
     /// names are prepared one after another, `xml` standing for the template of Code.
     void LoadAndPrepare(const QByteArray* xml);
-    /// Loads the template of `code` (or `xml`) with its datasets and variables.
-    void Load(const QString& code, const QByteArray* xml);
     void Prepare();
     void Export(const QString& exporter);
     /// "Сохранить как…": a file of the user's choice, named by default after the report's

@@ -19,6 +19,7 @@
 #include "service/uZZ_ClearForm.h"
 #include "service/uZZ_ProgrBlank.h"
 #include "service/uZZ_WorkDateBlank.h"
+#include "service/uZZ_YearEndForm.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -92,6 +93,10 @@ int main(int argc, char** argv)
     mainForm.OnBackup = ListWindow<TZZ_BackupForm>(mainForm, *dm);
     mainForm.OnArchive = ListWindow<TZZ_ArchiveForm>(mainForm, *dm);
     mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm, data);
+    mainForm.OnYearEnd = [&reports, &mainForm] {
+        TZZ_YearEndForm form(reports, mainForm, &mainForm);
+        form.exec();
+    };
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
     mainForm.show();
     QCoreApplication::processEvents();

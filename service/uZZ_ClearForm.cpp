@@ -9,6 +9,7 @@
 #include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "service/qorDbCopy.h"
+#include "service/qorYearEnd.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -25,13 +26,14 @@ struct ClearKind
     const char* question;
     const char* extent;
     const char* done;
+    bool carries; ///< the balance of the deleted orders becomes the opening one
 };
 
 const std::array<ClearKind, 2> kKinds { {
     { "   Документы", "Все документы будут удалены.", "Удалить документы", "DOC",
-        "Все документы удалены" },
+        "Все документы удалены", true },
     { "   Полностью", "Все документы и справочники будут удалены.", "Удалить полностью", "ALL",
-        "Все документы и справочники удалены" },
+        "Все документы и справочники удалены", false },
 } };
 
 } // namespace
@@ -76,8 +78,18 @@ void TZZ_ClearForm::aEntExecute()
         return;
     const ClearKind& kind = kKinds.at(size_t(row));
     const TCommandsOff off(alGrid, p2);
-    if (AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
-            QString::fromUtf8(kind.question), g, 0, 1)) {
+    // The orders go, the cash in the till stays: its balance is carried into the requisites,
+    // which the question says in a line of its own, the lines as one text that the dialog
+    // grows to hold.
+    const bool asked = kind.carries
+        ? AskYesNo(QString(),
+            QStringLiteral("Внимание!!!\n%1\nОстаток кассы %2 станет входящим остатком.\n%3")
+                .arg(QString::fromUtf8(kind.warning), AmountText(BalanceBefore(m_dm.db, QDate())),
+                    QString::fromUtf8(kind.question)),
+            QString(), g, 0, 1)
+        : AskYesNo(QStringLiteral("Внимание!!!"), QString::fromUtf8(kind.warning),
+            QString::fromUtf8(kind.question), g, 0, 1);
+    if (asked) {
         m_main.ShowFrame(nullptr, 0);
         if (const QString conflict = m_dm.FolderConflict(); !conflict.isEmpty())
             throw qor::db::Error(conflict + QStringLiteral("\nДанные НЕ удалены"));
@@ -102,6 +114,10 @@ void TZZ_ClearForm::aEntExecute()
         m_dm.sp.close();
         m_data.qS_OFFIC.fullRefresh();
         ShowInfo(QString::fromUtf8(kind.done),
-            QStringLiteral("Резервная копия данных до удаления: ") + file, QString(), g);
+            QStringLiteral("Резервная копия данных до удаления: ") + file,
+            kind.carries
+                ? QStringLiteral("Входящий остаток: ") + AmountText(BalanceBefore(m_dm.db, QDate()))
+                : QString(),
+            g);
     }
 }

@@ -7,9 +7,10 @@ class TMainForm;
 class TQorDm;
 class QLabel;
 
-/// Clearing the data: "   Документы" (the orders) or "   Полностью" (the orders and the
-/// reference books), each after its question. A backup is taken first, without asking, so
-/// that a mistaken clearing can be undone from the backup list.
+/// Clearing the data: "   Документы" (the orders, their balance carried into the requisites'
+/// opening balance, as its question says) or "   Полностью" (the orders and the reference
+/// books), each after its question. A backup is taken first, without asking, so that a
+/// mistaken clearing can be undone from the backup list.
 class TZZ_ClearForm : public TQorListForm
 {
     Q_OBJECT

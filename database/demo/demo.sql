@@ -34,6 +34,26 @@ EXECUTE PROCEDURE S_SHABL_INS (GEN_ID(ENTITY_ID, 1), 'P', 'Платёжная в
 EXECUTE PROCEDURE S_SHABL_INS (GEN_ID(ENTITY_ID, 1), 'P', 'Чек № ', '+');
 
 SET TERM ^;
+/* Five days of December of the year before, so that "Сервис → Закрытие года" has a year to
+   archive and a balance to carry: takings in, and the surplus to the bank. */
+EXECUTE BLOCK AS
+    DECLARE d DATE;
+    DECLARE n INTEGER = 0;
+BEGIN
+    d = CAST((EXTRACT(YEAR FROM CURRENT_DATE) - 1) || '-12-01' AS DATE);
+    WHILE (n < 5) DO
+    BEGIN
+        n = n + 1;
+        EXECUTE PROCEDURE RIVER_INS (GEN_ID(ENTITY_ID, 1), 'd', 'ЛАДА', '90.01', :d, :n,
+            2100 + 75 * :n, 'ООО «Лада-Сервис»', 'Выручка от реализации услуг',
+            'в т.ч. НДС 20%', 'Чек № ' || (40 + :n), '', '', 0);
+        IF (MOD(:n, 2) = 0) THEN
+            EXECUTE PROCEDURE RIVER_INS (GEN_ID(ENTITY_ID, 1), 'k', 'БАНК', '51', :d, :n / 2, 3000,
+                'ПАО «Волжский банк»', 'Сдано в банк', 'Без налога (НДС)', '', '', 'инкассация', 1);
+        d = d + 1;
+    END
+END^
+
 /* Thirty days up to today: cash from the bank and takings come in, advances and pay go out,
    and the day's surplus goes back to the bank on Fridays. */
 EXECUTE BLOCK AS
@@ -43,8 +63,17 @@ EXECUTE BLOCK AS
     DECLARE nk INTEGER = 0;
 BEGIN
     d = CURRENT_DATE - 29;
+    /* Numbered through each year: on from the orders of that year already there. */
+    SELECT COUNT(IIF(OPER = 'd', 1, NULL)), COUNT(IIF(OPER = 'k', 1, NULL)) FROM RIVER
+        WHERE EXTRACT(YEAR FROM DATA) = EXTRACT(YEAR FROM :d)
+        INTO :nd, :nk;
     WHILE (d <= CURRENT_DATE) DO
     BEGIN
+        IF (EXTRACT(MONTH FROM d) = 1 AND EXTRACT(DAY FROM d) = 1) THEN
+        BEGIN
+            nd = 0;
+            nk = 0;
+        END
         IF (EXTRACT(WEEKDAY FROM d) BETWEEN 1 AND 5) THEN
         BEGIN
             nd = nd + 1;

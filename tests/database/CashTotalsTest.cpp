@@ -94,6 +94,16 @@ TEST_F(CashTotals, FollowEveryChangeOfTheOrdersAndFoldAsTheyGo)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CASH_TOTAL")).toInt(),
         scalar(QStringLiteral("select count(distinct MON) from CASH_TOTAL")).toInt());
     checkBalances();
+
+    // The year's end clears the totals with the orders, up to a day within a month too.
+    const QVariant after = scalar(QStringLiteral("select CASH_SALDO_BEFORE(null) from RDB$DATABASE"));
+    for (const char* before : { "2024-01-20", "2024-02-01", static_cast<const char*>(nullptr) }) {
+        SCOPED_TRACE(before ? before : "null");
+        call(QStringLiteral("RIVER_YEAR_CLEAR"), { { QStringLiteral("BEFORE_"), date(before) } });
+        checkBalances();
+        EXPECT_EQ(show(scalar(QStringLiteral("select CASH_SALDO_BEFORE(null) from RDB$DATABASE"))),
+            show(after));
+    }
 }
 
 // Another workstation's fold holds a row of the month (here: a row deleted and not committed).

@@ -92,12 +92,75 @@ TEST_F(Clearing, DocumentsGoAndTheBooksStay)
     EXPECT_EQ(count(QStringLiteral("S_KLIEN")), 6);
     EXPECT_EQ(count(QStringLiteral("S_SCHET")), 7);
     EXPECT_EQ(count(QStringLiteral("S_SHABL")), 5);
-    EXPECT_EQ(lines({ office() }, officeColumns), requisites);
+    // The requisites stay but for the opening balance, which carries what the till holds.
+    QStringList carried = requisites;
+    carried[0].replace(QStringLiteral("1000.00"), QStringLiteral("2699.75"));
+    EXPECT_EQ(lines({ office() }, officeColumns), carried);
     EXPECT_GT(newNmr(), lastNumber);
-    // The cash desk starts over from its opening balance.
     EXPECT_EQ(lines(rows(QStringLiteral("select * from PR_SALDO(null, null)")),
                   { QStringLiteral("SALDO_F"), QStringLiteral("SALDO_T") }),
-        QStringList { QStringLiteral("1000.00 | 1000.00") });
+        QStringList { QStringLiteral("2699.75 | 2699.75") });
+}
+
+// The year's end clears the orders before a date and carries their balance: the remaining
+// orders, and the balance after them, stay as they were.
+TEST_F(Clearing, OrdersBeforeADateGoAndTheirBalanceBecomesTheOpeningOne)
+{
+    // Each clearing reaches further than the one before, as year ends follow one another.
+    const struct
+    {
+        const char* before;
+        QStringList left;
+        const char* opening;
+    } cases[] = {
+        { "2023-01-01",
+            { QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N9"),
+                QStringLiteral("N3"), QStringLiteral("N4"), QStringLiteral("N5"),
+                QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N8") },
+            "1000.00" },
+        { "2023-12-31",
+            { QStringLiteral("N3"), QStringLiteral("N4"), QStringLiteral("N5"),
+                QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N8") },
+            "1349.50" },
+        { "2024-01-01", { QStringLiteral("N6"), QStringLiteral("N7"), QStringLiteral("N8") },
+            "2499.75" },
+        { nullptr, {}, "2699.75" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before ? c.before : "null");
+        call(QStringLiteral("RIVER_YEAR_CLEAR"), { { QStringLiteral("BEFORE_"), date(c.before) } });
+        EXPECT_EQ(names(rows(QStringLiteral("select NMR from RIVER order by DATA, NMR"))), c.left);
+        EXPECT_EQ(show(scalar(QStringLiteral("select SALDO from S_OFFIC"))),
+            QString::fromLatin1(c.opening));
+        EXPECT_EQ(show(scalar(QStringLiteral("select SALDO_T from PR_SALDO(null, null)"))),
+            QStringLiteral("2699.75"));
+    }
+}
+
+// The orders go while RIVER_YEAR_END is '1' in the transaction, which lets a rule on RIVER
+// tell the year's end from any other deletion, and the variable is gone afterwards.
+TEST_F(Clearing, TheYearsEndDeletesUnderItsContextVariable)
+{
+    exec(QStringLiteral("create exception E_TEST_NOT_YEAR_END 'not the year end'"));
+    exec(QStringLiteral(
+             "create trigger RIVER_TEST_YEAR_END for RIVER after delete as begin "
+             "if (rdb$get_context('USER_TRANSACTION', 'RIVER_YEAR_END') is distinct from '1') "
+             "then exception E_TEST_NOT_YEAR_END; end"),
+        {}, false);
+    EXPECT_TRUE(dbError([&] { exec(QStringLiteral("delete from RIVER")); }).has_value());
+    db::Query q(*db, db->writeTransaction());
+    q.setAutoCommit(true);
+    q.setParamCheck(false);
+    q.setSql(QStringLiteral(
+        "execute block returns (V varchar(10)) as begin "
+        "execute procedure RIVER_YEAR_CLEAR(date '2024-01-01'); "
+        "V = coalesce(rdb$get_context('USER_TRANSACTION', 'RIVER_YEAR_END'), 'gone'); "
+        "suspend; end"));
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("gone"));
+    q.close();
+    EXPECT_EQ(count(QStringLiteral("RIVER")), 3);
 }
 
 TEST_F(Clearing, EverythingGoesButTheRequisitesAndTheNumbers)

@@ -5,15 +5,18 @@
 #include "os/IniFile.h"
 #include "qorlib/QorCtrls.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/uQorDlgForm.h"
 #include "service/qorDbCopy.h"
 #include "service/qorFileUtils.h"
+#include "service/qorYearEnd.h"
 #include "service/uZZ_ArchiveBlank.h"
 #include "service/uZZ_ArchiveForm.h"
 #include "service/uZZ_BackupBlank.h"
 #include "service/uZZ_BackupForm.h"
 #include "service/uZZ_ClearForm.h"
+#include "service/uZZ_YearEndForm.h"
 #include "support/DialogWatcher.h"
 #include "support/FileSizeLimit.h"
 #include "support/Files.h"
@@ -27,7 +30,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -260,10 +265,17 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
     delete form;
     ASSERT_EQ(answers.lines.size(), 2);
     EXPECT_EQ(answers.lines.at(0),
-        (QStringList {
-            U("Внимание!!!"), U("Все документы будут удалены."), U("Удалить документы") }));
+        (QStringList { QString(),
+            U("Внимание!!!\nВсе документы будут удалены.\nОстаток кассы 20,00 станет входящим "
+              "остатком.\nУдалить документы"),
+            QString() }));
     EXPECT_EQ(answers.lines.at(1).at(0), U("Все документы удалены"));
+    EXPECT_EQ(answers.lines.at(1).at(2), U("Входящий остаток: 20,00"));
     EXPECT_EQ(orders(), 0);
+    // The cash in the till stays: the balance of the deleted orders is the opening one now.
+    EXPECT_EQ(
+        Scalar(dm->db, U("select cast(SALDO as varchar(20)) from S_OFFIC")).toString(), U("20.00"));
+    dm->db.readTransaction().commit();
     const QStringList taken = backups();
     ASSERT_EQ(taken.size(), 1);
     EXPECT_TRUE(answers.lines.at(1).at(1).endsWith(taken.at(0)));
@@ -651,4 +663,195 @@ TEST_F(ServiceWindows, EachCommandRefusesFoldersThatOverlapAndDeletesNothing)
     EXPECT_EQ(raised, QStringList { conflict + U("\nДанные НЕ удалены") });
     EXPECT_EQ(backups(), QStringList { U("b1.fdb") });
     EXPECT_EQ(orders(), 1);
+}
+
+// The numbering audit's findings on the orders of one year, beyond the twins the database
+// lists itself.
+TEST(YearEndAudit, FindsMissingNumbersAndNumbersDatedBeforeLowerOnes)
+{
+    const QDate jan1(2025, 1, 1);
+    const struct
+    {
+        const char* name;
+        QList<TNumberedOrder> orders;
+        QStringList findings;
+    } cases[] = {
+        { "in order",
+            { { U("d"), U("1"), jan1 }, { U("d"), U("2"), jan1 },
+                { U("d"), U("3"), jan1.addDays(1) }, { U("k"), U("1"), jan1 } },
+            {} },
+        { "missing numbers as ranges",
+            { { U("d"), U("1"), jan1 }, { U("d"), U("3"), jan1 }, { U("d"), U("6"), jan1 },
+                { U("d"), U("9"), jan1 }, { U("k"), U("2"), jan1 } },
+            { U("Приходные: пропущены номера 2, 4–5, 7–8"), U("Расходные: пропущены номера 1") } },
+        { "a number dated before a lower one",
+            { { U("k"), U("1"), jan1.addDays(9) }, { U("k"), U("2"), jan1.addDays(4) },
+                { U("k"), U("3"), jan1.addDays(9) } },
+            { U("Расходные: № 2 от 05.01.2025 раньше № 1 от 10.01.2025") } },
+        { "numbers that are not plain digits are left out, kinds apart",
+            { { U("d"), U("1"), jan1 }, { U("d"), U("2а"), jan1 }, { U("d"), U(" 2"), jan1 },
+                { U("k"), U("-1"), jan1 }, { U("k"), U("1"), jan1.addDays(3) },
+                { U("d"), U("3"), jan1.addDays(2) } },
+            {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NumberingFindings(c.orders), c.findings);
+    }
+}
+
+namespace {
+
+// The program folder of ServiceWindows with the cash book's templates, and orders in three
+// years before the current one and in the current one: opening balance 1000,00; the year
+// before the current one has receipt No. 3 missing and receipt No. 2 dated before No. 1.
+class YearEnd : public ServiceWindows
+{
+protected:
+    void SetUp() override
+    {
+        ServiceWindows::SetUp();
+        for (const char* code : { "pr_kniga_o", "pr_kniga_1" }) {
+            const QString file = U(code) + U(".fr3");
+            ASSERT_TRUE(QFile::copy(
+                QStringLiteral(RIVER_REPORTS_DIR "/") + file, dir.filePath(U("reports/") + file)));
+        }
+        Exec(dm->db, U("update S_OFFIC set SALDO = 1000"));
+        const struct
+        {
+            int yearsBack;
+            const char* oper;
+            const char* day;
+            const char* doku;
+            int summa;
+        } orders[] = {
+            { 3, "d", "03-01", "1", 100 },
+            { 2, "d", "02-01", "1", 200 },
+            { 2, "k", "02-01", "1", 50 },
+            { 1, "d", "01-10", "1", 300 },
+            { 1, "d", "01-05", "2", 25 },
+            { 1, "d", "03-20", "4", 40 },
+            { 1, "k", "02-15", "1", 100 },
+            { 0, "d", "01-01", "1", 7 },
+        };
+        for (const auto& o : orders)
+            Exec(dm->db,
+                U("insert into RIVER (NMR, OPER, DATA, DOKU, SUMMA) values "
+                  "(gen_id(ENTITY_ID, 1), :OPER, :DATA, :DOKU, :SUMMA)"),
+                { { U("OPER"), U(o.oper) },
+                    { U("DATA"),
+                        QDate::fromString(
+                            QString::number(year - o.yearsBack) + U("-") + U(o.day), Qt::ISODate) },
+                    { U("DOKU"), U(o.doku) }, { U("SUMMA"), o.summa } });
+    }
+
+    /// Runs the window, pressing Enter on its current year, and returns the audit it showed;
+    /// `answers` types into the question and the messages.
+    QString closeYear(DialogWatcher& answers, int messages)
+    {
+        QString shown;
+        WhenShown<TZZ_YearEndForm>([&](TZZ_YearEndForm* form) {
+            EXPECT_EQ(form->CurrentYear(), year - 1);
+            Press(Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answers.lines.size() == messages; }, 60000));
+            shown = form->mAudit->toPlainText();
+            Press(Qt::Key_Escape);
+        });
+        TZZ_YearEndForm form(reports(), *main, main.get());
+        form.exec();
+        return shown;
+    }
+
+    QStringList archives() const
+    {
+        return QDir(dir.filePath(U("archive")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QString saldo()
+    {
+        const QString s
+            = Scalar(dm->db, U("select cast(SALDO as varchar(20)) from S_OFFIC")).toString();
+        dm->db.readTransaction().commit();
+        return s;
+    }
+
+    TReportContext reports() const { return { *dm, *data, nullptr }; }
+
+    const int year = QDate::currentDate().year();
+};
+
+} // namespace
+
+TEST_F(YearEnd, ArchivesTheYearThenClearsItCarryingTheBalance)
+{
+    DialogWatcher answers({ Qt::Key_Left, Qt::Key_Return }); // "Да", then the message closed
+    const QString shown = closeYear(answers, 2);
+    const QString last = QStringLiteral("31.12.%1").arg(year - 1);
+
+    // The archive: the book, the audit, the database as it was, and sums that hold.
+    ASSERT_EQ(archives().size(), 1) << archives().join(U(" ")).toStdString();
+    const QString archive = dir.filePath(U("archive/") + archives().at(0));
+    EXPECT_TRUE(archives().at(0).startsWith(QStringLiteral("river_%1_").arg(year - 1)));
+    QProcess check;
+    check.setWorkingDirectory(archive);
+    check.start(U("sha256sum"), { U("-c"), U("SHA256SUMS") });
+    ASSERT_TRUE(check.waitForFinished(60000));
+    const QByteArray checked = check.readAllStandardOutput();
+    EXPECT_EQ(check.exitCode(), 0) << checked.toStdString();
+    EXPECT_EQ(checked.count(": OK"), 3) << checked.toStdString();
+    EXPECT_EQ(countOrders(archive + U("/") + TYearArchiveFiles::Database(year - 1)), 8);
+    QFile book(archive + U("/") + TYearArchiveFiles::Book(year - 1));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(book.read(5).startsWith("%PDF"));
+    QFile audit(archive + U("/") + TYearArchiveFiles::Audit(year - 1));
+    ASSERT_TRUE(audit.open(QIODevice::ReadOnly));
+    const QString auditText = QString::fromUtf8(audit.readAll());
+    for (const QString& finding : { U("Приходные: пропущены номера 3"),
+             QStringLiteral("Приходные: № 2 от 05.01.%1 раньше № 1 от 10.01.%1").arg(year - 1) }) {
+        EXPECT_TRUE(auditText.contains(finding)) << auditText.toStdString();
+        EXPECT_TRUE(shown.contains(finding)) << shown.toStdString();
+    }
+
+    // The question told the balance carried; the orders before the current year are gone and
+    // the requisites' opening balance is theirs: 1000 + 100 + 150 + 265.
+    ASSERT_EQ(answers.lines.size(), 2);
+    EXPECT_TRUE(answers.lines.at(0).at(1).contains(
+        QStringLiteral("Остаток кассы на конец %1, 1 515,00, станет входящим остатком.").arg(last)))
+        << answers.lines.at(0).at(1).toStdString();
+    EXPECT_EQ(answers.lines.at(1).at(0), QStringLiteral("Ордера по %1 удалены").arg(last));
+    EXPECT_EQ(answers.lines.at(1).at(1), U("Входящий остаток: 1 515,00"));
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(saldo(), U("1515.00"));
+    EXPECT_EQ(data->qS_OFFIC.field(U("SALDO")).asMoney(), qor::Money::fromRoubles(1515));
+}
+
+TEST_F(YearEnd, AnsweredNoLeavesTheArchiveAndTheData)
+{
+    DialogWatcher no(Qt::Key_Return); // the focus is on "Нет"
+    closeYear(no, 1);
+    EXPECT_EQ(archives().size(), 1);
+    EXPECT_EQ(orders(), 8);
+    EXPECT_EQ(saldo(), U("1000.00"));
+}
+
+// A cancel or a failure half-way (here the copy of the database) leaves no archive, not even a
+// hidden one, and the data as it was.
+TEST_F(YearEnd, AnArchiveCancelledOrFailingLeavesNothing)
+{
+    PrepareYearBook(reports(), year - 1, nullptr);
+    EXPECT_GT(dm->frxReport.pageCount(), 1);
+    TYearAudit audit;
+    audit.year = year - 1;
+
+    TJobProgress cancelled;
+    cancelled.Cancel();
+    EXPECT_THROW(WriteYearArchive(reports(), audit, U("x"), cancelled), EJobCancelled);
+    EXPECT_EQ(archives(), QStringList());
+
+    dm->DBPath = dir.filePath(U("data/gone.fdb"));
+    TJobProgress progress;
+    EXPECT_THROW(WriteYearArchive(reports(), audit, U("x"), progress), std::exception);
+    EXPECT_EQ(archives(), QStringList());
+    EXPECT_EQ(orders(), 8);
 }

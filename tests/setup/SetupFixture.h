@@ -99,6 +99,11 @@ protected:
         if (ver < QDate(2010, 1, 1))
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
         if (ver < QDate(2026, 12, 15)) {
+            // The year's end: the clearing of the documents deleted the orders alone.
+            Exec(*c,
+                QStringLiteral("ALTER PROCEDURE ZZ_CLEAR (T_ VARCHAR(20)) AS BEGIN "
+                               "DELETE FROM RIVER; END"));
+            Exec(*c, QStringLiteral("DROP PROCEDURE RIVER_YEAR_CLEAR"));
             // The monthly totals and the contract index; the balance before a day summed every
             // earlier order then.
             for (const char* sql : { "DROP TRIGGER RIVER_CASH_TOTAL",
