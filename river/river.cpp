@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QWindow>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -53,28 +54,30 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
+    // The attach, the database's checks and the read of the requisites take about as long as
+    // Qt's start of the main window: they run meanwhile on a thread of their own, and the
+    // window is built, wired and laid out before the data is there, so that once the start
+    // succeeded showing it is all that is left. Nothing on this thread touches the connection
+    // until the thread has ended.
+    auto dm
+        = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
+    TDm data(dm->db);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::exception_ptr requisitesError;
+    std::jthread start([&dm, &data, &requisitesError] {
+        dm->Start();
+        if (!dm->Ready)
+            return;
+        try {
+            data.qS_OFFIC.open();
+        } catch (...) {
+            requisitesError = std::current_exception();
+        }
+    });
     if (!TQorApplication::LoadQtTranslations())
         qWarning("river: Qt's Russian translations (qtbase_ru.qm) are missing: the standard "
                  "dialogs speak English; scripts/bootstrap installs qt6-translations-l10n");
-    // The attach and the database's checks take about as long as Qt's start of the main window:
-    // they run meanwhile on a thread of their own, and the window is built before the data is
-    // there. It is shown only once the start succeeded.
-    auto dm
-        = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    std::jthread start([&dm] { dm->Start(); });
-    TDm data(dm->db);
     TMainForm mainForm(dm.get(), nullptr);
-    start.join();
-    QGuiApplication::restoreOverrideCursor();
-    // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
-    // ours they end the program through its normal teardown, which closes the connection.
-    qor::os::ExitOnStopSignals();
-    dm->ShowStartResult();
-    if (!dm->Ready)
-        return 1; // no window of the program is shown
-    dm->SetDataModule(&data);
-    data.qS_OFFIC.open();
     const TReportContext reports { *dm, data, mainForm.Panel1 };
     // Owned by the main window's panel from here on.
     mainForm.SetJournalFrame(new TKASSAFrame(
@@ -93,6 +96,17 @@ int main(int argc, char** argv)
     mainForm.OnArchive = ListWindow<TZZ_ArchiveForm>(mainForm, *dm);
     mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm, data);
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
+    start.join();
+    QGuiApplication::restoreOverrideCursor();
+    // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
+    // ours they end the program through its normal teardown, which closes the connection.
+    qor::os::ExitOnStopSignals();
+    dm->ShowStartResult();
+    if (!dm->Ready)
+        return 1; // no window of the program is shown
+    if (requisitesError)
+        std::rethrow_exception(requisitesError);
+    dm->SetDataModule(&data);
     mainForm.show();
     QCoreApplication::processEvents();
     // Ready for keys: the window is on screen and, once it has the keyboard, has put it on the
