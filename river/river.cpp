@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <exception>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -54,18 +55,20 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
-    // The attach, the database's checks and the read of the requisites take about as long as
-    // Qt's start of the main window: they run meanwhile on a thread of their own, and the
-    // window is built, wired and laid out before the data is there, so that once the start
-    // succeeded showing it is all that is left. Nothing on this thread touches the connection
-    // until the thread has ended.
+    // The attach and the database's checks take about as long as Qt's start of the main window:
+    // they run meanwhile on a thread of their own, and the window is built and wired before the
+    // data is there. It is shown once the start succeeded, while the thread reads the
+    // requisites, which nothing on screen shows. Nothing on this thread touches the connection
+    // until the thread has ended, and no key is taken before.
     auto dm
         = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
     TDm data(dm->db);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::exception_ptr requisitesError;
-    std::jthread start([&dm, &data, &requisitesError] {
+    std::latch started(1);
+    std::jthread start([&dm, &data, &requisitesError, &started] {
         dm->Start();
+        started.count_down();
         if (!dm->Ready)
             return;
         try {
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
     mainForm.OnArchive = ListWindow<TZZ_ArchiveForm>(mainForm, *dm);
     mainForm.OnClear = ListWindow<TZZ_ClearForm>(mainForm, *dm, data);
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
-    start.join();
+    started.wait();
     QGuiApplication::restoreOverrideCursor();
     // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
     // ours they end the program through its normal teardown, which closes the connection.
@@ -104,11 +107,12 @@ int main(int argc, char** argv)
     dm->ShowStartResult();
     if (!dm->Ready)
         return 1; // no window of the program is shown
+    mainForm.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    start.join();
     if (requisitesError)
         std::rethrow_exception(requisitesError);
     dm->SetDataModule(&data);
-    mainForm.show();
-    QCoreApplication::processEvents();
     // Ready for keys: the window is on screen and, once it has the keyboard, has put it on the
     // menu.
     qor::os::NotifyReadyWhen([&mainForm] {
