@@ -57,9 +57,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("river"));
     // The attach and the database's checks take about as long as Qt's start of the main window:
     // they run meanwhile on a thread of their own, and the window is built and wired before the
-    // data is there. It is shown once the start succeeded, while the thread reads the
-    // requisites, which nothing on screen shows. Nothing on this thread touches the connection
-    // until the thread has ended, and no key is taken before.
+    // data is there (the journal's frame only when the journal is first shown). It is shown once
+    // the start succeeded, while the thread reads the requisites, which nothing on screen shows.
+    // Nothing on this thread touches the connection until the thread has ended, and no key is taken
+    // before.
     auto dm
         = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
     TDm data(dm->db);
@@ -82,11 +83,14 @@ int main(int argc, char** argv)
                  "dialogs speak English; scripts/bootstrap installs qt6-translations-l10n");
     TMainForm mainForm(dm.get(), nullptr);
     const TReportContext reports { *dm, data, mainForm.Panel1 };
-    // Owned by the main window's panel from here on.
-    mainForm.SetJournalFrame(new TKASSAFrame(
-        data, mainForm, [&dm] { return dm->Folders(); },
-        [&reports](
-            const QString& code, TPrms* prms) { return ShowReportPreview(reports, code, prms); }));
+    // Made when the journal is first shown; owned by the main window's panel from then on.
+    mainForm.SetJournalFrameMaker([&data, &mainForm, &dm, &reports] {
+        return new TKASSAFrame(
+            data, mainForm, [&dm] { return dm->Folders(); },
+            [&reports](const QString& code, TPrms* prms) {
+                return ShowReportPreview(reports, code, prms);
+            });
+    });
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
     mainForm.OnReportCommand = [&data, &dm, &mainForm](TPrms& prms, int /*code*/) {
         ShowReportForm(data, *dm, mainForm, prms);
