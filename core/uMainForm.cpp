@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -347,6 +348,8 @@ QString TMainForm::ReportCode(int code)
 
 void TMainForm::aRIVERExecute()
 {
+    if (!RIVERFrame && m_makeFrame)
+        SetJournalFrame(std::exchange(m_makeFrame, {})());
     ShowFrame(RIVERFrame, 0);
 }
 

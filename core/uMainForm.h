@@ -51,6 +51,9 @@ public:
     bool FrameShown() const;
     /// Makes `frame` the journal frame, filling the panel when shown; hidden until then.
     void SetJournalFrame(TMainFrame* frame);
+    /// The journal frame made by `make` when the journal is first shown (SetJournalFrame then),
+    /// so that the start does not build what it does not show.
+    void SetJournalFrameMaker(std::function<TMainFrame*()> make) { m_makeFrame = std::move(make); }
 
     /// The top-level groups of ReselectMenu.
     enum Group { Journal = 1, Reports = 2, Refs = 3, Service = 4, Help = 5 };
@@ -124,6 +127,7 @@ private:
     /// SelectMenuPath of the path `path` gives once control is back in the event loop.
     void PostMenuPath(std::function<QList<QAction*>()> path);
     TQorDm* m_qorDm;
+    std::function<TMainFrame*()> m_makeFrame;
     TSession m_session;
     QAction* m_workDateItem = nullptr;
     QAction* m_aEsc = nullptr;

@@ -294,17 +294,18 @@ TStartResult TQorDm::CheckDatabase()
         const QVariant v = q.field(QStringLiteral("VER")).value();
         q.close();
         progr = p.toString().toLower();
-        QDateTime when;
+        // Dates alone: nothing here needs the time zone a date-time brings in.
+        QDate day;
         if (v.typeId() == QMetaType::QDate)
-            when = v.toDate().startOfDay();
+            day = v.toDate();
         else if (v.typeId() == QMetaType::QDateTime)
-            when = v.toDateTime();
+            day = v.toDateTime().date();
         else if (!v.isNull())
-            when = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
-        if (!when.isValid())
+            day = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!day.isValid())
             throw qor::db::Error(
                 QStringLiteral("Значение VER «%1» не является датой").arg(v.toString()));
-        ver = when.toString(QStringLiteral("dd.MM.yyyy"));
+        ver = day.toString(QStringLiteral("dd.MM.yyyy"));
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -24,7 +24,9 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QWindow>
+#include <exception>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -54,34 +56,42 @@ int main(int argc, char** argv)
 {
     TQorApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("river"));
+    // The attach and the database's checks take about as long as Qt's start of the main window:
+    // they run meanwhile on a thread of their own, and the window is built and wired before the
+    // data is there (the journal's frame only when the journal is first shown). It is shown once
+    // the start succeeded, while the thread reads the requisites, which nothing on screen shows.
+    // Nothing on this thread touches the connection until the thread has ended, and no key is taken
+    // before.
+    auto dm
+        = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
+    TDm data(dm->db);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::exception_ptr requisitesError;
+    std::latch started(1);
+    std::jthread start([&dm, &data, &requisitesError, &started] {
+        dm->Start();
+        started.count_down();
+        if (!dm->Ready)
+            return;
+        try {
+            data.qS_OFFIC.open();
+        } catch (...) {
+            requisitesError = std::current_exception();
+        }
+    });
     if (!TQorApplication::LoadQtTranslations())
         qWarning("river: Qt's Russian translations (qtbase_ru.qm) are missing: the standard "
                  "dialogs speak English; scripts/bootstrap installs qt6-translations-l10n");
-    // The attach and the database's checks take about as long as Qt's start of the main window:
-    // they run meanwhile on a thread of their own, and the window is built before the data is
-    // there. It is shown only once the start succeeded.
-    auto dm
-        = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    std::jthread start([&dm] { dm->Start(); });
-    TDm data(dm->db);
     TMainForm mainForm(dm.get(), nullptr);
-    start.join();
-    QGuiApplication::restoreOverrideCursor();
-    // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
-    // ours they end the program through its normal teardown, which closes the connection.
-    qor::os::ExitOnStopSignals();
-    dm->ShowStartResult();
-    if (!dm->Ready)
-        return 1; // no window of the program is shown
-    dm->SetDataModule(&data);
-    data.qS_OFFIC.open();
     const TReportContext reports { *dm, data, mainForm.Panel1 };
-    // Owned by the main window's panel from here on.
-    mainForm.SetJournalFrame(new TKASSAFrame(
-        data, mainForm, [&dm] { return dm->Folders(); },
-        [&reports](
-            const QString& code, TPrms* prms) { return ShowReportPreview(reports, code, prms); }));
+    // Made when the journal is first shown; owned by the main window's panel from then on.
+    mainForm.SetJournalFrameMaker([&data, &mainForm, &dm, &reports] {
+        return new TKASSAFrame(
+            data, mainForm, [&dm] { return dm->Folders(); },
+            [&reports](const QString& code, TPrms* prms) {
+                return ShowReportPreview(reports, code, prms);
+            });
+    });
     mainForm.OnRefsCommand = [&data](int code) { ShowReferenceBook(data, code); };
     mainForm.OnReportCommand = [&data, &dm, &mainForm](TPrms& prms, int /*code*/) {
         ShowReportForm(data, *dm, mainForm, prms);
@@ -98,8 +108,20 @@ int main(int argc, char** argv)
         form.exec();
     };
     SetFileErrorReporter([](const QString& message) { ShowErrorDlg(message); });
+    started.wait();
+    QGuiApplication::restoreOverrideCursor();
+    // After the first attach, which gave SIGTERM and SIGINT to the Firebird client: with
+    // ours they end the program through its normal teardown, which closes the connection.
+    qor::os::ExitOnStopSignals();
+    dm->ShowStartResult();
+    if (!dm->Ready)
+        return 1; // no window of the program is shown
     mainForm.show();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    start.join();
+    if (requisitesError)
+        std::rethrow_exception(requisitesError);
+    dm->SetDataModule(&data);
     // Ready for keys: the window is on screen and, once it has the keyboard, has put it on the
     // menu.
     qor::os::NotifyReadyWhen([&mainForm] {

@@ -184,6 +184,42 @@ TEST_F(MainFormTest, CommandsPutTheKeyboardBackOnTheirItem)
     EXPECT_EQ(highlighted(*form), form->WorkDateItem()->text());
 }
 
+// The journal's frame is made when "Движение" is first chosen, once, and shown filling the
+// panel with its journal open; the start makes none.
+TEST_F(MainFormTest, JournalFrameIsMadeWhenFirstShown)
+{
+    struct Frame : TMainFrame
+    {
+        int opened = 0;
+        void JournalOpen() override { ++opened; }
+        void JournalClose() override { }
+    };
+    int made = 0;
+    Frame* frame = nullptr;
+    form->SetJournalFrameMaker([&] {
+        ++made;
+        return frame = new Frame;
+    });
+    settle();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(form->RIVERFrame, nullptr);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        // The keyboard is on "Движение" in the bar.
+        ASSERT_EQ(highlighted(*form), QStringLiteral("Движение"));
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(made, 1);
+        ASSERT_EQ(form->RIVERFrame, frame);
+        EXPECT_TRUE(form->FrameShown());
+        EXPECT_EQ(frame->parentWidget(), form->Panel1);
+        EXPECT_EQ(frame->opened, time);
+        form->ShowFrame(nullptr, 0); // as the frame's own Esc leaves it
+        form->ReselectMenu(TMainForm::Journal, 0);
+        settle();
+    }
+}
+
 TEST_F(MainFormTest, ReportCommandsHandTheirCodeOn)
 {
     QStringList seen;

@@ -19,12 +19,12 @@ namespace {
 
 /// The program file copied into a laid program folder (the program looks for river.ini
 /// beside itself) and started there, or with QOR_READY_FD naming a descriptor that is not
-/// open (`brokenReadyFd`).
+/// open (`brokenReadyFd`); `beforeStart`, when given, is run on the folder's database first.
 class RunningProgram
 {
 public:
-    explicit RunningProgram(bool brokenReadyFd = false)
-        : program(Lay(dir.path()))
+    explicit RunningProgram(bool brokenReadyFd = false, const QString& beforeStart = {})
+        : program(Lay(dir.path(), beforeStart))
         , run(program, {}, brokenReadyFd ? kClosedFd : -1,
               brokenReadyFd ? std::function<void()>([] { ::close(kClosedFd); })
                             : std::function<void()>())
@@ -56,9 +56,11 @@ public:
     QProcess& process;
 
 private:
-    static QString Lay(const QString& folder)
+    static QString Lay(const QString& folder, const QString& beforeStart)
     {
         LayProgramFolder(folder);
+        if (!beforeStart.isEmpty())
+            Exec(*ConnectFile(folder + QStringLiteral("/data/river.fdb")), beforeStart);
         const QString file = folder + QStringLiteral("/river");
         if (!QFile::copy(QStringLiteral(RIVER_PROGRAM), file))
             throw std::runtime_error("cannot copy the program file");
@@ -109,4 +111,19 @@ TEST(Program, IgnoresAReadyDescriptorThatWasNotOpen)
     ASSERT_TRUE(river.process.waitForFinished(10000)) << "TERM did not end the program";
     EXPECT_EQ(river.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(river.process.exitCode(), 0);
+}
+
+// The main window is built while the attach and the checks run, but shown only once the start
+// succeeded: over a database of another version the program holds its message, attached, and
+// no window of its own comes up; TERM then ends it as a refused start ends.
+TEST(Program, ARefusedStartShowsNoMainWindow)
+{
+    RunningProgram river(false, QStringLiteral("update S_OFFIC set VER = '01.01.2001'"));
+    ASSERT_TRUE(river.process.waitForStarted(10000));
+    ASSERT_TRUE(river.waitAttached(60000)) << "the program never attached";
+    EXPECT_FALSE(river.waitReady(3000)) << "the main window came up over a refused database";
+    ::kill(pid_t(river.process.processId()), SIGTERM);
+    ASSERT_TRUE(river.process.waitForFinished(10000)) << "TERM did not end the program";
+    EXPECT_EQ(river.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(river.process.exitCode(), 1);
 }
