@@ -1,5 +1,7 @@
 #include "uMainForm.h"
 
+#include "ChangeLog.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "qorlib/qorParams.h"
@@ -172,7 +174,10 @@ void TMainForm::BuildMenu()
                 Separator(),
                 { QStringLiteral("Удалить данные"), 30, cmd(&TMainForm::aZZ_ClearExecute), {} },
                 Separator(),
-                { QStringLiteral("Программа"), 40, cmd(&TMainForm::aZZ_ProgrExecute), {} } } },
+                { QStringLiteral("Программа"), 40, cmd(&TMainForm::aZZ_ProgrExecute), {} },
+                Separator(),
+                { QStringLiteral("Проверка журнала изменений"), 50,
+                    cmd(&TMainForm::aZZ_LogCheckExecute), {} } } },
         { QStringLiteral("Помощь"), -1, {},
             { { QStringLiteral("О программе"), 0, cmd(&TMainForm::aZZ_AboutExecute), {} } } },
     };
@@ -446,6 +451,18 @@ void TMainForm::aZZ_AuditExecute()
         ShowInfo(
             QString(), NumberingAudit(m_qorDm->db, m_session.WorkDate.year()), QString(), Panel1);
     ReselectMenu(Service, 25);
+}
+
+void TMainForm::aZZ_LogCheckExecute()
+{
+    if (m_qorDm) {
+        TChangeLogCheck check;
+        RunJob(Panel1, QStringLiteral("Проверка журнала изменений ..."),
+            [this, &check](
+                TJobProgress& progress) { check = CheckChangeLog(m_qorDm->db, progress.Bar()); });
+        ShowInfo(QString(), ChangeLogCheckText(check), QString(), Panel1);
+    }
+    ReselectMenu(Service, 50);
 }
 
 void TMainForm::aZZ_ProgrExecute()

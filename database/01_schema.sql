@@ -208,7 +208,7 @@ CREATE DESCENDING INDEX RIVER_DATA_DESC ON RIVER (DATA);
    note of the cash book (a seal, an unseal, a year cleared), one entry each.
      ID       the entry's place in the chain: 1, 2, 3, ... without gaps;
      STAMP    when; HOST the workstation (its address and host name);
-     USR      the server's user, with the program's user when it names one;
+     USR      the server's user;
      KIND     'I' insert, 'U' change, 'D' deletion, or the kind of a note;
      NMR      the order's record number (none for a note);
      DATA     the order's date (its new one; the old one for a deletion), or

@@ -1845,8 +1845,8 @@ END^
    The workstation is the connection's client address and host, read from
    the SYSTEM context (the same values as MON$ATTACHMENTS' MON$REMOTE_ADDRESS
    and MON$REMOTE_HOST, without the cost of a monitoring snapshot on every
-   order). The user is the server's user, with the program's user
-   (USER_SESSION RIVER_USER) when the program named one.
+   order). The user is the server's user (the program has no users of its
+   own).
    The hash is SHA-256 over the previous hash and the entry's values (each as
    LOG_FIELD writes it, separated by '|'; the time as milliseconds since
    2000-01-01), in the database's code page. */
@@ -1877,7 +1877,7 @@ BEGIN
     STAMP = CURRENT_TIMESTAMP;
     HOST = TRIM(COALESCE(RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS'), '') || ' '
                 || COALESCE(RDB$GET_CONTEXT('SYSTEM', 'CLIENT_HOST'), ''));
-    USR = CURRENT_USER || COALESCE(' / ' || RDB$GET_CONTEXT('USER_SESSION', 'RIVER_USER'), '');
+    USR = CURRENT_USER;
     HASH = SHA256_HEX(CAST(PREV || '|' || ID || '|'
         || DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP) || '|'
         || LOG_FIELD(HOST) || '|' || LOG_FIELD(USR) || '|' || LOG_FIELD(KIND_) || '|'

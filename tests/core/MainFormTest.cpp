@@ -131,6 +131,8 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndCodes)
         QStringLiteral("..30 Удалить данные"),
         QStringLiteral("..-"),
         QStringLiteral("..40 Программа"),
+        QStringLiteral("..-"),
+        QStringLiteral("..50 Проверка журнала изменений"),
         QStringLiteral("[Помощь]"),
         QStringLiteral("..0 О программе"),
     };
