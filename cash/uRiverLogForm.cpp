@@ -21,8 +21,8 @@ TRiverLogForm::TRiverLogForm(qor::db::Database& db, const QVariant& nmr, const Q
     layout->addWidget(lTitle);
     layout->addWidget(g, 1);
 
-    m_log.setSelectSql(QStringLiteral("select ID, STAMP, HOST, USR, KIND, NMR, DATA, ROW_OLD, "
-                                      "ROW_NEW from RIVER_LOG_SEL(:NMR_, :D_)"));
+    m_log.setSelectSql(QStringLiteral("select ID, STAMP, HOST, USR, PROG, KIND, NMR, DATA, "
+                                      "ROW_OLD, ROW_NEW from RIVER_LOG_SEL(:NMR_, :D_)"));
     m_log.addCalcField(QStringLiteral("KIND_G"), qor::db::FieldType::String, 20);
     m_log.setCalcHandler([](qor::db::Dataset& ds) {
         ds.field(QStringLiteral("KIND_G"))
@@ -39,6 +39,7 @@ TRiverLogForm::TRiverLogForm(qor::db::Database& db, const QVariant& nmr, const Q
     AddGridColumn(g, 0, QStringLiteral("STAMP"), QString(), QStringLiteral("Время"), 0, 130);
     AddGridColumn(g, 0, QStringLiteral("HOST"), QString(), QStringLiteral("Рабочее место"), 0, 140);
     AddGridColumn(g, 0, QStringLiteral("USR"), QString(), QStringLiteral("Пользователь"), 0, 100);
+    AddGridColumn(g, 0, QStringLiteral("PROG"), QString(), QStringLiteral("Программа"), 0, 120);
     AddGridColumn(g, 0, QStringLiteral("KIND_G"), QString(), QStringLiteral("Действие"), 0, 80);
     AddGridColumn(g, 0, QStringLiteral("ROW_OLD"), QString(), QStringLiteral("Было"), 0, 0);
     AddGridColumn(g, 0, QStringLiteral("ROW_NEW"), QString(), QStringLiteral("Стало"), 0, 0);

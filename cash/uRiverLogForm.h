@@ -13,8 +13,8 @@ class DbGrid;
 } // namespace qor::dbaware
 
 /// The change log (RIVER_LOG) of one cash order or of one day, read-only: one row per entry
-/// in the chain's order, with when, which workstation and user, what was done, and the order
-/// before and after (a note's text stands in "Стало"). Esc closes it. The log of a day holds
+/// in the chain's order, with when, which workstation, user and program, what was done, and the
+/// order before and after (a note's text stands in "Стало"). Esc closes it. The log of a day holds
 /// the entries of its orders (a deletion by the day the order had) and the day's notes (seal,
 /// unseal). A database error of the reading goes on to the caller.
 class TRiverLogForm : public QDialog

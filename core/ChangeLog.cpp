@@ -28,15 +28,24 @@ QString Text(const QVariant& v)
 } // namespace
 
 QString ChangeLogEntryHash(const QString& previousHash, qint64 id, qint64 stampMs,
-    const QString& host, const QString& user, const QString& kind, const QString& nmr,
-    const QString& date, const QString& rowOld, const QString& rowNew)
+    const QString& host, const QString& user, const QString& program, const QString& kind,
+    const QString& nmr, const QString& date, const QString& rowOld, const QString& rowNew)
 {
     QByteArray message = previousHash.toLatin1();
     message += '|' + QByteArray::number(id) + '|' + QByteArray::number(stampMs);
-    for (const QString* value : { &host, &user, &kind, &nmr, &date, &rowOld, &rowNew })
+    for (const QString* value : { &host, &user, &program, &kind, &nmr, &date, &rowOld, &rowNew })
         message += '|' + Field(*value);
     return QString::fromLatin1(
         QCryptographicHash::hash(message, QCryptographicHash::Sha256).toHex());
+}
+
+bool IsRiverProgram(const QString& program)
+{
+    // The file's name without its folder (either kind of slash) and a Windows ".exe".
+    QString name = program.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name.compare(QLatin1String("river"), Qt::CaseInsensitive) == 0;
 }
 
 TChangeLogCheck CheckChangeLog(
@@ -61,7 +70,7 @@ TChangeLogCheck CheckChangeLog(
     qor::db::Query log(db, tr);
     log.setSql(QStringLiteral(
         "select ID, HASH, DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP), "
-        "HOST, USR, KIND, NMR, DATA, ROW_OLD, ROW_NEW from RIVER_LOG where ID <= :LAST_ "
+        "HOST, USR, PROG, KIND, NMR, DATA, ROW_OLD, ROW_NEW from RIVER_LOG where ID <= :LAST_ "
         "order by ID"));
     log.setParam(QStringLiteral("LAST_"), check.entries);
     log.open();
@@ -79,15 +88,20 @@ TChangeLogCheck CheckChangeLog(
                 id == expected + 1
                     ? QStringLiteral("запись %1 удалена").arg(expected)
                     : QStringLiteral("записи %1–%2 удалены").arg(expected).arg(id - 1));
-        const QVariant data = log.value(7);
+        const QVariant data = log.value(8);
+        const QString program = Text(log.value(5));
         const QString hash = ChangeLogEntryHash(previous, id, log.value(2).toLongLong(),
-            Text(log.value(3)), Text(log.value(4)), Text(log.value(5)), Text(log.value(6)),
-            data.isNull() ? QString() : data.toDate().toString(Qt::ISODate), Text(log.value(8)),
-            Text(log.value(9)));
+            Text(log.value(3)), Text(log.value(4)), program, Text(log.value(6)), Text(log.value(7)),
+            data.isNull() ? QString() : data.toDate().toString(Qt::ISODate), Text(log.value(9)),
+            Text(log.value(10)));
         if (hash != log.value(1).toString())
             return broken(
                 id, QStringLiteral("запись %1 изменена (или изменена запись перед ней)").arg(id));
         previous = hash;
+        if (!IsRiverProgram(program) && check.otherPrograms++ == 0) {
+            check.firstOther = id;
+            check.firstOtherProgram = program;
+        }
         if (progress && (id % 256 == 0 || id == check.entries))
             progress(id, check.entries);
         ++expected;
@@ -106,12 +120,21 @@ TChangeLogCheck CheckChangeLog(
 
 QString ChangeLogCheckText(const TChangeLogCheck& check)
 {
-    if (check.holds())
-        return check.entries == 0
-            ? QStringLiteral("Журнал изменений пуст")
-            : QStringLiteral("Журнал изменений цел: записей %1, цепочка сходится")
-                  .arg(check.entries);
-    return QStringLiteral("Журнал изменений нарушен, первая нарушенная запись %1: %2")
-        .arg(check.brokenAt)
-        .arg(check.reason);
+    QString text;
+    if (!check.holds())
+        text = QStringLiteral("Журнал изменений нарушен, первая нарушенная запись %1: %2")
+                   .arg(check.brokenAt)
+                   .arg(check.reason);
+    else if (check.entries == 0)
+        text = QStringLiteral("Журнал изменений пуст");
+    else
+        text = QStringLiteral("Журнал изменений цел: записей %1, цепочка сходится")
+                   .arg(check.entries);
+    if (check.otherPrograms > 0)
+        text += QStringLiteral("\nЗаписей другой программы: %1, первая — запись %2 (%3)")
+                    .arg(check.otherPrograms)
+                    .arg(check.firstOther)
+                    .arg(check.firstOtherProgram.isEmpty() ? QStringLiteral("программа не названа")
+                                                           : check.firstOtherProgram);
+    return text;
 }

@@ -21,6 +21,11 @@ struct TChangeLogCheck
     qint64 brokenAt = 0;
     /// What is wrong there, in Russian; empty when the chain holds.
     QString reason;
+    /// The entries of the chain read that another program than river wrote (isql, say), and
+    /// the first of them with its program; 0 and empty when none.
+    qint64 otherPrograms = 0;
+    qint64 firstOther = 0;
+    QString firstOtherProgram;
 
     bool holds() const { return brokenAt == 0; }
 };
@@ -31,12 +36,16 @@ struct TChangeLogCheck
 TChangeLogCheck CheckChangeLog(
     qor::db::Database& db, const std::function<void(qint64 done, qint64 total)>& progress = {});
 
-/// The user's message of a check: every entry holds, or the first broken one and why.
+/// The user's message of a check: every entry holds, or the first broken one and why; then how
+/// many entries another program wrote, and the first of them.
 QString ChangeLogCheckText(const TChangeLogCheck& check);
 
 /// The SHA-256 (64 lower-case hexadecimal digits) of an entry after `previousHash`, over the
 /// entry's values as RIVER_LOG_ADD joins them: `stampMs` milliseconds since 2000-01-01 00:00,
 /// null strings standing for nulls. Exposed for the tests.
 QString ChangeLogEntryHash(const QString& previousHash, qint64 id, qint64 stampMs,
-    const QString& host, const QString& user, const QString& kind, const QString& nmr,
-    const QString& date, const QString& rowOld, const QString& rowNew);
+    const QString& host, const QString& user, const QString& program, const QString& kind,
+    const QString& nmr, const QString& date, const QString& rowOld, const QString& rowNew);
+
+/// True when `program`, a client process's file as the server reports it, is river itself.
+bool IsRiverProgram(const QString& program);

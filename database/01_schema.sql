@@ -208,7 +208,8 @@ CREATE DESCENDING INDEX RIVER_DATA_DESC ON RIVER (DATA);
    note of the cash book (a seal, an unseal, a year cleared), one entry each.
      ID       the entry's place in the chain: 1, 2, 3, ... without gaps;
      STAMP    when; HOST the workstation (its address and host name);
-     USR      the server's user;
+     USR      the server's user; PROG the program that wrote it (the client
+              process's file);
      KIND     'I' insert, 'U' change, 'D' deletion, or the kind of a note;
      NMR      the order's record number (none for a note);
      DATA     the order's date (its new one; the old one for a deletion), or
@@ -226,6 +227,7 @@ CREATE TABLE RIVER_LOG (
     STAMP   TIMESTAMP NOT NULL,
     HOST    VARCHAR(300),
     USR     VARCHAR(200),
+    PROG    VARCHAR(255),
     KIND    VARCHAR(16) NOT NULL,
     NMR     INTEGER,
     DATA    DATE,

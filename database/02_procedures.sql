@@ -1846,7 +1846,8 @@ END^
    the SYSTEM context (the same values as MON$ATTACHMENTS' MON$REMOTE_ADDRESS
    and MON$REMOTE_HOST, without the cost of a monitoring snapshot on every
    order). The user is the server's user (the program has no users of its
-   own).
+   own); the program is the client process's file, so that an entry written
+   by another tool than river is told apart.
    The hash is SHA-256 over the previous hash and the entry's values (each as
    LOG_FIELD writes it, separated by '|'; the time as milliseconds since
    2000-01-01), in the database's code page. */
@@ -1859,6 +1860,7 @@ DECLARE PREV CHAR(64);
 DECLARE STAMP TIMESTAMP;
 DECLARE HOST VARCHAR(300);
 DECLARE USR VARCHAR(200);
+DECLARE PROG VARCHAR(255);
 DECLARE HASH CHAR(64);
 DECLARE GIVE_UP TIMESTAMP;
 BEGIN
@@ -1878,15 +1880,18 @@ BEGIN
     HOST = TRIM(COALESCE(RDB$GET_CONTEXT('SYSTEM', 'CLIENT_ADDRESS'), '') || ' '
                 || COALESCE(RDB$GET_CONTEXT('SYSTEM', 'CLIENT_HOST'), ''));
     USR = CURRENT_USER;
+    PROG = RDB$GET_CONTEXT('SYSTEM', 'CLIENT_PROCESS');
     HASH = SHA256_HEX(CAST(PREV || '|' || ID || '|'
         || DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP) || '|'
-        || LOG_FIELD(HOST) || '|' || LOG_FIELD(USR) || '|' || LOG_FIELD(KIND_) || '|'
+        || LOG_FIELD(HOST) || '|' || LOG_FIELD(USR) || '|' || LOG_FIELD(PROG) || '|'
+        || LOG_FIELD(KIND_) || '|'
         || LOG_FIELD(NMR_) || '|' || LOG_FIELD(DATA_) || '|'
         || LOG_FIELD(ROW_OLD_) || '|' || LOG_FIELD(ROW_NEW_)
         AS VARCHAR(8000) CHARACTER SET OCTETS));
     UPDATE RIVER_LOG_HEAD SET LAST_HASH = :HASH WHERE ONE = 1;
-    INSERT INTO RIVER_LOG (ID, STAMP, HOST, USR, KIND, NMR, DATA, ROW_OLD, ROW_NEW, HASH)
-        VALUES (:ID, :STAMP, :HOST, :USR, :KIND_, :NMR_, :DATA_, :ROW_OLD_, :ROW_NEW_, :HASH);
+    INSERT INTO RIVER_LOG (ID, STAMP, HOST, USR, PROG, KIND, NMR, DATA, ROW_OLD, ROW_NEW, HASH)
+        VALUES (:ID, :STAMP, :HOST, :USR, :PROG, :KIND_, :NMR_, :DATA_, :ROW_OLD_, :ROW_NEW_,
+                :HASH);
 END^
 
 /* An entry of the log that is not a change of an order: a day sealed or
@@ -1903,24 +1908,26 @@ END^
 CREATE PROCEDURE RIVER_LOG_SEL (NMR_ INTEGER, D_ DATE)
 RETURNS (
     ID BIGINT, STAMP TIMESTAMP, HOST VARCHAR(300), USR VARCHAR(200),
-    KIND VARCHAR(16), NMR INTEGER, DATA DATE, ROW_OLD VARCHAR(1000),
+    PROG VARCHAR(255), KIND VARCHAR(16), NMR INTEGER, DATA DATE, ROW_OLD VARCHAR(1000),
     ROW_NEW VARCHAR(1000))
 AS
 BEGIN
     IF (NMR_ IS NOT NULL) THEN
-        FOR SELECT L.ID, L.STAMP, L.HOST, L.USR, L.KIND, L.NMR, L.DATA, L.ROW_OLD, L.ROW_NEW
+        FOR SELECT L.ID, L.STAMP, L.HOST, L.USR, L.PROG, L.KIND, L.NMR, L.DATA, L.ROW_OLD,
+                   L.ROW_NEW
             FROM RIVER_LOG L
             WHERE L.NMR = :NMR_
             ORDER BY L.ID
-            INTO :ID, :STAMP, :HOST, :USR, :KIND, :NMR, :DATA, :ROW_OLD, :ROW_NEW
+            INTO :ID, :STAMP, :HOST, :USR, :PROG, :KIND, :NMR, :DATA, :ROW_OLD, :ROW_NEW
         DO
             SUSPEND;
     ELSE
-        FOR SELECT L.ID, L.STAMP, L.HOST, L.USR, L.KIND, L.NMR, L.DATA, L.ROW_OLD, L.ROW_NEW
+        FOR SELECT L.ID, L.STAMP, L.HOST, L.USR, L.PROG, L.KIND, L.NMR, L.DATA, L.ROW_OLD,
+                   L.ROW_NEW
             FROM RIVER_LOG L
             WHERE L.DATA = :D_
             ORDER BY L.ID
-            INTO :ID, :STAMP, :HOST, :USR, :KIND, :NMR, :DATA, :ROW_OLD, :ROW_NEW
+            INTO :ID, :STAMP, :HOST, :USR, :PROG, :KIND, :NMR, :DATA, :ROW_OLD, :ROW_NEW
         DO
             SUSPEND;
 END^

@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 #include "support/Text.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -81,16 +82,24 @@ TEST(ChangeLog, EveryChangeOfAnOrderIsLoggedWhoeverMakesIt)
             QStringLiteral("5 D 101 2026-03-02 [") + a2 + QStringLiteral("] [-]"),
             QStringLiteral("6 U 102 2026-03-03 [") + b2 + QStringLiteral("] [") + b3
                 + QLatin1Char(']') }));
-    // Both connections came through the network from this machine, as SYSDBA.
+    // Both connections came through the network from this machine, as SYSDBA; the last entry
+    // came from isql.
     EXPECT_EQ(Texts(*db,
                   QStringLiteral("select distinct USR || ' ' || iif(HOST starting with "
                                  "'127.0.0.1', 'local', HOST) from RIVER_LOG")),
         QStringList { QStringLiteral("SYSDBA local") });
+    EXPECT_EQ(Texts(*db, QStringLiteral("select PROG from RIVER_LOG where ID = 6")),
+        QStringList { QStringLiteral("/usr/bin/isql-fb") });
 
     const TChangeLogCheck check = CheckChangeLog(*db);
     EXPECT_TRUE(check.holds()) << check.reason.toStdString();
     EXPECT_EQ(check.entries, 6);
-    EXPECT_EQ(ChangeLogCheckText(check), U("Журнал изменений цел: записей 6, цепочка сходится"));
+    // Neither this test nor isql is river: every entry is another program's.
+    EXPECT_EQ(check.otherPrograms, 6);
+    EXPECT_EQ(ChangeLogCheckText(check),
+        U("Журнал изменений цел: записей 6, цепочка сходится\n"
+          "Записей другой программы: 6, первая — запись 1 (")
+            + QCoreApplication::applicationFilePath() + QLatin1Char(')'));
 }
 
 // A note (a seal, an unseal with its reason) is a link of the same chain; the year's end
@@ -159,16 +168,16 @@ TEST(ChangeLog, CheckNamesTheFirstEntryRemovedOrEdited)
             db::Query q(*db, db->readTransaction());
             q.setSql(QStringLiteral(
                 "select DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP), "
-                "HOST, USR, KIND, NMR, DATA, ROW_OLD from RIVER_LOG where ID = 2"));
+                "HOST, USR, PROG, KIND, NMR, DATA, ROW_OLD from RIVER_LOG where ID = 2"));
             q.open();
             ASSERT_TRUE(q.next());
             const QString previous
                 = Scalar(*db, QStringLiteral("select HASH from RIVER_LOG where ID = 1")).toString();
             const QString forged = QStringLiteral("NMR=101|SUMMA=15.00");
-            const QString hash
-                = ChangeLogEntryHash(previous, 2, q.value(0).toLongLong(), q.value(1).toString(),
-                    q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
-                    q.value(5).toDate().toString(Qt::ISODate), q.value(6).toString(), forged);
+            const QString hash = ChangeLogEntryHash(previous, 2, q.value(0).toLongLong(),
+                q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                q.value(4).toString(), q.value(5).toString(),
+                q.value(6).toDate().toString(Qt::ISODate), q.value(7).toString(), forged);
             q.close();
             Exec(*db, QStringLiteral("update RIVER_LOG set ROW_NEW = :R, HASH = :H where ID = 2"),
                 { { QStringLiteral("R"), forged }, { QStringLiteral("H"), hash } });
@@ -180,6 +189,15 @@ TEST(ChangeLog, CheckNamesTheFirstEntryRemovedOrEdited)
         EXPECT_EQ(check.brokenAt, c.brokenAt);
         EXPECT_TRUE(check.reason.startsWith(U(c.reason))) << check.reason.toStdString();
     }
+}
+
+// river is known by its file's name wherever it is installed.
+TEST(ChangeLog, RiverIsKnownByItsFileName)
+{
+    for (const char* program : { "/opt/kassa/river", "C:\\Kassa\\RIVER.EXE", "river" })
+        EXPECT_TRUE(IsRiverProgram(QString::fromLatin1(program))) << program;
+    for (const char* program : { "/usr/bin/isql-fb", "/opt/river/setup", "", "riverbed" })
+        EXPECT_FALSE(IsRiverProgram(QString::fromLatin1(program))) << program;
 }
 
 // The user's message names the entry and what is wrong.
