@@ -8,7 +8,6 @@
 #include "support/TestDb.h"
 #include "support/Text.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -95,11 +94,14 @@ TEST(ChangeLog, EveryChangeOfAnOrderIsLoggedWhoeverMakesIt)
     EXPECT_TRUE(check.holds()) << check.reason.toStdString();
     EXPECT_EQ(check.entries, 6);
     // Neither this test nor isql is river: every entry is another program's.
+    const QString self
+        = Scalar(*db, QStringLiteral("select PROG from RIVER_LOG where ID = 1")).toString();
+    EXPECT_TRUE(self.endsWith(QLatin1String("/test_core"))) << self.toStdString();
     EXPECT_EQ(check.otherPrograms, 6);
     EXPECT_EQ(ChangeLogCheckText(check),
         U("Журнал изменений цел: записей 6, цепочка сходится\n"
           "Записей другой программы: 6, первая — запись 1 (")
-            + QCoreApplication::applicationFilePath() + QLatin1Char(')'));
+            + self + QLatin1Char(')'));
 }
 
 // A note (a seal, an unseal with its reason) is a link of the same chain; the year's end
