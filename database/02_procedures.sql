@@ -1840,7 +1840,9 @@ END^
    so the chain has one order however many workstations write. A workstation
    that finds the head locked does not fail (the program's transactions do
    not wait for locks): it tries again until the holder ends, for up to 20
-   seconds. A rolled back transaction takes its entry and its step of the
+   seconds. Only a read committed transaction can: a snapshot one (isql's
+   default) that meets a head moved on since it started fails with the update
+   conflict, and its change is to be made again in a new transaction. A rolled back transaction takes its entry and its step of the
    head back with it, so the IDs stay without gaps.
    The workstation is the connection's client address and host, read from
    the SYSTEM context (the same values as MON$ATTACHMENTS' MON$REMOTE_ADDRESS
@@ -1872,7 +1874,8 @@ BEGIN
         WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK DO
         BEGIN
             ID = NULL;
-            IF (CAST('NOW' AS TIMESTAMP) > GIVE_UP) THEN
+            IF (RDB$GET_CONTEXT('SYSTEM', 'ISOLATION_LEVEL') <> 'READ COMMITTED'
+                OR CAST('NOW' AS TIMESTAMP) > GIVE_UP) THEN
                 EXCEPTION;
         END
     END
