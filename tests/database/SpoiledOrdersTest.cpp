@@ -11,11 +11,6 @@ namespace {
 
 using Spoiled = CashJournalTest;
 
-Params period(const char* df, const char* dt)
-{
-    return { { QStringLiteral("DF_"), date(df) }, { QStringLiteral("DT_"), date(dt) } };
-}
-
 Params nmrParam(const char* name, int nmr)
 {
     return { { QString::fromLatin1(name), nmr } };
