@@ -19,7 +19,6 @@ class DbGrid;
 /// unseal). A database error of the reading goes on to the caller.
 class TRiverLogForm : public QDialog
 {
-    Q_OBJECT
 public:
     /// The log of the order `nmr` when it is not null, else the log of `day`; `title` heads it.
     TRiverLogForm(qor::db::Database& db, const QVariant& nmr, const QDate& day,
