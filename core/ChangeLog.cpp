@@ -27,12 +27,12 @@ QString Text(const QVariant& v)
 
 } // namespace
 
-QString ChangeLogEntryHash(const QString& previousHash, qint64 id, qint64 stampMs,
+QString ChangeLogEntryHash(const QString& previousHash, qint64 id, const QString& stampMs,
     const QString& host, const QString& user, const QString& program, const QString& kind,
     const QString& nmr, const QString& date, const QString& rowOld, const QString& rowNew)
 {
     QByteArray message = previousHash.toLatin1();
-    message += '|' + QByteArray::number(id) + '|' + QByteArray::number(stampMs);
+    message += '|' + QByteArray::number(id) + '|' + stampMs.toLatin1();
     for (const QString* value : { &host, &user, &program, &kind, &nmr, &date, &rowOld, &rowNew })
         message += '|' + Field(*value);
     return QString::fromLatin1(
@@ -69,7 +69,8 @@ TChangeLogCheck CheckChangeLog(
 
     qor::db::Query log(db, tr);
     log.setSql(QStringLiteral(
-        "select ID, HASH, DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP), "
+        "select ID, HASH, CAST(DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO "
+        "STAMP) AS VARCHAR(24)), "
         "HOST, USR, PROG, KIND, NMR, DATA, ROW_OLD, ROW_NEW from RIVER_LOG where ID <= :LAST_ "
         "order by ID"));
     log.setParam(QStringLiteral("LAST_"), check.entries);
@@ -90,7 +91,7 @@ TChangeLogCheck CheckChangeLog(
                     : QStringLiteral("записи %1–%2 удалены").arg(expected).arg(id - 1));
         const QVariant data = log.value(8);
         const QString program = Text(log.value(5));
-        const QString hash = ChangeLogEntryHash(previous, id, log.value(2).toLongLong(),
+        const QString hash = ChangeLogEntryHash(previous, id, log.value(2).toString(),
             Text(log.value(3)), Text(log.value(4)), program, Text(log.value(6)), Text(log.value(7)),
             data.isNull() ? QString() : data.toDate().toString(Qt::ISODate), Text(log.value(9)),
             Text(log.value(10)));

@@ -41,9 +41,10 @@ TChangeLogCheck CheckChangeLog(
 QString ChangeLogCheckText(const TChangeLogCheck& check);
 
 /// The SHA-256 (64 lower-case hexadecimal digits) of an entry after `previousHash`, over the
-/// entry's values as RIVER_LOG_ADD joins them: `stampMs` milliseconds since 2000-01-01 00:00,
-/// null strings standing for nulls. Exposed for the tests.
-QString ChangeLogEntryHash(const QString& previousHash, qint64 id, qint64 stampMs,
+/// entry's values as RIVER_LOG_ADD joins them: `stampMs` the milliseconds since 2000-01-01
+/// 00:00 as the server writes them (DATEDIFF's NUMERIC(18,1) as text: «850539980699.0»), null
+/// strings standing for nulls. Exposed for the tests.
+QString ChangeLogEntryHash(const QString& previousHash, qint64 id, const QString& stampMs,
     const QString& host, const QString& user, const QString& program, const QString& kind,
     const QString& nmr, const QString& date, const QString& rowOld, const QString& rowNew);
 

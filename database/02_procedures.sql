@@ -1851,8 +1851,9 @@ END^
    own); the program is the client process's file, so that an entry written
    by another tool than river is told apart.
    The hash is SHA-256 over the previous hash and the entry's values (each as
-   LOG_FIELD writes it, separated by '|'; the time as milliseconds since
-   2000-01-01), in the database's code page. */
+   LOG_FIELD writes it, separated by '|'; the time as DATEDIFF's milliseconds
+   since 2000-01-01, a NUMERIC(18,1) written as text), in the database's code
+   page. */
 CREATE PROCEDURE RIVER_LOG_ADD (
     KIND_ VARCHAR(16), NMR_ INTEGER, DATA_ DATE, ROW_OLD_ VARCHAR(1000),
     ROW_NEW_ VARCHAR(1000))

@@ -169,14 +169,15 @@ TEST(ChangeLog, CheckNamesTheFirstEntryRemovedOrEdited)
         if (!c.sql) {
             db::Query q(*db, db->readTransaction());
             q.setSql(QStringLiteral(
-                "select DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP), "
+                "select CAST(DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO STAMP) "
+                "AS VARCHAR(24)), "
                 "HOST, USR, PROG, KIND, NMR, DATA, ROW_OLD from RIVER_LOG where ID = 2"));
             q.open();
             ASSERT_TRUE(q.next());
             const QString previous
                 = Scalar(*db, QStringLiteral("select HASH from RIVER_LOG where ID = 1")).toString();
             const QString forged = QStringLiteral("NMR=101|SUMMA=15.00");
-            const QString hash = ChangeLogEntryHash(previous, 2, q.value(0).toLongLong(),
+            const QString hash = ChangeLogEntryHash(previous, 2, q.value(0).toString(),
                 q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                 q.value(4).toString(), q.value(5).toString(),
                 q.value(6).toDate().toString(Qt::ISODate), q.value(7).toString(), forged);
