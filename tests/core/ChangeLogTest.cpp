@@ -190,7 +190,7 @@ TEST(ChangeLog, CheckNamesTheFirstEntryRemovedOrEdited)
         const TChangeLogCheck check = CheckChangeLog(*db);
         EXPECT_EQ(check.entries, 5);
         EXPECT_EQ(check.brokenAt, c.brokenAt);
-        EXPECT_TRUE(check.reason.startsWith(U(c.reason))) << check.reason.toStdString();
+        EXPECT_EQ(check.reason.left(U(c.reason).size()), U(c.reason));
     }
 }
 
