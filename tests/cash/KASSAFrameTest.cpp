@@ -140,7 +140,7 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
-    EXPECT_EQ(frame->pmGrid->actions().size(), 15);
+    EXPECT_EQ(frame->pmGrid->actions().size(), 18);
 
     // A filter left in force, then leave and open again.
     SetParams(QDate(2011, 3, 2), QVariant(), QVariant(), QVariant(), 1);
@@ -550,6 +550,7 @@ TEST_F(KASSAFramePrintTest, OrderPrintsTheOneUnderTheCursor)
     dm->qRIVER.setRecNo(1);
     EXPECT_EQ(PrintByMenu(2), QStringList { U("ПКО № 2 на 200,00") });
     EXPECT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_EQ(StoredCount(QStringLiteral("where PECH = 1")), 0) << "only looked at";
     EXPECT_TRUE(frame->aPrn->isEnabled());
 }
 
@@ -567,22 +568,21 @@ TEST_F(KASSAFramePrintTest, MarkedOrdersPrintOneAfterAnotherEachOnItsSheet)
     EXPECT_TRUE(frame->aPrn->isEnabled());
 }
 
-// Looking at an order in the preview leaves it as it was; exported, it counts as printed: Del
-// refuses it, Alt+I spoils it after a question. The spoiled order stays, struck through, out of
-// the totals; Alt+L lists its changes.
-TEST_F(KASSAFramePrintTest, PrintedOrderIsSpoiledRatherThanDeleted)
+// Exported from the preview, an order counts as printed (looking at it does not: see above).
+TEST_F(KASSAFramePrintTest, ExportedOrderCountsAsPrinted)
 {
-    const auto stored = [this](const char* column) {
-        return Scalar(*db,
-            QStringLiteral("select %1 from RIVER where OSNOV = 'B'").arg(QLatin1String(column)))
-            .toInt();
-    };
     dm->qRIVER.setRecNo(1);
-    PrintByMenu(2);
-    EXPECT_EQ(stored("PECH"), 0) << "only looked at";
     PrintByMenu(2, { QKeyCombination(Qt::ALT, Qt::Key_P) });
-    EXPECT_EQ(stored("PECH"), 1) << "exported to PDF";
-    ASSERT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_EQ(StoredCount(QStringLiteral("where PECH = 1 and OSNOV = 'B'")), 1);
+    EXPECT_EQ(StoredCount(QStringLiteral("where PECH = 1")), 1);
+}
+
+// A printed order is not deleted: Del says it may only be spoiled.
+TEST_F(KASSAFrameTest, PrintedOrderIsNotDeleted)
+{
+    Exec(*db, QStringLiteral("update RIVER set PECH = 1 where OSNOV = 'B'"));
+    OpenByMenu();
+    dm->qRIVER.setRecNo(1);
     {
         DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
         Press(Qt::Key_Delete);
@@ -591,8 +591,21 @@ TEST_F(KASSAFramePrintTest, PrintedOrderIsSpoiledRatherThanDeleted)
             << yes.messages[1].toStdString();
     }
     EXPECT_EQ(StoredCount(), 4);
-    EXPECT_EQ(Totals(), U("Приход: 600,00   Расход: 50,00   Остаток на конец: 550,00"));
+}
 
+// Alt+I spoils a printed order after a question. The spoiled order stays, struck through, out
+// of the totals; Alt+L lists its changes.
+TEST_F(KASSAFrameTest, PrintedOrderIsSpoiledAndStaysStruckThrough)
+{
+    Exec(*db, QStringLiteral("update RIVER set PECH = 1 where OSNOV = 'B'"));
+    const auto stored = [this](const char* column) {
+        return Scalar(*db,
+            QStringLiteral("select %1 from RIVER where OSNOV = 'B'").arg(QLatin1String(column)))
+            .toInt();
+    };
+    OpenByMenu();
+    dm->qRIVER.setRecNo(1);
+    EXPECT_EQ(Totals(), U("Приход: 600,00   Расход: 50,00   Остаток на конец: 550,00"));
     {
         DialogWatcher no;
         Press(Qt::Key_I, Qt::AltModifier);
@@ -618,7 +631,7 @@ TEST_F(KASSAFramePrintTest, PrintedOrderIsSpoiledRatherThanDeleted)
     QStringList changes;
     WhenShown<TRiverLogForm>([&](TRiverLogForm* log) {
         for (int row = 0; row < log->g->model()->rowCount(); ++row)
-            changes << log->g->datasetModel()->displayText(row, 4);
+            changes << log->g->datasetModel()->displayText(row, 5);
         Press(Qt::Key_Escape);
     });
     Press(Qt::Key_L, Qt::AltModifier);
