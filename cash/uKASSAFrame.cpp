@@ -511,6 +511,7 @@ void TKASSAFrame::aLogExecute()
         QStringLiteral("Ордер %1").arg(m_ds.field(QStringLiteral("DOK_G")).asString().simplified()),
         window());
     form.exec();
+    ReturnKeyboard(g);
 }
 
 void TKASSAFrame::aLogDayExecute()
@@ -524,6 +525,7 @@ void TKASSAFrame::aLogDayExecute()
     TRiverLogForm form(m_ds.database(), QVariant(), day,
         QStringLiteral("День %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))), window());
     form.exec();
+    ReturnKeyboard(g);
 }
 
 void TKASSAFrame::aVigExecute()

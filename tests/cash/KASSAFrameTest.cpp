@@ -637,7 +637,7 @@ TEST_F(KASSAFrameTest, PrintedOrderIsSpoiledAndStaysStruckThrough)
     Press(Qt::Key_L, Qt::AltModifier);
     EXPECT_EQ(changes, QStringList({ U("ввод"), U("изменение"), U("изменение") }))
         << "written, printed, spoiled";
-    EXPECT_EQ(FocusedName(), QStringLiteral("g"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FocusedName() == QLatin1String("g"); }));
 }
 
 // Spoiling asks nothing of an order never printed: the database refuses it, and the user is
