@@ -48,6 +48,11 @@ void RiverChangeNumbers(qor::db::Database& db, const QVariant& nmr1, const QVari
         { { QStringLiteral("NMR1_"), nmr1 }, { QStringLiteral("NMR2_"), nmr2 } });
 }
 
+void RiverSpoil(qor::db::Database& db, const QVariant& nmr)
+{
+    Execute(db, QStringLiteral("RIVER_ISPOR"), { { QStringLiteral("NMR_"), nmr } });
+}
+
 bool IsNumberTaken(const std::exception& e)
 {
     // The index is named among the arguments; another unique index is another rule.

@@ -26,6 +26,10 @@ QVariant ProposedNumber(qor::db::Database& db, const QString& oper, const QVaria
 /// numbers, so each number then holds the other order. Throws the database's error.
 void RiverChangeNumbers(qor::db::Database& db, const QVariant& nmr1, const QVariant& nmr2);
 
+/// RIVER_ISPOR: the printed order of record number `nmr` is spoiled. Throws the database's
+/// error (E_RIVER_NOT_PRINTED for an order never printed).
+void RiverSpoil(qor::db::Database& db, const QVariant& nmr);
+
 /// True when `e` is the database's refusal of a second order of one kind, year and number
 /// (the unique index RIVER_NUMBER), whoever wrote it.
 bool IsNumberTaken(const std::exception& e);

@@ -17,6 +17,7 @@
 #include "uKASSAFilter.h"
 #include "uKASSASum.h"
 #include "uOperForm.h"
+#include "uRiverLogForm.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -102,6 +103,9 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     , aUp(alGrid->NewAction(QStringLiteral("aUp")))
     , aDown(alGrid->NewAction(QStringLiteral("aDown")))
     , aAll(alGrid->NewAction(QStringLiteral("aAll")))
+    , aIspor(alGrid->NewAction(QStringLiteral("aIspor")))
+    , aLog(alGrid->NewAction(QStringLiteral("aLog")))
+    , aLogDay(alGrid->NewAction(QStringLiteral("aLogDay")))
     , m_dm(dm)
     , m_main(main)
     , m_folders(std::move(folders))
@@ -185,9 +189,12 @@ void TKASSAFrame::ShowTotals()
     const int oper = m_ds.field(QStringLiteral("OPER")).index();
     const int summa = m_ds.field(QStringLiteral("SUMMA")).index();
     const int ostat = m_ds.field(QStringLiteral("OSTAT")).index();
+    const int ispor = m_ds.field(QStringLiteral("ISPOR")).index();
     qor::Money in;
     qor::Money out;
     for (int row = 0; row < m_ds.recordCount(); ++row) {
+        if (m_ds.value(row, ispor).toInt() == 1)
+            continue; // a spoiled order counts in no sum
         const qor::Money amount = qor::moneyOf(m_ds.value(row, summa)).value_or(qor::Money());
         const QString kind = m_ds.value(row, oper).toString();
         if (kind == QLatin1String("d"))
@@ -237,6 +244,7 @@ void TKASSAFrame::JournalOpen()
     mark.checkedValues = QStringLiteral("1");
     mark.uncheckedValues = QStringLiteral("0");
     g->setColumns(columns);
+    g->datasetModel()->setStrikeOutField(QStringLiteral("ISPOR"));
 
     SetupRecordActions(this, QStringLiteral("Метка"));
     SetupAction(pmGrid, QKeySequence(Qt::CTRL | Qt::Key_Up), aUp, QStringLiteral("Вверх  [п/п]"),
@@ -258,6 +266,12 @@ void TKASSAFrame::JournalOpen()
     SetupAction(pmGrid, Qt::Key_Right, aRight, QStringLiteral("Сдвиг вправо"), tbRight,
         [this] { aRightExecute(); });
     SetupSelectAllAction(this);
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_I), aIspor, QStringLiteral("Испортить"),
+        nullptr, [this] { aIsporExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_L), aLog,
+        QStringLiteral("Журнал изменений ордера"), nullptr, [this] { aLogExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_D), aLogDay,
+        QStringLiteral("Журнал изменений дня"), nullptr, [this] { aLogDayExecute(); });
     // The keys are the journal's only while it has the keyboard: with the menu bar taken by
     // Alt, Left, Right and the others move in the menu.
     for (QAction* action : alGrid->Actions())
@@ -392,6 +406,13 @@ void TKASSAFrame::aDelExecute()
     // A deleted receipt can sink a later day below zero, a deleted disbursement lift one above
     // the cash limit.
     DeleteGridRows(g, 0, [this] {
+        // A printed order stays: it may only be spoiled.
+        if (m_ds.field(QStringLiteral("PECH")).asInteger() == 1) {
+            ShowErrorDlg(QStringLiteral("Ордер %1 распечатан: удалить его нельзя, его можно "
+                                        "только испортить (Alt+I).")
+                             .arg(m_ds.field(QStringLiteral("DOK_G")).asString().simplified()));
+            return false;
+        }
         return BreachesAccepted(
             TCashRules(m_ds.database()).CheckDeletion(m_ds.field(QStringLiteral("NMR")).value()),
             QStringLiteral("Ордер не удалён."), QStringLiteral("Удалить ордер?"), g);
@@ -456,6 +477,55 @@ void TKASSAFrame::aRightExecute()
 void TKASSAFrame::aAllExecute()
 {
     g->selectAll();
+}
+
+void TKASSAFrame::aIsporExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const auto on = CommandsOff();
+    if (m_ds.field(QStringLiteral("ISPOR")).asInteger() == 1) {
+        ShowInfo(QString(), QStringLiteral("Ордер уже испорчен."), QString(), g);
+        return;
+    }
+    if (!AskYesNo(QString(),
+            QStringLiteral("Испортить ордер %1?\nОн сохранит номер, останется в журнале "
+                           "зачёркнутым и не войдёт ни в одну сумму.")
+                .arg(m_ds.field(QStringLiteral("DOK_G")).asString().simplified()),
+            QString(), g, 0, 1))
+        return;
+    RiverSpoil(m_ds.database(), m_ds.field(QStringLiteral("NMR")).value());
+    // The balances after the order change.
+    m_ds.fullRefresh();
+}
+
+void TKASSAFrame::aLogExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const auto on = CommandsOff();
+    const qor::db::KeptRow kept(m_ds);
+    TRiverLogForm form(m_ds.database(), m_ds.field(QStringLiteral("NMR")).value(), QDate(),
+        QStringLiteral("Ордер %1").arg(m_ds.field(QStringLiteral("DOK_G")).asString().simplified()),
+        window());
+    form.exec();
+    ReturnKeyboard(g);
+}
+
+void TKASSAFrame::aLogDayExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const auto on = CommandsOff();
+    const qor::db::KeptRow kept(m_ds);
+    const QDate day = m_ds.field(QStringLiteral("DATA")).asDate();
+    TRiverLogForm form(m_ds.database(), QVariant(), day,
+        QStringLiteral("День %1").arg(day.toString(QStringLiteral("dd.MM.yyyy"))), window());
+    form.exec();
+    ReturnKeyboard(g);
 }
 
 void TKASSAFrame::aVigExecute()
@@ -563,6 +633,8 @@ void TKASSAFrame::PrintFromMenu(int item, const std::function<void()>& show)
         const qor::db::KeptRow kept(m_ds);
         show();
     }
+    // The orders printed are read again: from now on they are spoiled rather than deleted.
+    m_ds.fullRefresh();
     // The print menu opens again with the item that printed highlighted, as the keys that
     // chose it would leave it, once the preview's loop has ended. The highlight is posted
     // before the menu's own loop starts, so that loop delivers it to the open menu.

@@ -29,6 +29,9 @@ class Dataset;
 /// - Left and Right change the column group (basis or note), Ctrl+A selects all;
 /// - Alt+F filters (the filter is described in lFlt), Alt+S shows the totals, Alt+V exports
 ///   to kniga.dbf, Ctrl+P opens the print menu;
+/// - Alt+I spoils the current order once printed (it stays, struck through, and counts in no
+///   sum; an order never printed is deleted instead), Alt+L shows the change log of the
+///   current order, Alt+D that of its day;
 /// - Esc leaves the journal and puts the keyboard back on the menu item that opened it.
 /// While a window opened by a command is up, the journal's commands and legend are off.
 ///
@@ -88,6 +91,9 @@ public:
     QAction* aUp;
     QAction* aDown;
     QAction* aAll;
+    QAction* aIspor;
+    QAction* aLog;
+    QAction* aLogDay;
 
     /// The description of the selection parameters of `ds` as lFlt shows it, for example
     /// « [ 01.01.11-31.01.11,,,с меткой ]»; empty when none is set.
@@ -115,6 +121,13 @@ public slots:
     void aLeftExecute();
     void aRightExecute();
     void aAllExecute();
+    /// "Испортить": asks, then spoils the current order (RIVER_ISPOR); the database refuses an
+    /// order never printed, and the refusal is shown.
+    void aIsporExecute();
+    /// "Журнал изменений ордера" and "Журнал изменений дня": TRiverLogForm of the current order
+    /// or of its date.
+    void aLogExecute();
+    void aLogDayExecute();
     /// "Список документов": the journal report of the orders shown, then the print menu again.
     void p_river();
     /// "Ордер": the order under the cursor by the template of its kind, then the menu again.

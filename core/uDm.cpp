@@ -191,6 +191,11 @@ void TDm::qRIVERCalcFields(Dataset& ds)
         .setValue(FormatAmountDash(ds.field(QStringLiteral("DT")).value(), 2, QStringLiteral(" ")));
     ds.field(QStringLiteral("KT_G"))
         .setValue(FormatAmountDash(ds.field(QStringLiteral("KT")).value(), 2, QStringLiteral(" ")));
+    // A spoiled order shows its amount (struck through) but counts in no total of the journal.
+    if (ds.field(QStringLiteral("ISPOR")).asInteger() == 1) {
+        ds.field(QStringLiteral("DT")).clear();
+        ds.field(QStringLiteral("KT")).clear();
+    }
 }
 
 void TDm::qS_NDSCalcFields(Dataset& ds)

@@ -1,5 +1,7 @@
 #include "uMainForm.h"
 
+#include "ChangeLog.h"
+#include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "qorlib/qorParams.h"
@@ -170,6 +172,8 @@ void TMainForm::BuildMenu()
             { { QStringLiteral("Резерв"), 10, cmd(&TMainForm::aZZ_BackupExecute), {} },
                 { QStringLiteral("Архивы"), 20, cmd(&TMainForm::aZZ_ArchiveExecute), {} },
                 { QStringLiteral("Проверка нумерации"), 25, cmd(&TMainForm::aZZ_AuditExecute), {} },
+                { QStringLiteral("Проверка журнала изменений"), 27,
+                    cmd(&TMainForm::aZZ_LogCheckExecute), {} },
                 Separator(),
                 { QStringLiteral("Удалить данные"), 30, cmd(&TMainForm::aZZ_ClearExecute), {} },
                 Separator(),
@@ -459,6 +463,18 @@ void TMainForm::aZZ_YearEndExecute()
     if (CheckDirectory(m_qorDm ? m_qorDm->ArchiveDir : QString()) && OnYearEnd)
         OnYearEnd();
     ReselectMenu(Service, 50);
+}
+
+void TMainForm::aZZ_LogCheckExecute()
+{
+    if (m_qorDm) {
+        TChangeLogCheck check;
+        RunJob(Panel1, QStringLiteral("Проверка журнала изменений ..."),
+            [this, &check](
+                TJobProgress& progress) { check = CheckChangeLog(m_qorDm->db, progress.Bar()); });
+        ShowInfo(QString(), ChangeLogCheckText(check), QString(), Panel1);
+    }
+    ReselectMenu(Service, 27);
 }
 
 void TMainForm::aZZ_ProgrExecute()

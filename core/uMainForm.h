@@ -107,6 +107,9 @@ public slots:
     /// The numbering audit of the work date's year: the numbers that several orders of one
     /// kind carry (orders an older database held before it refused such twins).
     void aZZ_AuditExecute();
+    /// "Проверка журнала изменений": the change log's chain checked with progress, then the
+    /// first broken entry named, or the entries counted.
+    void aZZ_LogCheckExecute();
     void aZZ_ProgrExecute();
     void aZZ_YearEndExecute();
     void aZZ_AboutExecute();

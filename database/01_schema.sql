@@ -21,6 +21,9 @@ CREATE EXCEPTION E_RIVER_CHNMR 'Менять местами можно толь�
 CREATE EXCEPTION E_NOT_FOUND 'Запись не найдена: возможно, её удалил другой пользователь';
 CREATE EXCEPTION E_ZZ_CLEAR 'Неизвестный вид удаления данных';
 CREATE EXCEPTION E_S_OFFIC_ONE_ROW 'Реквизиты организации уже есть';
+CREATE EXCEPTION E_RIVER_PRINTED 'Ордер распечатан: удалить его нельзя, его можно только испортить';
+CREATE EXCEPTION E_RIVER_NOT_PRINTED 'Ордер не распечатан: испортить можно только распечатанный ордер';
+CREATE EXCEPTION E_RIVER_SPOILED 'Ордер испорчен: испорченный ордер не изменяется';
 
 
 /* ---------------------------------------------------------------------------
@@ -118,6 +121,10 @@ CREATE TABLE S_NDS (
             organization or entrepreneur under one contract are limited);
      ZARPL  1: a disbursement of wages or social payments (counted apart in
             the cash book, and its day may exceed the cash limit), else 0;
+     PECH   1: the order was printed (from its form or the journal); a
+            printed order is never deleted, only spoiled;
+     ISPOR  1: the order is spoiled: it keeps its number and stays in the
+            journal and the register, and counts in no sum or balance;
      DOKU_TIE  0, except for an order that already shared its kind, year and
             number with another one when the numbering rule below came into
             an older database: there it is the order's own NMR.
@@ -150,10 +157,14 @@ CREATE TABLE RIVER (
     DOKU_TIE INTEGER DEFAULT 0 NOT NULL,
     KONTR  VARCHAR(45),
     ZARPL  SMALLINT DEFAULT 0 NOT NULL,
+    ISPOR  SMALLINT DEFAULT 0 NOT NULL,
+    PECH   SMALLINT DEFAULT 0 NOT NULL,
     CONSTRAINT PK_RIVER PRIMARY KEY (NMR),
     CONSTRAINT CHK_RIVER_OPER CHECK (OPER IN ('d', 'k')),
     CONSTRAINT CHK_RIVER_STS CHECK (STS IN (0, 1)),
     CONSTRAINT CHK_RIVER_ZARPL CHECK (ZARPL IN (0, 1)),
+    CONSTRAINT CHK_RIVER_ISPOR CHECK (ISPOR IN (0, 1)),
+    CONSTRAINT CHK_RIVER_PECH CHECK (PECH IN (0, 1)),
     /* A client or account that orders use cannot be deleted (no delete
        action: the delete fails with foreign_key and the program says
        "Запрет"); a corrected code follows into the orders. */
@@ -222,6 +233,54 @@ CREATE TABLE CASH_TOTAL (
 );
 
 CREATE INDEX CASH_TOTAL_MON ON CASH_TOTAL (MON);
+
+
+/* ---------------------------------------------------------------------------
+   The change log: every insert, change and deletion of an order (written by
+   the triggers on RIVER, so a change made with any tool is logged) and every
+   note of the cash book (a seal, an unseal, a year cleared), one entry each.
+     ID       the entry's place in the chain: 1, 2, 3, ... without gaps;
+     STAMP    when; HOST the workstation (its address and host name);
+     USR      the server's user; PROG the program that wrote it (the client
+              process's file);
+     KIND     'I' insert, 'U' change, 'D' deletion, or the kind of a note;
+     NMR      the order's record number (none for a note);
+     DATA     the order's date (its new one; the old one for a deletion), or
+              the day of a note;
+     ROW_OLD, ROW_NEW  the order before and after (RIVER_ROW_TEXT), or the
+              note's text in ROW_NEW;
+     HASH     SHA-256 of the previous entry's HASH and of this entry
+              (RIVER_LOG_ADD), so that an entry removed or edited breaks
+              the chain at that place.
+   RIVER_LOG_HEAD is one row: the last entry's ID and HASH, taken and moved
+   on under its row lock by each new entry, which fixes the chain's order
+   and shows an entry removed from the end. */
+CREATE TABLE RIVER_LOG (
+    ID      BIGINT NOT NULL,
+    STAMP   TIMESTAMP NOT NULL,
+    HOST    VARCHAR(300),
+    USR     VARCHAR(200),
+    PROG    VARCHAR(255),
+    KIND    VARCHAR(16) NOT NULL,
+    NMR     INTEGER,
+    DATA    DATE,
+    ROW_OLD VARCHAR(1000),
+    ROW_NEW VARCHAR(1000),
+    HASH    CHAR(64) NOT NULL,
+    CONSTRAINT PK_RIVER_LOG PRIMARY KEY (ID)
+);
+
+/* The log of one order, and of one day. */
+CREATE INDEX RIVER_LOG_NMR ON RIVER_LOG (NMR);
+CREATE INDEX RIVER_LOG_DATA ON RIVER_LOG (DATA);
+
+CREATE TABLE RIVER_LOG_HEAD (
+    ONE       SMALLINT NOT NULL,
+    LAST_ID   BIGINT NOT NULL,
+    LAST_HASH CHAR(64) NOT NULL,
+    CONSTRAINT PK_RIVER_LOG_HEAD PRIMARY KEY (ONE),
+    CONSTRAINT CHK_RIVER_LOG_HEAD_ONE CHECK (ONE = 1)
+);
 
 
 /* ---------------------------------------------------------------------------

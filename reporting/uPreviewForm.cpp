@@ -3,6 +3,8 @@
 #include "ReportVariables.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
+#include "db/Database.h"
+#include "db/Query.h"
 #include "qorlib/QorImages.h"
 #include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
@@ -186,6 +188,8 @@ void TPreviewForm::FormShow()
                 printed = printPages(
                     [&progress](int done, int count) { progress.SetProgress(done, count); });
             });
+            if (printed)
+                OrdersIssued();
             return printed;
         });
     });
@@ -236,7 +240,13 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
         dm.qCurrentTime.open();
     const QVariantList orders
         = Prms ? Prms->GetPrm(QStringLiteral("ORDERS_")).toList() : QVariantList();
+    m_orders.clear();
     if (orders.isEmpty()) {
+        // An order's template prints the journal's current order.
+        if (Code == OrderReportCode(QStringLiteral("d"))
+            || Code == OrderReportCode(QStringLiteral("k")))
+            if (dm.qRIVER.isOpen() && !dm.qRIVER.isEmpty())
+                m_orders << dm.qRIVER.field(QStringLiteral("NMR")).value();
         LoadReport(m_context, Code, Prms, xml);
         frxPreview->show();
         Prepare();
@@ -256,6 +266,7 @@ void TPreviewForm::LoadAndPrepare(const QByteArray* xml)
         LoadReport(m_context, code, Prms, code == Code ? xml : nullptr);
         Prepare();
         sheets.append(report.prepared());
+        m_orders << nmr;
     }
     frxPreview->setReport(nullptr);
     report.setPrepared(std::move(sheets));
@@ -310,9 +321,22 @@ void TPreviewForm::Export(const QString& exporter)
         m_lastExport = m_context.qorDm.frxReport.exportTo(exporter, folder);
     });
     frxPreview->setPageNo(page);
+    OrdersIssued();
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastExport));
+}
+
+void TPreviewForm::OrdersIssued()
+{
+    qor::db::Database& db = m_context.dm.qRIVER.database();
+    for (const QVariant& nmr : std::as_const(m_orders)) {
+        qor::db::StoredProc sp(db, db.writeTransaction());
+        sp.setAutoCommit(true);
+        sp.setProcName(QStringLiteral("RIVER_PECH"));
+        sp.setParam(QStringLiteral("NMR_"), nmr);
+        sp.execute();
+    }
 }
 
 QString TPreviewForm::ProposedFileName(const QString& title, const QDate& date)
@@ -370,6 +394,7 @@ void TPreviewForm::SaveAs()
     });
     frxPreview->setPageNo(page);
     m_lastExport = path;
+    OrdersIssued();
     ShowInfo(
         QStringLiteral("Отчет сохранен в файл"), QDir::toNativeSeparators(path), QString(), this);
 }

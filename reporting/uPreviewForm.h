@@ -108,6 +108,9 @@ private:
     void LoadAndPrepare(const QByteArray* xml);
     void Prepare();
     void Export(const QString& exporter);
+    /// The report went to paper or to a file: the cash orders it holds are marked printed
+    /// (RIVER_PECH), so that from now on they are spoiled rather than deleted.
+    void OrdersIssued();
     /// "Сохранить как…": a file of the user's choice, named by default after the report's
     /// title and today's date in the documents folder; the kind of file by its extension (or
     /// by the chosen filter); the user is told where it went.
@@ -117,6 +120,7 @@ private:
     TReportContext m_context;
     bool m_shown = false;
     QString m_lastExport;
+    QVariantList m_orders; ///< the record numbers of the cash orders shown
 };
 
 /// Shows the report of `Code` in a new preview window over `Context`, modally, and returns its

@@ -110,3 +110,25 @@ BEGIN
 END^
 SET TERM ;^
 COMMIT;
+
+/* The cashier prints each order as it is written: the orders before today are printed. One
+   receipt of a week ago was written wrongly and spoiled; it stays in the journal struck
+   through, and a new one was written in its place. */
+UPDATE RIVER SET PECH = 1 WHERE DATA < CURRENT_DATE;
+SET TERM ^;
+EXECUTE BLOCK AS
+    DECLARE n INTEGER;
+    DECLARE d DATE;
+    DECLARE nd INTEGER;
+BEGIN
+    SELECT FIRST 1 NMR, DATA FROM RIVER WHERE OPER = 'd' AND DATA <= CURRENT_DATE - 7
+        ORDER BY DATA DESC, NMR DESC INTO :n, :d;
+    EXECUTE PROCEDURE RIVER_ISPOR (:n);
+    SELECT DOKU FROM RIVER_NEXT('d', :d) INTO :nd;
+    EXECUTE PROCEDURE RIVER_INS (GEN_ID(ENTITY_ID, 1), 'd', 'ЛАДА', '90.01', :d, :nd, 1450.5,
+        'ООО «Лада-Сервис»', 'Выручка от реализации услуг', 'в т.ч. НДС 20%', 'Чек № 777', '',
+        'взамен испорченного', 0);
+    EXECUTE PROCEDURE RIVER_PECH ((SELECT MAX(NMR) FROM RIVER));
+END^
+SET TERM ;^
+COMMIT;

@@ -3,6 +3,8 @@
 #include "ValueText.h"
 #include "db/DbError.h"
 
+#include <QFont>
+
 namespace qor::dbaware {
 
 DatasetModel::DatasetModel(QObject* parent)
@@ -42,8 +44,12 @@ void DatasetModel::resetFromDataset()
 void DatasetModel::resolveFields()
 {
     m_fieldIndex.assign(size_t(m_columns.size()), -1);
+    m_strikeOutField = -1;
     if (!m_dataset || !m_dataset->isOpen())
         return;
+    if (!m_strikeOutName.isEmpty())
+        if (const db::Field* f = m_dataset->findField(m_strikeOutName))
+            m_strikeOutField = f->index();
     for (qsizetype c = 0; c < m_columns.size(); ++c)
         if (const db::Field* f = m_dataset->findField(m_columns[c].fieldName))
             m_fieldIndex[size_t(c)] = f->index();
@@ -179,9 +185,26 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(c.alignment);
     case Qt::CheckStateRole:
         return c.checkBox ? QVariant(checkState(index.row(), index.column())) : QVariant();
+    case Qt::FontRole: {
+        const int row = datasetRow(index.row());
+        if (m_strikeOutField < 0 || row < 0 || m_dataset->value(row, m_strikeOutField).toInt() != 1)
+            return {};
+        // Only the strike-out is set: the view's own font gives the rest.
+        QFont struck;
+        struck.setStrikeOut(true);
+        return struck;
+    }
     default:
         return {};
     }
+}
+
+void DatasetModel::setStrikeOutField(const QString& fieldName)
+{
+    beginResetModel();
+    m_strikeOutName = fieldName;
+    resolveFields();
+    endResetModel();
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

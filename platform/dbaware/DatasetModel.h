@@ -52,7 +52,8 @@ struct GridColumn
 ///
 /// Roles: DisplayRole is the field's display text (the column's format, else the field's),
 /// EditRole the raw value, TextAlignmentRole the column's alignment, CheckStateRole the box
-/// of a check-box column (which shows no text). Setting CheckStateRole on a check-box column
+/// of a check-box column (which shows no text), FontRole a struck-through font on the rows
+/// setStrikeOutField() marks. Setting CheckStateRole on a check-box column
 /// that is not read-only moves the dataset to the row, puts it into edit state, writes the
 /// checked or unchecked value and posts the row; a failure cancels the edit and is reported
 /// by errorOccurred().
@@ -79,6 +80,9 @@ public:
     void clearColumns();
     /// The dataset's field index of a column; -1 when the dataset lacks the field.
     int fieldIndex(int column) const;
+    /// Rows whose field `fieldName` holds a true value (1) are shown struck through (FontRole
+    /// of every cell); empty: none.
+    void setStrikeOutField(const QString& fieldName);
 
     /// The text of a cell as painted (empty for check-box columns and missing fields).
     QString displayText(int row, int column) const;
@@ -110,6 +114,8 @@ private:
     QPointer<db::Dataset> m_dataset;
     QList<GridColumn> m_columns;
     std::vector<int> m_fieldIndex; // per column, -1 for none
+    QString m_strikeOutName;
+    int m_strikeOutField = -1;
     int m_rows = 0; // the row count the views know of; follows the dataset's signals
     int m_inserting = -1; // the dataset's new row, while the views are told of it
     int m_removing = -1; // the dataset's removed row, while the views are told of it

@@ -9,6 +9,7 @@
 #include "cash/uKASSAFrame.h"
 #include "cash/uKASSASum.h"
 #include "cash/uOperForm.h"
+#include "cash/uRiverLogForm.h"
 #include "core/uMainForm.h"
 #include "db/Query.h"
 #include "qorlib/QorCtrls.h"
@@ -139,7 +140,7 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
-    EXPECT_EQ(frame->pmGrid->actions().size(), 15);
+    EXPECT_EQ(frame->pmGrid->actions().size(), 18);
 
     // A filter left in force, then leave and open again.
     SetParams(QDate(2011, 3, 2), QVariant(), QVariant(), QVariant(), 1);
@@ -501,8 +502,8 @@ protected:
     }
 
     /// Chooses the print menu's item `downs` steps down with the keys and returns the texts
-    /// of the preview's sheets, one string a sheet.
-    QStringList PrintByMenu(int downs)
+    /// of the preview's sheets, one string a sheet; `keys` are typed in the preview before Esc.
+    QStringList PrintByMenu(int downs, const QList<QKeyCombination>& keys = {})
     {
         QStringList sheets;
         bool shown = false;
@@ -514,6 +515,8 @@ protected:
                     texts << item.text;
                 sheets << texts.join(QLatin1Char('|'));
             }
+            for (const QKeyCombination key : keys)
+                Press(key.key(), key.keyboardModifiers());
             Press(Qt::Key_Escape);
         });
         QTimer poll;
@@ -547,6 +550,7 @@ TEST_F(KASSAFramePrintTest, OrderPrintsTheOneUnderTheCursor)
     dm->qRIVER.setRecNo(1);
     EXPECT_EQ(PrintByMenu(2), QStringList { U("ПКО № 2 на 200,00") });
     EXPECT_EQ(dm->qRIVER.recNo(), 1);
+    EXPECT_EQ(StoredCount(QStringLiteral("where PECH = 1")), 0) << "only looked at";
     EXPECT_TRUE(frame->aPrn->isEnabled());
 }
 
@@ -562,6 +566,90 @@ TEST_F(KASSAFramePrintTest, MarkedOrdersPrintOneAfterAnotherEachOnItsSheet)
         (QStringList { U("ПКО № 1 на 100,00"), U("ПКО № 3 на 300,00"), U("РКО № 1 на 50,00") }));
     EXPECT_EQ(dm->qRIVER.recNo(), 1);
     EXPECT_TRUE(frame->aPrn->isEnabled());
+}
+
+// Exported from the preview, an order counts as printed (looking at it does not: see above).
+TEST_F(KASSAFramePrintTest, ExportedOrderCountsAsPrinted)
+{
+    dm->qRIVER.setRecNo(1);
+    PrintByMenu(2, { QKeyCombination(Qt::ALT, Qt::Key_P) });
+    EXPECT_EQ(StoredCount(QStringLiteral("where PECH = 1 and OSNOV = 'B'")), 1);
+    EXPECT_EQ(StoredCount(QStringLiteral("where PECH = 1")), 1);
+}
+
+// A printed order is not deleted: Del says it may only be spoiled.
+TEST_F(KASSAFrameTest, PrintedOrderIsNotDeleted)
+{
+    Exec(*db, QStringLiteral("update RIVER set PECH = 1 where OSNOV = 'B'"));
+    OpenByMenu();
+    dm->qRIVER.setRecNo(1);
+    {
+        DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+        Press(Qt::Key_Delete);
+        ASSERT_EQ(yes.messages.size(), 2);
+        EXPECT_TRUE(yes.messages[1].contains(U("только испортить")))
+            << yes.messages[1].toStdString();
+    }
+    EXPECT_EQ(StoredCount(), 4);
+}
+
+// Alt+I spoils a printed order after a question. The spoiled order stays, struck through, out
+// of the totals; Alt+L lists its changes.
+TEST_F(KASSAFrameTest, PrintedOrderIsSpoiledAndStaysStruckThrough)
+{
+    Exec(*db, QStringLiteral("update RIVER set PECH = 1 where OSNOV = 'B'"));
+    const auto stored = [this](const char* column) {
+        return Scalar(*db,
+            QStringLiteral("select %1 from RIVER where OSNOV = 'B'").arg(QLatin1String(column)))
+            .toInt();
+    };
+    OpenByMenu();
+    dm->qRIVER.setRecNo(1);
+    EXPECT_EQ(Totals(), U("Приход: 600,00   Расход: 50,00   Остаток на конец: 550,00"));
+    {
+        DialogWatcher no;
+        Press(Qt::Key_I, Qt::AltModifier);
+        ASSERT_EQ(no.messages.size(), 1);
+        EXPECT_TRUE(no.messages[0].startsWith(U("Испортить ордер")))
+            << no.messages[0].toStdString();
+    }
+    EXPECT_EQ(stored("ISPOR"), 0);
+    {
+        DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+        Press(Qt::Key_I, Qt::AltModifier);
+    }
+    EXPECT_EQ(stored("ISPOR"), 1);
+    EXPECT_EQ(dm->qRIVER.field(QStringLiteral("OSNOV")).asString(), QStringLiteral("B"));
+    EXPECT_EQ(Totals(), U("Приход: 400,00   Расход: 50,00   Остаток на конец: 350,00"));
+    const auto struck = [this](int row) {
+        return frame->g->model()->index(row, 0).data(Qt::FontRole).value<QFont>().strikeOut();
+    };
+    EXPECT_TRUE(struck(1));
+    EXPECT_FALSE(struck(0));
+    EXPECT_FALSE(struck(2));
+
+    QStringList changes;
+    WhenShown<TRiverLogForm>([&](TRiverLogForm* log) {
+        for (int row = 0; row < log->g->model()->rowCount(); ++row)
+            changes << log->g->datasetModel()->displayText(row, 5);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(changes, QStringList({ U("ввод"), U("изменение"), U("изменение") }))
+        << "written, printed, spoiled";
+    EXPECT_TRUE(QTest::qWaitFor([] { return FocusedName() == QLatin1String("g"); }));
+}
+
+// Spoiling asks nothing of an order never printed: the database refuses it, and the user is
+// told to delete it instead.
+TEST_F(KASSAFrameTest, AnOrderNeverPrintedIsNotSpoiled)
+{
+    OpenByMenu();
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    Press(Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(yes.messages.size(), 2);
+    EXPECT_TRUE(yes.messages[1].contains(U("не распечатан"))) << yes.messages[1].toStdString();
+    EXPECT_EQ(StoredCount(QStringLiteral("where ISPOR = 1")), 0);
 }
 
 // A whole receipt order from the keyboard: Ins, the kind, the client and the account from their

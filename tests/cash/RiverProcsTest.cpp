@@ -3,6 +3,7 @@
 
 #include "cash/RiverProcs.h"
 
+#include "core/ChangeLog.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "support/TestDb.h"
@@ -25,6 +26,8 @@ const QDate kDay(2026, 6, 1);
 
 // Each workstation takes RIVER_NEXT's number for its receipt and saves it in a transaction of
 // its own, the other doing the same at once: every receipt is stored, and no number twice.
+// The change log's head, which each save takes in turn, makes neither fail: every receipt has
+// its entry, in one unbroken chain.
 TEST(SaveNewOrder, TwoWorkstationsAtOnceStoreEveryReceiptUnderANumberOfItsOwn)
 {
     TestDb testDb;
@@ -79,6 +82,13 @@ TEST(SaveNewOrder, TwoWorkstationsAtOnceStoreEveryReceiptUnderANumberOfItsOwn)
     for (int n = 1; n <= 2 * kPerStation; ++n)
         expected.insert(QString::number(n));
     EXPECT_EQ(distinct, expected);
+    const TChangeLogCheck log = CheckChangeLog(*db);
+    EXPECT_TRUE(log.holds()) << log.reason.toStdString();
+    EXPECT_EQ(log.entries, 2 * kPerStation);
+    EXPECT_EQ(
+        Scalar(*db, QStringLiteral("select count(distinct NMR) from RIVER_LOG where KIND = 'I'"))
+            .toInt(),
+        2 * kPerStation);
     RecordProperty("renumbered", renumbered.load());
     std::printf("receipts given the next number after a refusal: %d\n", renumbered.load());
 }

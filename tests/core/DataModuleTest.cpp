@@ -75,7 +75,7 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
             "DOK_G:S17 DT:M KT:M DT_G:S18 KT_G:S18 _data_:B NMR:I OPER:S1 KLIEN:S20 SCHET:S5 "
             "DATA:D "
             "DOKU:S8 SUMMA:M NAMEP:S90 OSNOV:S90 NDS:S20 PRILO:S90 PASPO:S90 PRM:S90 STS:I "
-            "KONTR:S45 ZARPL:I OSTAT:M" },
+            "KONTR:S45 ZARPL:I OSTAT:M ISPOR:I PECH:I" },
         { &dm->qS_KLIEN, "NMR:I KLIEN:S20 NAMEP:S90 PRIOT:S90 VIDAT:S90 PASPO:S90 STS:S1 VID:S1" },
         { &dm->qS_SCHET, "NMR:I SCHET:S5 NAMEV:S45 STS:S1" },
         { &dm->qS_SHABL, "NMR:I T:S1 SHABL:S90 STS:S1" },
@@ -92,7 +92,7 @@ TEST_F(DataModule, EveryDatasetOpensWithItsFields)
         { &dm->qPR_RASH,
             "KLIEN_NAMEP:S90 SCHET:S8 DATA:D DOKU:S8 SUMMA:M OSNOV:S90 KLIEN:S20 KLIEN_GROUP:S90" },
         { &dm->qPR_REGIS,
-            "DATA_D:D DOKU_D:S8 SUMMA_D:M PRM_D:S90 DATA_K:D DOKU_K:S8 SUMMA_K:M PRM_K:S90" },
+            "DATA_D:D DOKU_D:S8 SUMMA_D:M PRM_D:S100 DATA_K:D DOKU_K:S8 SUMMA_K:M PRM_K:S100" },
         { &dm->qPR_KNIGA,
             "NAMEP_G:S183 _data_:B LIST:I DATA:D DOKU:S8 NAMEP:S90 OSNOV:S90 SCHET:S5 SALDO_F:M "
             "DEBIT:M CREDIT:M SALDO_T:M NUM_D:I NUM_K:I ZARPL:M" },

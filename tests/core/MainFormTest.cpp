@@ -127,6 +127,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndCodes)
         QStringLiteral("..10 Резерв"),
         QStringLiteral("..20 Архивы"),
         QStringLiteral("..25 Проверка нумерации"),
+        QStringLiteral("..27 Проверка журнала изменений"),
         QStringLiteral("..-"),
         QStringLiteral("..30 Удалить данные"),
         QStringLiteral("..-"),

@@ -133,24 +133,26 @@ TEST_F(CashTotals, AFoldThatMeetsAnotherOneLeavesTheMonthToIt)
     checkBalances();
 }
 
-// Two workstations save orders of one day at once, neither committed while the other writes:
-// both saves stand and the totals count both.
-TEST_F(CashTotals, WorkstationsSavingAtOnceDoNotConflict)
+// A workstation folds the totals while another one's orders are written and not yet committed:
+// the fold takes only what is committed, and once the orders are committed the totals count them
+// all, the fold's rows and the new ones alike.
+TEST_F(CashTotals, AFoldBesideAnOpenSaveLosesNothing)
 {
+    for (int i = 0; i < 40; ++i)
+        addOrder({ "d", "2024-03-10", qPrintable(QString::number(i + 1)), 50.0 });
     auto second = testDb.connect();
-    db::Query a(*db, db->writeTransaction());
-    db::Query b(*second, second->writeTransaction());
+    db::Query open(*second, second->writeTransaction());
     const QString insert = QStringLiteral(
         "insert into RIVER (NMR, OPER, DATA, DOKU, SUMMA, STS) values (gen_id(ENTITY_ID, 1), 'd', "
         "'2024-03-15', :DOKU, 100, 0)");
     for (int i = 0; i < 40; ++i) {
-        db::Query& q = i % 2 ? a : b;
-        q.setSql(insert);
-        q.setParam(QStringLiteral("DOKU"), QString::number(i + 1));
-        q.execute();
+        open.setSql(insert);
+        open.setParam(QStringLiteral("DOKU"), QString::number(i + 101));
+        open.execute();
     }
-    db->writeTransaction().commit();
+    call(QStringLiteral("CASH_TOTAL_FOLD_ALL"));
+    EXPECT_EQ(rowsOf("2024-03-01"), 1) << "the committed rows are folded";
     second->writeTransaction().commit();
-    EXPECT_EQ(both(nullptr), QStringLiteral("4000.00 / 4000.00"));
+    EXPECT_EQ(both(nullptr), QStringLiteral("6000.00 / 6000.00"));
     checkBalances();
 }

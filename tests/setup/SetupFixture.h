@@ -104,20 +104,36 @@ protected:
                 QStringLiteral("ALTER PROCEDURE ZZ_CLEAR (T_ VARCHAR(20)) AS BEGIN "
                                "DELETE FROM RIVER; END"));
             Exec(*c, QStringLiteral("DROP PROCEDURE RIVER_YEAR_CLEAR"));
-            // The monthly totals and the contract index; the balance before a day summed every
-            // earlier order then.
+            // The monthly totals of the balances, with what keeps them.
             for (const char* sql : { "DROP TRIGGER RIVER_CASH_TOTAL",
                      "DROP PROCEDURE CASH_TOTAL_FOLD_ALL", "DROP PROCEDURE CASH_TOTAL_FOLD" })
                 Exec(*c, QString::fromLatin1(sql));
-            Exec(*c,
-                QStringLiteral(
-                    "ALTER FUNCTION CASH_SALDO_BEFORE (D_ DATE) RETURNS NUMERIC(15,2) AS "
-                    "DECLARE OPENING NUMERIC(15,2); DECLARE NET NUMERIC(18,2); BEGIN "
-                    "SELECT FIRST 1 SALDO FROM S_OFFIC INTO :OPENING; "
-                    "SELECT SUM(IIF(OPER = 'd', SUMMA, IIF(OPER = 'k', -SUMMA, 0))) FROM RIVER "
-                    "WHERE :D_ IS NULL OR DATA < :D_ INTO :NET; "
-                    "RETURN COALESCE(OPENING, 0) + COALESCE(NET, 0); END"),
-                false);
+            // Spoiled orders and the change log, with the procedures that read the new columns;
+            // the script writes them anew. The two balance functions are needed by the earlier
+            // scripts, so they lose their bodies rather than go (the script writes those too).
+            for (const char* sql : { "DROP TRIGGER RIVER_LOG_ROW", "DROP PROCEDURE RIVER_LOG_SEL",
+                     "DROP PROCEDURE RIVER_LOG_NOTE", "DROP PROCEDURE RIVER_LOG_ADD",
+                     "DROP FUNCTION RIVER_ROW_TEXT", "DROP FUNCTION LOG_FIELD",
+                     "DROP FUNCTION SHA256_HEX", "DROP TABLE RIVER_LOG", "DROP TABLE RIVER_LOG_HEAD",
+                     "DROP PROCEDURE RIVER_PECH", "DROP PROCEDURE RIVER_ISPOR",
+                     "DROP PROCEDURE RIVER_DEL", "DROP PROCEDURE RIVER_SUM",
+                     "DROP PROCEDURE PR_OPERA", "DROP PROCEDURE PR_OBORO", "DROP PROCEDURE PR_RASH",
+                     "DROP PROCEDURE PR_REGIS", "DROP PROCEDURE PR_SCHET",
+                     "DROP PROCEDURE PR_SCHET_DET", "DROP PROCEDURE RIVER_SEL",
+                     "DROP PROCEDURE RIVER_UPD", "DROP PROCEDURE RIVER_CHNMR",
+                     "DROP PROCEDURE PR_KNIGA", "DROP PROCEDURE RIVER_RULES",
+                     "DROP PROCEDURE CASH_SALDO_END",
+                     "ALTER FUNCTION CASH_SALDO_BEFORE (D_ DATE) RETURNS NUMERIC(15,2) AS "
+                     "BEGIN RETURN 0; END",
+                     "ALTER FUNCTION CASH_NET (D1_ DATE, D2_ DATE) RETURNS NUMERIC(18,2) AS "
+                     "BEGIN RETURN 0; END",
+                     "ALTER TABLE RIVER DROP CONSTRAINT CHK_RIVER_ISPOR",
+                     "ALTER TABLE RIVER DROP CONSTRAINT CHK_RIVER_PECH",
+                     "ALTER TABLE RIVER DROP ISPOR, DROP PECH", "DROP EXCEPTION E_RIVER_PRINTED",
+                     "DROP EXCEPTION E_RIVER_NOT_PRINTED", "DROP EXCEPTION E_RIVER_SPOILED" })
+                Exec(*c, QString::fromLatin1(sql));
+            // What the balance functions read no more (they lost their bodies above), and the
+            // indexes of the contract and numbering rules.
             for (const char* sql : { "DROP FUNCTION MONTH_START", "DROP TABLE CASH_TOTAL",
                      "DROP SEQUENCE CASH_TOTAL_ID", "DROP INDEX RIVER_KLIEN_KONTR",
                      "DROP INDEX RIVER_NUMBER_ORDER" })
@@ -125,17 +141,15 @@ protected:
         }
         if (ver < QDate(2026, 12, 14)) {
             // The rules of cash handling and the VAT rates, with the procedures that read their
-            // columns; the script writes those procedures anew.
+            // columns; the script writes those procedures anew (RIVER_SEL, RIVER_UPD,
+            // RIVER_CHNMR, PR_KNIGA, RIVER_RULES and CASH_SALDO_END are dropped above).
             for (const char* sql : { "DROP PROCEDURE S_KLIEN_SEL", "DROP PROCEDURE S_KLIEN_REF",
                      "DROP PROCEDURE S_KLIEN_INS", "DROP PROCEDURE S_KLIEN_UPD",
                      "DROP PROCEDURE S_NDS_SEL", "DROP PROCEDURE S_NDS_REF",
                      "DROP PROCEDURE S_NDS_INS", "DROP PROCEDURE S_NDS_UPD",
                      "DROP PROCEDURE S_NDS_DEL", "DROP PROCEDURE S_NDS_NA",
                      "DROP PROCEDURE S_OFFIC_REF", "DROP PROCEDURE S_OFFIC_UPD",
-                     "DROP PROCEDURE RIVER_SEL", "DROP PROCEDURE RIVER_REF",
-                     "DROP PROCEDURE RIVER_INS", "DROP PROCEDURE RIVER_UPD",
-                     "DROP PROCEDURE RIVER_CHNMR", "DROP PROCEDURE PR_KNIGA",
-                     "DROP PROCEDURE RIVER_RULES", "DROP TABLE S_NDS",
+                     "DROP PROCEDURE RIVER_REF", "DROP PROCEDURE RIVER_INS", "DROP TABLE S_NDS",
                      "ALTER TABLE RIVER DROP CONSTRAINT CHK_RIVER_ZARPL",
                      "ALTER TABLE RIVER DROP KONTR, DROP ZARPL",
                      "ALTER TABLE S_KLIEN DROP CONSTRAINT CHK_S_KLIEN_VID",
@@ -144,7 +158,6 @@ protected:
                      "ALTER TABLE S_OFFIC DROP LIMIT_S, DROP LIMIT_D, DROP K_OSTAT, DROP K_LIMIT, "
                      "DROP K_DOGOV, DROP K_PASPO, DROP K_NOMER" })
                 Exec(*c, QString::fromLatin1(sql));
-            Exec(*c, QStringLiteral("DROP PROCEDURE CASH_SALDO_END"));
         }
         if (ver < QDate(2026, 12, 13)) {
             // The numbering rule and what reads its column; the script writes RIVER_CHNMR anew
