@@ -180,14 +180,17 @@ void TPreviewForm::FormShow()
             ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
-        frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
-            bool printed = false;
-            RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
-                printed = printPages(
-                    [&progress](int done, int count) { progress.SetProgress(done, count); });
-            });
-            return printed;
-        });
+        const bool printed
+            = frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
+                  bool printed = false;
+                  RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
+                      printed = printPages(
+                          [&progress](int done, int count) { progress.SetProgress(done, count); });
+                  });
+                  return printed;
+              });
+        if (printed)
+            SealPrintedDays();
     });
     bind(aZoomDefault, {}, QStringLiteral("Реальный размер"), tbZoomDefault,
         [this] { frxPreview->setZoom(1); });
@@ -287,6 +290,8 @@ void TPreviewForm::Prepare()
 {
     auto& report = m_context.qorDm.frxReport;
     PrepareProgress progress(this);
+    // The cash book's sheets are those of this report alone.
+    m_context.qorDm.KnigaSheets.Clear();
     report.setProgressHandler([&progress](int page) { progress.page(page); });
     try {
         report.prepare();
@@ -309,9 +314,16 @@ void TPreviewForm::Export(const QString& exporter)
         m_lastExport = m_context.qorDm.frxReport.exportTo(exporter, folder);
     });
     frxPreview->setPageNo(page);
+    SealPrintedDays();
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastExport));
+}
+
+void TPreviewForm::SealPrintedDays()
+{
+    if (Code == QLatin1String("pr_kniga_1"))
+        m_context.qorDm.KnigaSheets.Seal(m_context.qorDm.frxReport.pageCount());
 }
 
 QString TPreviewForm::ProposedFileName(const QString& title, const QDate& date)
@@ -369,6 +381,7 @@ void TPreviewForm::SaveAs()
     });
     frxPreview->setPageNo(page);
     m_lastExport = path;
+    SealPrintedDays();
     ShowInfo(
         QStringLiteral("Отчет сохранен в файл"), QDir::toNativeSeparators(path), QString(), this);
 }
