@@ -4,6 +4,7 @@
 #include "CashRules.h"
 #include "RiverProcs.h"
 #include "RuleBreachDlg.h"
+#include "core/KnigaSheets.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "db/Dataset.h"
@@ -17,6 +18,7 @@
 #include "uKASSAFilter.h"
 #include "uKASSASum.h"
 #include "uOperForm.h"
+#include "uUnsealBlank.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -102,6 +104,7 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     , aUp(alGrid->NewAction(QStringLiteral("aUp")))
     , aDown(alGrid->NewAction(QStringLiteral("aDown")))
     , aAll(alGrid->NewAction(QStringLiteral("aAll")))
+    , aUnseal(alGrid->NewAction(QStringLiteral("aUnseal")))
     , m_dm(dm)
     , m_main(main)
     , m_folders(std::move(folders))
@@ -258,6 +261,8 @@ void TKASSAFrame::JournalOpen()
     SetupAction(pmGrid, Qt::Key_Right, aRight, QStringLiteral("Сдвиг вправо"), tbRight,
         [this] { aRightExecute(); });
     SetupSelectAllAction(this);
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_R), aUnseal,
+        QStringLiteral("Распечатать день"), nullptr, [this] { aUnsealExecute(); });
     // The keys are the journal's only while it has the keyboard: with the menu bar taken by
     // Alt, Left, Right and the others move in the menu.
     for (QAction* action : alGrid->Actions())
@@ -431,6 +436,26 @@ void TKASSAFrame::MoveWithinDay(int step)
     // may lie between the two); the cursor stays on the neighbour's record, which holds the
     // moved order now.
     m_ds.fullRefresh();
+}
+
+void TKASSAFrame::aUnsealExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const QDate day = m_ds.field(QStringLiteral("DATA")).value().toDate();
+    const auto printed = TKnigaSheets::PrintedDay(m_ds.database(), day);
+    if (!printed || !printed->sealed) {
+        ShowInfo(QStringLiteral("День %1 не закрыт:").arg(day.toString(QStringLiteral("dd.MM.yyyy"))),
+            QStringLiteral("его лист кассовой книги не напечатан,"),
+            QStringLiteral("ордера дня можно изменять."), g);
+        return;
+    }
+    const auto on = CommandsOff();
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("DATA_"), day);
+    TUnsealBlank* form = nullptr;
+    ShowFormAt(form, 0, g, &prms, m_ds.database());
 }
 
 void TKASSAFrame::aUpExecute()

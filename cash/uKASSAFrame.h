@@ -28,7 +28,8 @@ class Dataset;
 ///   mark, Ctrl+Up and Ctrl+Down move it within its day;
 /// - Left and Right change the column group (basis or note), Ctrl+A selects all;
 /// - Alt+F filters (the filter is described in lFlt), Alt+S shows the totals, Alt+V exports
-///   to kniga.dbf, Ctrl+P opens the print menu;
+///   to kniga.dbf, Ctrl+P opens the print menu, Alt+R unseals the order's day of the cash book
+///   ("Распечатать день") for a correction;
 /// - Esc leaves the journal and puts the keyboard back on the menu item that opened it.
 /// While a window opened by a command is up, the journal's commands and legend are off.
 ///
@@ -88,6 +89,7 @@ public:
     QAction* aUp;
     QAction* aDown;
     QAction* aAll;
+    QAction* aUnseal;
 
     /// The description of the selection parameters of `ds` as lFlt shows it, for example
     /// « [ 01.01.11-31.01.11,,,с меткой ]»; empty when none is set.
@@ -115,6 +117,10 @@ public slots:
     void aLeftExecute();
     void aRightExecute();
     void aAllExecute();
+    /// "Распечатать день" (Alt+R): a day whose cash book sheets were printed is sealed (its
+    /// orders cannot change); this asks, with the reason, to unseal the day of the current
+    /// order for a correction (TUnsealBlank). A day not sealed is only told so.
+    void aUnsealExecute();
     /// "Список документов": the journal report of the orders shown, then the print menu again.
     void p_river();
     /// "Ордер": the order under the cursor by the template of its kind, then the menu again.

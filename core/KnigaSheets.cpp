@@ -51,16 +51,16 @@ void TKnigaSheets::Clear()
     m_start = 1;
 }
 
-void TKnigaSheets::ReadPrinted(const QDate& from, const QDate& to)
+std::map<QDate, TKnigaSheets::Printed> TKnigaSheets::ReadPrinted(
+    qor::db::Database& db, const QDate& from, const QDate& to)
 {
-    m_printed.clear();
-    qor::db::Query q(m_db, m_db.readTransaction());
-    // The whole year of the first day: the month and year notes count its earlier sheets.
+    std::map<QDate, Printed> days;
+    qor::db::Query q(db, db.readTransaction());
     q.setSql(QStringLiteral(
         "select DATA, LIST_F, LIST_N, PAGES, SEALED, UNSEALED, REASON from KNIGA_DAY"
         " where DATA >= :DF_ and DATA <= :DT_"));
-    q.setParam(QStringLiteral("DF_"), from.isValid() ? YearStart(from) : QDate(1, 1, 1));
-    q.setParam(QStringLiteral("DT_"), to.isValid() ? to : QDate(9999, 12, 31));
+    q.setParam(QStringLiteral("DF_"), from);
+    q.setParam(QStringLiteral("DT_"), to);
     q.open();
     while (q.next()) {
         Printed p;
@@ -70,9 +70,19 @@ void TKnigaSheets::ReadPrinted(const QDate& from, const QDate& to)
         p.sealed = q.value(4).toInt() == 1;
         p.unsealed = q.value(5).toDateTime();
         p.reason = q.value(6).toString();
-        m_printed[q.value(0).toDate()] = p;
+        days[q.value(0).toDate()] = p;
     }
     q.close();
+    return days;
+}
+
+std::optional<TKnigaSheets::Printed> TKnigaSheets::PrintedDay(
+    qor::db::Database& db, const QDate& day)
+{
+    const auto days = ReadPrinted(db, day, day);
+    if (days.empty())
+        return std::nullopt;
+    return days.begin()->second;
 }
 
 QString TKnigaSheets::DayStarts(
@@ -83,7 +93,9 @@ QString TKnigaSheets::DayStarts(
         m_from = from;
         m_to = to;
         m_start = std::max(start, 1);
-        ReadPrinted(from, to);
+        // The whole year of the first day: the month and year notes count its earlier sheets.
+        m_printed = ReadPrinted(m_db, from.isValid() ? YearStart(from) : QDate(1, 1, 1),
+            to.isValid() ? to : QDate(9999, 12, 31));
     }
     // A heading laid out before its band moved to the next page left a day (and maybe later
     // ones) with an earlier page: this call is the one that holds.

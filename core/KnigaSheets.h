@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace qor::db {
@@ -52,6 +53,9 @@ public:
     /// LIST as the user set it.
     static int ProposedStart(qor::db::Database& db, const QDate& from, int stored);
 
+    /// The day as printed before; none when it never was.
+    static std::optional<Printed> PrintedDay(qor::db::Database& db, const QDate& day);
+
     /// Forgets the report prepared last (a preview does it before it prepares one).
     void Clear();
 
@@ -80,7 +84,9 @@ public:
     const std::map<QDate, Printed>& PrintedDays() const { return m_printed; }
 
 private:
-    void ReadPrinted(const QDate& from, const QDate& to);
+    /// The printed days from `from` to `to`, both included.
+    static std::map<QDate, Printed> ReadPrinted(
+        qor::db::Database& db, const QDate& from, const QDate& to);
     /// The page `day` starts on in this report, 0 when it is not in it.
     int FirstPage(const QDate& day) const;
     /// The pages of a day of this report that another day follows (the last one: 0).
