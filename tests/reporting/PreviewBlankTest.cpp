@@ -101,7 +101,7 @@ protected:
     void addOrders(const char* day, int first, int count)
     {
         for (int i = 0; i < count; ++i)
-            exec(U("execute procedure RIVER_INS(gen_id(ENTITY_ID, 1), 'd', null, '71.01', '%1', "
+            exec(U("execute procedure RIVER_INS(gen_id(ENTITY_ID, 1) + 1000, 'd', null, '71.01', '%1', "
                    "'%2', 10, 'Петров П. П.', 'Возврат', '', '', '', '', 0)")
                      .arg(QString::fromLatin1(day))
                      .arg(first + i));
@@ -380,13 +380,12 @@ TEST_F(ReportForms, EveryPageOfTheInsertSheetIsASheetNumberedThroughTheYear)
     addOrders("01.03.2011", 2, 44);
     const Sheets sheets = printBook("pr_kniga_1", "01.03.2011", "31.03.2011", 2, {});
     const int pages = int(qorDm->frxReport.pageCount());
-    ASSERT_GE(pages, 3) << "45 orders take more than one page";
+    ASSERT_EQ(pages, 3) << "45 orders on two pages, the 20th on one";
     EXPECT_EQ(sheets.proposed, 3) << "nothing printed yet: the stored first sheet";
     EXPECT_EQ(sheets.numbers, numbered(3, pages));
     EXPECT_EQ(sheets.notes,
-        U("В кассовой книге за март месяц 2011 г.  всего %1 листов\r\n"
-          "В кассовой книге за 2011 г.  всего %1 листов")
-            .arg(pages));
+        U("В кассовой книге за март месяц 2011 г.  всего 3 листа\r\n"
+          "В кассовой книге за 2011 г.  всего 3 листа"));
     EXPECT_TRUE(printedDays().isEmpty());
 }
 
@@ -409,13 +408,13 @@ TEST_F(ReportForms, PrintingSealsTheDaysAndAReprintKeepsTheirNumbers)
     const Sheets april = printBook("pr_kniga_1", "01.04.2011", "30.04.2011", 0, {});
     EXPECT_EQ(april.proposed, 3 + dayPages + 1);
 
-    exec(U("execute procedure KNIGA_UNSEAL('01.03.2011', 'пропущены ордера 46-90')"));
-    addOrders("01.03.2011", 46, 45);
+    exec(U("execute procedure KNIGA_UNSEAL('01.03.2011', 'пропущены ордера 46-115')"));
+    addOrders("01.03.2011", 46, 70);
     const Sheets again = printBook("pr_kniga_1", "01.03.2011", "31.03.2011", 1,
         [] { Press(Qt::Key_P, Qt::AltModifier); }, "50");
     QStringList expected = numbered(3, dayPages);
     const int extra = int(again.numbers.size()) - 1 - dayPages;
-    ASSERT_GE(extra, 1) << "45 more orders take more pages";
+    ASSERT_GE(extra, 1) << "70 more orders take more pages";
     for (int i = 0; i < extra; ++i)
         expected << U("Лист %1").arg(3 + dayPages - 1) + U("абв").at(i);
     expected << U("Лист %1").arg(3 + dayPages);
@@ -430,7 +429,7 @@ TEST_F(ReportForms, PrintingSealsTheDaysAndAReprintKeepsTheirNumbers)
                                          .arg(QDate::currentDate().toString(
                                              QStringLiteral("dd.MM.yyyy")))))
         << corrected.toStdString();
-    EXPECT_TRUE(corrected.contains(U("причина: пропущены ордера 46-90.")));
+    EXPECT_TRUE(corrected.contains(U("причина: пропущены ордера 46-115.")));
     EXPECT_TRUE(corrected.contains(U("кассир ______________  главный бухгалтер")));
     EXPECT_EQ(printedDays(),
         QStringList({ U("01.03 3 %1 %2 1").arg(dayPages).arg(dayPages + extra),
