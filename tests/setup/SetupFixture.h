@@ -98,6 +98,15 @@ protected:
         Exec(*c, QStringLiteral("DROP EXCEPTION E_S_OFFIC_ONE_ROW"));
         if (ver < QDate(2010, 1, 1))
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
+        if (ver < QDate(2026, 12, 15)) {
+            // Sealed days of the cash book; the script writes ZZ_CLEAR anew.
+            for (const char* sql : { "DROP PROCEDURE ZZ_CLEAR", "DROP TRIGGER RIVER_SEAL",
+                     "DROP PROCEDURE KNIGA_SEAL",
+                     "DROP PROCEDURE KNIGA_UNSEAL", "DROP TABLE KNIGA_DAY",
+                     "DROP EXCEPTION E_RIVER_SEALED", "DROP EXCEPTION E_RIVER_SEALED_LATER",
+                     "DROP EXCEPTION E_KNIGA_NOT_SEALED", "DROP EXCEPTION E_KNIGA_REASON" })
+                Exec(*c, QString::fromLatin1(sql));
+        }
         if (ver < QDate(2026, 12, 14)) {
             // The rules of cash handling and the VAT rates, with the procedures that read their
             // columns; the script writes those procedures anew.
