@@ -446,7 +446,8 @@ void TKASSAFrame::aUnsealExecute()
     const QDate day = m_ds.field(QStringLiteral("DATA")).value().toDate();
     const auto printed = TKnigaSheets::PrintedDay(m_ds.database(), day);
     if (!printed || !printed->sealed) {
-        ShowInfo(QStringLiteral("День %1 не закрыт:").arg(day.toString(QStringLiteral("dd.MM.yyyy"))),
+        ShowInfo(
+            QStringLiteral("День %1 не закрыт:").arg(day.toString(QStringLiteral("dd.MM.yyyy"))),
             QStringLiteral("его лист кассовой книги не напечатан,"),
             QStringLiteral("ордера дня можно изменять."), g);
         return;

@@ -25,8 +25,7 @@ bool Within(const QDate& d, const QDate& from, const QDate& to)
 
 TKnigaSheets::TKnigaSheets(qor::db::Database& db)
     : m_db(db)
-{
-}
+{ }
 
 int TKnigaSheets::ProposedStart(qor::db::Database& db, const QDate& from, int stored)
 {
@@ -56,9 +55,9 @@ std::map<QDate, TKnigaSheets::Printed> TKnigaSheets::ReadPrinted(
 {
     std::map<QDate, Printed> days;
     qor::db::Query q(db, db.readTransaction());
-    q.setSql(QStringLiteral(
-        "select DATA, LIST_F, LIST_N, PAGES, SEALED, UNSEALED, REASON from KNIGA_DAY"
-        " where DATA >= :DF_ and DATA <= :DT_"));
+    q.setSql(
+        QStringLiteral("select DATA, LIST_F, LIST_N, PAGES, SEALED, UNSEALED, REASON from KNIGA_DAY"
+                       " where DATA >= :DF_ and DATA <= :DT_"));
     q.setParam(QStringLiteral("DF_"), from);
     q.setParam(QStringLiteral("DT_"), to);
     q.open();
@@ -173,8 +172,8 @@ std::vector<TKnigaSheets::RunDay> TKnigaSheets::Run(int pageCount) const
     std::vector<RunDay> days;
     for (auto it = m_first.cbegin(); it != m_first.cend(); ++it) {
         const bool last = std::next(it) == m_first.cend();
-        days.push_back({ it->first, it->second,
-            last ? pageCount - it->second + 1 : DayPages(it), FirstSheet(it->first) });
+        days.push_back({ it->first, it->second, last ? pageCount - it->second + 1 : DayPages(it),
+            FirstSheet(it->first) });
     }
     return days;
 }

@@ -180,15 +180,14 @@ void TPreviewForm::FormShow()
             ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
-        const bool printed
-            = frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
-                  bool printed = false;
-                  RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
-                      printed = printPages(
-                          [&progress](int done, int count) { progress.SetProgress(done, count); });
-                  });
-                  return printed;
-              });
+        const bool printed = frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
+            bool printed = false;
+            RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
+                printed = printPages(
+                    [&progress](int done, int count) { progress.SetProgress(done, count); });
+            });
+            return printed;
+        });
         if (printed)
             SealPrintedDays();
     });

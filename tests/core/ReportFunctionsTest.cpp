@@ -78,7 +78,7 @@ TEST_F(ReportFunctions, TemplatesCallTheFunctionsInAnyLetterCase)
         QStringLiteral("QorPropisInOut(21, 2)"), QStringLiteral("QorPropisInOut(0, 0)") });
     EXPECT_EQ(texts,
         QStringList({ QStringLiteral("Сто двадцать три рубля 45 копеек"),
-            QStringLiteral("Один рубль 00 копеек"), QStringLiteral("14 декабря 2026 г."),
+            QStringLiteral("Один рубль 00 копеек"), QStringLiteral("15 декабря 2026 г."),
             QStringLiteral(" ноль приходных и три расходных"),
             QStringLiteral("пять приходных и ноль расходных"),
             QStringLiteral("двадцать один приходных и два расходных"),

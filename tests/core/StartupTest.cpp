@@ -181,7 +181,7 @@ TEST_F(Startup, RefusalsShowTheirMessageAndLogOnlyWhatTheyMust)
         { "another version",
             [](ProgramFolder& s) {
                 s.standardIni();
-                s.sqlOnCopy(QStringLiteral("update S_OFFIC set VER = '15.12.2026'"));
+                s.sqlOnCopy(QStringLiteral("update S_OFFIC set VER = '14.12.2026'"));
             },
             "База данных другой версии программы", 0 },
         { "no requisites row",

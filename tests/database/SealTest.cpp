@@ -39,8 +39,8 @@ protected:
     /// RIVER_UPD of order `nmr` as it is, with its date, amount and mark as given.
     void update(int nmr, const char* day, double summa, int sts)
     {
-        const Row r = row(QStringLiteral("select * from RIVER where NMR = :N"),
-            { { QStringLiteral("N"), nmr } });
+        const Row r = row(
+            QStringLiteral("select * from RIVER where NMR = :N"), { { QStringLiteral("N"), nmr } });
         Params p;
         for (const char* c : { "NMR", "OPER", "KLIEN", "SCHET", "DATA", "DOKU", "SUMMA", "NAMEP",
                  "OSNOV", "NDS", "PRILO", "PASPO", "PRM", "STS" })
@@ -75,10 +75,17 @@ TEST_F(SealedDay, EveryKindOfChangeIsRefusedNamingTheDayAndHowToUnseal)
         const char* message; // the day the message names
     };
     const Case cases[] = {
-        { "insert", [&] { addOrder({ "d", "2026-12-03", "9", 1 }); }, "за 03.12.2026 напечатан" },
+        { "insert",
+            [&] {
+                addOrder({ "d", "2026-12-03", "9", 1 });
+            },
+            "за 03.12.2026 напечатан" },
         { "change", [&] { update(n3a, "2026-12-03", 51, 0); }, "за 03.12.2026 напечатан" },
         { "mark", [&] { update(n3a, "2026-12-03", 50, 1); }, "за 03.12.2026 напечатан" },
-        { "delete", [&] { call(QStringLiteral("RIVER_DEL"), { { QStringLiteral("NMR"), n3b } }); },
+        { "delete",
+            [&] {
+                call(QStringLiteral("RIVER_DEL"), { { QStringLiteral("NMR"), n3b } });
+            },
             "за 03.12.2026 напечатан" },
         { "move within the day",
             [&] {
@@ -91,7 +98,10 @@ TEST_F(SealedDay, EveryKindOfChangeIsRefusedNamingTheDayAndHowToUnseal)
         { "move into the day", [&] { update(n10, "2026-12-03", 30, 0); },
             "за 03.12.2026 напечатан" },
         // A day without a sheet before a sealed one: its sheet would follow the later one's.
-        { "insert before", [&] { addOrder({ "d", "2026-12-02", "9", 1 }); },
+        { "insert before",
+            [&] {
+                addOrder({ "d", "2026-12-02", "9", 1 });
+            },
             "за более поздний день 03.12.2026 уже напечатан: ордер за 02.12.2026" },
         { "move before", [&] { update(n10, "2026-12-02", 30, 0); },
             "за более поздний день 03.12.2026" },
@@ -134,7 +144,8 @@ TEST_F(SealedDay, UnsealWithAReasonOpensTheDayAndKeepsItsSheets)
                   { QStringLiteral("DATA"), QStringLiteral("LIST_F"), QStringLiteral("LIST_N"),
                       QStringLiteral("PAGES"), QStringLiteral("SEALED"), QStringLiteral("REASON"),
                       QStringLiteral("U") }),
-        QStringList { QStringLiteral("2026-12-03 | 5 | 2 | 3 | 1 | неверная сумма ордера № 2 | 1") });
+        QStringList {
+            QStringLiteral("2026-12-03 | 5 | 2 | 3 | 1 | неверная сумма ордера № 2 | 1") });
     EXPECT_TRUE(dbError([&] { update(n3a, "2026-12-03", 56, 0); }));
 }
 
@@ -149,7 +160,9 @@ TEST_F(SealedDay, ClearingAndTheYearsEndPassTheSeal)
                         "rdb$set_context('USER_TRANSACTION', 'RIVER_YEAR_END', null); end"));
     EXPECT_EQ(count(QStringLiteral("RIVER")), 2);
     seal("2026-12-10", 7, 1);
-    EXPECT_TRUE(dbError([&] { call(QStringLiteral("RIVER_DEL"), { { QStringLiteral("NMR"), n10 } }); }));
+    EXPECT_TRUE(dbError([&] {
+        call(QStringLiteral("RIVER_DEL"), { { QStringLiteral("NMR"), n10 } });
+    }));
     call(QStringLiteral("ZZ_CLEAR"), { { QStringLiteral("T_"), QStringLiteral("DOC") } });
     EXPECT_EQ(count(QStringLiteral("RIVER")), 0);
     EXPECT_EQ(count(QStringLiteral("KNIGA_DAY")), 0);

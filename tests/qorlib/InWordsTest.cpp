@@ -401,7 +401,8 @@ TEST(SheetCountText, MonthAndYearNotes)
         { "m", QDate(2011, 1, 14), 14, 14, u8(jan) + u8("14 листов") },
         { "m", QDate(2011, 1, 21), 21, 40, u8(jan) + u8("21 лист") },
         { "m", QDate(2011, 2, 28), 0, 21, QString() },
-        { "g", QDate(2011, 1, 12), 12, 12, u8(jan) + u8("12 листов") + u8(y2011) + u8("12 листов") },
+        { "g", QDate(2011, 1, 12), 12, 12,
+            u8(jan) + u8("12 листов") + u8(y2011) + u8("12 листов") },
         // a month without sheets after earlier ones: the text starts with the line break
         { "g", QDate(2011, 2, 15), 0, 21, u8(y2011) + u8("21 лист") },
         { "g", QDate(2011, 3, 5), 1, 22,

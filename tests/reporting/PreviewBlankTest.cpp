@@ -101,7 +101,8 @@ protected:
     void addOrders(const char* day, int first, int count)
     {
         for (int i = 0; i < count; ++i)
-            exec(U("execute procedure RIVER_INS(gen_id(ENTITY_ID, 1) + 1000, 'd', null, '71.01', '%1', "
+            exec(U("execute procedure RIVER_INS(gen_id(ENTITY_ID, 1) + 1000, 'd', null, '71.01', "
+                   "'%1', "
                    "'%2', 10, 'Петров П. П.', 'Возврат', '', '', '', '', 0)")
                      .arg(QString::fromLatin1(day))
                      .arg(first + i));
@@ -371,7 +372,6 @@ TEST_F(ReportForms, InputTheParametersCannotTakeIsToldAndNothingIsApplied)
     }
 }
 
-
 // A day of 45 orders runs over several pages: each page is a sheet with a number of its own,
 // consecutive from the first sheet into the next day, and the month and year notes on the last
 // sheet count the pages. Looking at the preview seals nothing.
@@ -403,15 +403,15 @@ TEST_F(ReportForms, PrintingSealsTheDaysAndAReprintKeepsTheirNumbers)
     const int dayPages = int(first.numbers.size()) - 1; // the 20th takes one sheet
     ASSERT_GE(dayPages, 2);
     EXPECT_EQ(printedDays(),
-        QStringList({ U("01.03 3 %1 %1 1").arg(dayPages),
-            U("20.03 %1 1 1 1").arg(3 + dayPages) }));
+        QStringList({ U("01.03 3 %1 %1 1").arg(dayPages), U("20.03 %1 1 1 1").arg(3 + dayPages) }));
     const Sheets april = printBook("pr_kniga_1", "01.04.2011", "30.04.2011", 0, {});
     EXPECT_EQ(april.proposed, 3 + dayPages + 1);
 
     exec(U("execute procedure KNIGA_UNSEAL('01.03.2011', 'пропущены ордера 46-115')"));
     addOrders("01.03.2011", 46, 70);
-    const Sheets again = printBook("pr_kniga_1", "01.03.2011", "31.03.2011", 1,
-        [] { Press(Qt::Key_P, Qt::AltModifier); }, "50");
+    const Sheets again = printBook(
+        "pr_kniga_1", "01.03.2011", "31.03.2011", 1, [] { Press(Qt::Key_P, Qt::AltModifier); },
+        "50");
     QStringList expected = numbered(3, dayPages);
     const int extra = int(again.numbers.size()) - 1 - dayPages;
     ASSERT_GE(extra, 1) << "70 more orders take more pages";
@@ -425,9 +425,9 @@ TEST_F(ReportForms, PrintingSealsTheDaysAndAReprintKeepsTheirNumbers)
         for (const auto& item : page.items)
             if (item.name == QLatin1String("sheets") && !item.text.isEmpty())
                 corrected += item.text + QLatin1Char('|');
-    EXPECT_TRUE(corrected.startsWith(U("Исправлено %1: день распечатан ")
-                                         .arg(QDate::currentDate().toString(
-                                             QStringLiteral("dd.MM.yyyy")))))
+    EXPECT_TRUE(
+        corrected.startsWith(U("Исправлено %1: день распечатан ")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))))
         << corrected.toStdString();
     EXPECT_TRUE(corrected.contains(U("причина: пропущены ордера 46-115.")));
     EXPECT_TRUE(corrected.contains(U("кассир ______________  главный бухгалтер")));

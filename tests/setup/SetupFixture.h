@@ -100,11 +100,11 @@ protected:
             Exec(*c, QStringLiteral("DROP INDEX RIVER_OPER_DATA"));
         if (ver < QDate(2026, 12, 15)) {
             // Sealed days of the cash book; the script writes ZZ_CLEAR anew.
-            for (const char* sql : { "DROP PROCEDURE ZZ_CLEAR", "DROP TRIGGER RIVER_SEAL",
-                     "DROP PROCEDURE KNIGA_SEAL",
-                     "DROP PROCEDURE KNIGA_UNSEAL", "DROP TABLE KNIGA_DAY",
-                     "DROP EXCEPTION E_RIVER_SEALED", "DROP EXCEPTION E_RIVER_SEALED_LATER",
-                     "DROP EXCEPTION E_KNIGA_NOT_SEALED", "DROP EXCEPTION E_KNIGA_REASON" })
+            for (const char* sql :
+                { "DROP PROCEDURE ZZ_CLEAR", "DROP TRIGGER RIVER_SEAL", "DROP PROCEDURE KNIGA_SEAL",
+                    "DROP PROCEDURE KNIGA_UNSEAL", "DROP TABLE KNIGA_DAY",
+                    "DROP EXCEPTION E_RIVER_SEALED", "DROP EXCEPTION E_RIVER_SEALED_LATER",
+                    "DROP EXCEPTION E_KNIGA_NOT_SEALED", "DROP EXCEPTION E_KNIGA_REASON" })
                 Exec(*c, QString::fromLatin1(sql));
         }
         if (ver < QDate(2026, 12, 14)) {
