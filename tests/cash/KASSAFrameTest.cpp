@@ -18,6 +18,7 @@
 #include "reporting/uPreviewForm.h"
 #include "support/DialogWatcher.h"
 #include "support/Keyboard.h"
+#include "support/Shots.h"
 #include "support/Text.h"
 
 #include <QAction>
@@ -731,6 +732,7 @@ TEST_F(KASSAFrameTest, ASealedDayRefusesChangesUntilUnsealedWithAReason)
                 watcher.messages.value(0), U("Укажите причину, по которой день распечатывается"));
         }
         Type(U("неверное основание"));
+        Shot(form, QStringLiteral("unseal-question"));
         Press(Qt::Key_Return, Qt::ControlModifier);
     });
     Press(Qt::Key_R, Qt::AltModifier);

@@ -18,6 +18,7 @@
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
+#include "support/Shots.h"
 #include "support/TestDb.h"
 #include "support/Text.h"
 
@@ -118,7 +119,8 @@ protected:
         int proposed = 0; // what "Начать с листа" showed
     };
     Sheets printBook(const char* code, const char* from, const char* to, int last,
-        const std::function<void()>& inPreview, const char* list = nullptr)
+        const std::function<void()>& inPreview, const char* list = nullptr,
+        const char* shot = nullptr)
     {
         Sheets sheets;
         command<TPreviewBlankKniga>(code, [&](TPreviewBlankKniga* form) {
@@ -131,7 +133,7 @@ protected:
             if (list)
                 Retype(QString::fromLatin1(list));
             form->cLAST->setItemIndex(last);
-            WhenShown<TPreviewForm>([&](TPreviewForm*) {
+            WhenShown<TPreviewForm>([&](TPreviewForm* preview) {
                 const auto& pages = qorDm->frxReport.prepared().pages();
                 for (const auto& page : pages)
                     for (const auto& item : page.items) {
@@ -141,6 +143,10 @@ protected:
                         if (item.name == QLatin1String("sheets") && &page == &pages.back())
                             sheets.notes = item.text;
                     }
+                if (shot) {
+                    Press(Qt::Key_End);
+                    Shot(preview, QString::fromLatin1(shot));
+                }
                 if (inPreview)
                     inPreview();
                 Press(Qt::Key_Escape);
@@ -411,7 +417,7 @@ TEST_F(ReportForms, PrintingSealsTheDaysAndAReprintKeepsTheirNumbers)
     addOrders("01.03.2011", 46, 70);
     const Sheets again = printBook(
         "pr_kniga_1", "01.03.2011", "31.03.2011", 1, [] { Press(Qt::Key_P, Qt::AltModifier); },
-        "50");
+        "50", "reprint-last-page");
     QStringList expected = numbered(3, dayPages);
     const int extra = int(again.numbers.size()) - 1 - dayPages;
     ASSERT_GE(extra, 1) << "70 more orders take more pages";
