@@ -8,6 +8,7 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
+#include "report/ReportPreview.h"
 #include "reporting/ReportCommand.h"
 #include "reporting/uPreviewBlank.h"
 #include "reporting/uPreviewBlankKniga.h"
@@ -144,7 +145,10 @@ protected:
                             sheets.notes = item.text;
                     }
                 if (shot) {
-                    Press(Qt::Key_End);
+                    // The corrected day's last sheet, across the window.
+                    preview->frxPreview->setZoomMode(
+                        qor::report::ReportPreview::ZoomMode::PageWidth);
+                    preview->frxPreview->setPageNo(int(sheets.numbers.size()) - 2);
                     Shot(preview, QString::fromLatin1(shot));
                 }
                 if (inPreview)
