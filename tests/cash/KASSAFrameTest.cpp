@@ -142,7 +142,7 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
-    EXPECT_EQ(frame->pmGrid->actions().size(), 15);
+    EXPECT_EQ(frame->pmGrid->actions().size(), 16); // with "Распечатать день"
 
     // A filter left in force, then leave and open again.
     SetParams(QDate(2011, 3, 2), QVariant(), QVariant(), QVariant(), 1);
