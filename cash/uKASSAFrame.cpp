@@ -4,6 +4,7 @@
 #include "CashRules.h"
 #include "RiverProcs.h"
 #include "RuleBreachDlg.h"
+#include "core/KnigaSheets.h"
 #include "core/uDm.h"
 #include "core/uQorDm.h"
 #include "db/Dataset.h"
@@ -18,6 +19,7 @@
 #include "uKASSASum.h"
 #include "uOperForm.h"
 #include "uRiverLogForm.h"
+#include "uUnsealBlank.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -106,6 +108,7 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     , aIspor(alGrid->NewAction(QStringLiteral("aIspor")))
     , aLog(alGrid->NewAction(QStringLiteral("aLog")))
     , aLogDay(alGrid->NewAction(QStringLiteral("aLogDay")))
+    , aUnseal(alGrid->NewAction(QStringLiteral("aUnseal")))
     , m_dm(dm)
     , m_main(main)
     , m_folders(std::move(folders))
@@ -272,6 +275,8 @@ void TKASSAFrame::JournalOpen()
         QStringLiteral("Журнал изменений ордера"), nullptr, [this] { aLogExecute(); });
     SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_D), aLogDay,
         QStringLiteral("Журнал изменений дня"), nullptr, [this] { aLogDayExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_R), aUnseal,
+        QStringLiteral("Распечатать день"), nullptr, [this] { aUnsealExecute(); });
     // The keys are the journal's only while it has the keyboard: with the menu bar taken by
     // Alt, Left, Right and the others move in the menu.
     for (QAction* action : alGrid->Actions())
@@ -452,6 +457,27 @@ void TKASSAFrame::MoveWithinDay(int step)
     // may lie between the two); the cursor stays on the neighbour's record, which holds the
     // moved order now.
     m_ds.fullRefresh();
+}
+
+void TKASSAFrame::aUnsealExecute()
+{
+    if (m_ds.isEmpty())
+        return;
+    g->clearSelection();
+    const QDate day = m_ds.field(QStringLiteral("DATA")).value().toDate();
+    const auto printed = TKnigaSheets::PrintedDay(m_ds.database(), day);
+    if (!printed || !printed->sealed) {
+        ShowInfo(
+            QStringLiteral("День %1 не закрыт:").arg(day.toString(QStringLiteral("dd.MM.yyyy"))),
+            QStringLiteral("его лист кассовой книги не напечатан,"),
+            QStringLiteral("ордера дня можно изменять."), g);
+        return;
+    }
+    const auto on = CommandsOff();
+    TPrms prms;
+    prms.SetPrm(QStringLiteral("DATA_"), day);
+    TUnsealBlank* form = nullptr;
+    ShowFormAt(form, 0, g, &prms, m_ds.database());
 }
 
 void TKASSAFrame::aUpExecute()

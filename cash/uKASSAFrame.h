@@ -28,7 +28,8 @@ class Dataset;
 ///   mark, Ctrl+Up and Ctrl+Down move it within its day;
 /// - Left and Right change the column group (basis or note), Ctrl+A selects all;
 /// - Alt+F filters (the filter is described in lFlt), Alt+S shows the totals, Alt+V exports
-///   to kniga.dbf, Ctrl+P opens the print menu;
+///   to kniga.dbf, Ctrl+P opens the print menu, Alt+R unseals the order's day of the cash book
+///   ("Распечатать день") for a correction;
 /// - Alt+I spoils the current order once printed (it stays, struck through, and counts in no
 ///   sum; an order never printed is deleted instead), Alt+L shows the change log of the
 ///   current order, Alt+D that of its day;
@@ -94,6 +95,7 @@ public:
     QAction* aIspor;
     QAction* aLog;
     QAction* aLogDay;
+    QAction* aUnseal;
 
     /// The description of the selection parameters of `ds` as lFlt shows it, for example
     /// « [ 01.01.11-31.01.11,,,с меткой ]»; empty when none is set.
@@ -128,6 +130,10 @@ public slots:
     /// or of its date.
     void aLogExecute();
     void aLogDayExecute();
+    /// "Распечатать день" (Alt+R): a day whose cash book sheets were printed is sealed (its
+    /// orders cannot change); this asks, with the reason, to unseal the day of the current
+    /// order for a correction (TUnsealBlank). A day not sealed is only told so.
+    void aUnsealExecute();
     /// "Список документов": the journal report of the orders shown, then the print menu again.
     void p_river();
     /// "Ордер": the order under the cursor by the template of its kind, then the menu again.

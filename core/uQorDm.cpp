@@ -50,6 +50,7 @@ TQorDm::TQorDm(const QString& programDir, TStart, QObject* parent)
     , sp(db, db.writeTransaction())
     , sql(db, db.writeTransaction())
     , QorLog(programDir, QStringLiteral("error.log"))
+    , KnigaSheets(db)
 {
     sp.setAutoCommit(true);
     sql.setAutoCommit(true);
@@ -228,7 +229,7 @@ void TQorDm::RegisterReportFunctions()
         const char* name;
         int args;
     } functions[] = { { "QorSummaString", 1 }, { "QorDateToStr", 1 }, { "QorPropisInOut", 2 },
-        { "QorLastList", 1 } };
+        { "QorSheetStart", 2 }, { "QorSheet", 2 }, { "QorDayNotes", 3 } };
     for (const auto& f : functions) {
         const QString name = QString::fromLatin1(f.name);
         frxReport.registerFunction(
@@ -270,13 +271,39 @@ QVariant TQorDm::frxReportUserFunction(const QString& name, const QVariantList& 
         QorCurrToWord.SetValue(args.value(0));
         return QorCurrToWord.InWords();
     }
-    if (is("QorLastList")) {
-        // The kind of last sheet chosen for the cash book: "m" the month, "g" also the year.
+    const auto whole = [](const QVariant& v) { return int(qor::report::valueWhole(v)); };
+    if (is("QorSheetStart")) {
+        // The cash book's run: its period and the first number of days never printed.
+        QDate from, to;
+        int start = 1;
+        if (m_data) {
+            from = date(m_data->qPR_KNIGA.param(QStringLiteral("DF_")));
+            to = date(m_data->qPR_KNIGA.param(QStringLiteral("DT_")));
+            if (m_data->qS_OFFIC.isOpen() && !m_data->qS_OFFIC.isEmpty())
+                start = m_data->qS_OFFIC.field(QStringLiteral("LIST")).asInteger();
+        }
+        return KnigaSheets.DayStarts(date(args.value(0)), whole(args.value(1)), from, to, start);
+    }
+    if (is("QorSheet"))
+        return KnigaSheets.Sheet(date(args.value(0)), whole(args.value(1)));
+    if (is("QorDayNotes")) {
+        // The correction of a day printed again, then on the last sheet the month's (and the
+        // year's) sheets, by the kind of last sheet chosen: "m" the month, "g" also the year.
+        const QDate day = date(args.value(0));
+        QStringList notes;
+        if (QString note = KnigaSheets.CorrectionNote(day, QDate::currentDate()); !note.isEmpty())
+            notes << note;
         const QString kind
             = m_data ? m_data->qPR_KNIGA.param(QStringLiteral("L_LAST_")).toString() : QString();
-        if (kind != QLatin1String("m") && kind != QLatin1String("g"))
-            return QString();
-        return SheetCountText(db, kind, date(args.value(0)));
+        const int page = whole(args.value(1));
+        if (args.value(2).toBool() && day.isValid()) {
+            const QString count = SheetCountText(kind, day,
+                KnigaSheets.SheetsSince(QDate(day.year(), day.month(), 1), day, page),
+                KnigaSheets.SheetsSince(QDate(day.year(), 1, 1), day, page));
+            if (!count.isEmpty())
+                notes << count;
+        }
+        return notes.join(QStringLiteral("\r\n"));
     }
     return {};
 }

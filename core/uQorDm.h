@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KnigaSheets.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Query.h"
@@ -79,6 +80,9 @@ public:
     /// The report object: every printed document is prepared here, with the program's
     /// script functions registered once the database has passed its checks.
     qor::report::Report frxReport;
+    /// The sheet numbers of the cash book's insert sheet while it is prepared (the script
+    /// functions QorSheetStart, QorSheet and QorDayNotes), and the days it printed.
+    TKnigaSheets KnigaSheets;
 
     /// Answers the program's script functions (name in any letter case); an unknown name
     /// gives an empty result.
@@ -103,8 +107,8 @@ public:
     QVariant NewId();
 
     /// The data-access module over this connection (not owned; null to detach): its datasets
-    /// close with the connection, its requisites reopen with it, and the report function
-    /// QorLastList reads the cash book's kind of last sheet from it.
+    /// close with the connection, its requisites reopen with it, and the cash book's report
+    /// functions read the period, the kind of last sheet and the first sheet number from it.
     void SetDataModule(TDm* data) { m_data = data; }
 
     /// The installation's folders as read from river.ini, the exchange folder as now set.

@@ -24,6 +24,11 @@ CREATE EXCEPTION E_S_OFFIC_ONE_ROW 'Реквизиты организации у
 CREATE EXCEPTION E_RIVER_PRINTED 'Ордер распечатан: удалить его нельзя, его можно только испортить';
 CREATE EXCEPTION E_RIVER_NOT_PRINTED 'Ордер не распечатан: испортить можно только распечатанный ордер';
 CREATE EXCEPTION E_RIVER_SPOILED 'Ордер испорчен: испорченный ордер не изменяется';
+/* Sealed days of the cash book (KNIGA_DAY): @1 is a day as dd.mm.yyyy. */
+CREATE EXCEPTION E_RIVER_SEALED 'Лист кассовой книги за @1 напечатан, день закрыт: его ордера нельзя добавлять, изменять, удалять, отмечать и переставлять. Чтобы исправить день, выберите в журнале «Распечатать день» и укажите причину; исправленный лист печатается с теми же номерами';
+CREATE EXCEPTION E_RIVER_SEALED_LATER 'Лист кассовой книги за более поздний день @1 уже напечатан: ордер за @2 не встанет в книгу по порядку дней. Чтобы внести его, распечатайте день @1 («Распечатать день» в журнале)';
+CREATE EXCEPTION E_KNIGA_NOT_SEALED 'День @1 не закрыт: его лист кассовой книги не напечатан';
+CREATE EXCEPTION E_KNIGA_REASON 'Укажите причину, по которой день распечатывается';
 
 
 /* ---------------------------------------------------------------------------
@@ -331,6 +336,36 @@ CREATE TABLE S_OFFIC (
         AND K_DOGOV BETWEEN 0 AND 2 AND K_PASPO BETWEEN 0 AND 2 AND K_NOMER BETWEEN 0 AND 2)
 );
 
+/* ---------------------------------------------------------------------------
+   Printed days of the cash book. Each printed page of the insert sheet is one
+   sheet with its own number, consecutive through the calendar year. A day
+   whose sheets went to paper or to a file is sealed: the trigger RIVER_SEAL
+   refuses every change of its orders, whichever program or tool makes it.
+     DATA     the day;
+     LIST_F, LIST_N  the sheet numbers the day got when it was first
+              printed: LIST_F to LIST_F + LIST_N - 1; a reprint carries the
+              same ones (KNIGA_SEAL keeps them);
+     PAGES    how many sheets its last print had (the book's sheets of the
+              day, counted by the month and year notes);
+     SEALED   1 sealed, 0 unsealed for a correction (KNIGA_UNSEAL);
+     PRINTED  when it was last printed or exported;
+     UNSEALED, REASON  when and why it was last unsealed (null: never); the
+              next print of the day notes the correction for the signatures.
+*/
+CREATE TABLE KNIGA_DAY (
+    DATA     DATE NOT NULL,
+    LIST_F   INTEGER NOT NULL,
+    LIST_N   INTEGER NOT NULL,
+    PAGES    INTEGER NOT NULL,
+    SEALED   SMALLINT DEFAULT 1 NOT NULL,
+    PRINTED  TIMESTAMP,
+    UNSEALED TIMESTAMP,
+    REASON   VARCHAR(200),
+    CONSTRAINT PK_KNIGA_DAY PRIMARY KEY (DATA),
+    CONSTRAINT CHK_KNIGA_DAY CHECK (LIST_F >= 1 AND LIST_N >= 1 AND PAGES >= 1
+        AND SEALED IN (0, 1))
+);
+
 /* The requisites are one row: the program reads "the first row" and updates
    without a key, so a second row is refused. */
 SET TERM ^ ;
@@ -352,6 +387,46 @@ BEGIN
                   OR NULLIF(TRIM(NEW.DOKU), '')
                      IS DISTINCT FROM NULLIF(TRIM(OLD.DOKU), ''))) THEN
         NEW.DOKU_TIE = 0;
+END^
+
+/* A sealed day's orders stay as printed: no order of it is inserted,
+   changed (marked, moved within the day by RIVER_CHNMR, given another date)
+   or deleted, and none is moved into it. An order is not put on a day that
+   has no sheet yet while a later day of the same year is sealed, since its
+   sheet would stand after the later one. The year's end (RIVER_YEAR_END)
+   and the clearing of data (RIVER_CLEAR) remove sealed days on purpose. */
+CREATE TRIGGER RIVER_SEAL FOR RIVER
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE LATER DATE;
+DECLARE FUNCTION DAY_TEXT (D DATE) RETURNS VARCHAR(10)
+AS
+BEGIN
+    RETURN LPAD(EXTRACT(DAY FROM D), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM D), 2, '0')
+        || '.' || LPAD(EXTRACT(YEAR FROM D), 4, '0');
+END
+BEGIN
+    IF (DELETING AND (RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END') = '1'
+                      OR RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_CLEAR') = '1')) THEN
+        EXIT;
+    /* Printing an order of a sealed day again marks it printed (RIVER_PECH). */
+    IF (UPDATING AND RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_PECH') = '1') THEN
+        EXIT;
+    IF (NOT INSERTING) THEN
+        IF (EXISTS (SELECT 1 FROM KNIGA_DAY WHERE DATA = OLD.DATA AND SEALED = 1)) THEN
+            EXCEPTION E_RIVER_SEALED USING (DAY_TEXT(OLD.DATA));
+    IF (DELETING OR (UPDATING AND NEW.DATA = OLD.DATA)) THEN
+        EXIT;
+    IF (EXISTS (SELECT 1 FROM KNIGA_DAY WHERE DATA = NEW.DATA AND SEALED = 1)) THEN
+        EXCEPTION E_RIVER_SEALED USING (DAY_TEXT(NEW.DATA));
+    IF (NOT EXISTS (SELECT 1 FROM KNIGA_DAY WHERE DATA = NEW.DATA)) THEN
+    BEGIN
+        LATER = (SELECT MIN(DATA) FROM KNIGA_DAY
+                 WHERE SEALED = 1 AND DATA > NEW.DATA
+                   AND EXTRACT(YEAR FROM DATA) = EXTRACT(YEAR FROM NEW.DATA));
+        IF (LATER IS NOT NULL) THEN
+            EXCEPTION E_RIVER_SEALED_LATER USING (DAY_TEXT(LATER), DAY_TEXT(NEW.DATA));
+    END
 END^
 
 CREATE TRIGGER S_OFFIC_ONE_ROW FOR S_OFFIC

@@ -672,11 +672,16 @@ BEGIN
 END^
 
 /* The order NMR_ was printed (on paper or to a file): from now on it is
-   spoiled rather than deleted. */
+   spoiled rather than deleted. An order of a sealed day is printed again
+   too, so the mark passes the seal (RIVER_PECH of the transaction: this
+   statement changes nothing else). */
 CREATE PROCEDURE RIVER_PECH (NMR_ INTEGER)
 AS
+DECLARE SET_ INTEGER;
 BEGIN
+    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_PECH', '1');
     UPDATE RIVER SET PECH = 1 WHERE NMR = :NMR_ AND PECH = 0;
+    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_PECH', NULL);
 END^
 
 /* Spoils the printed order NMR_: it keeps its number, stays in the journal
@@ -2094,6 +2099,41 @@ END^
 
 
 /* ===========================================================================
+   Printed days of the cash book (KNIGA_DAY)
+   =========================================================================== */
+
+/* Seals a day whose insert sheets went to paper or to a file, PAGES_ sheets
+   from number LIST_F_ on. A day printed before keeps the numbers it got then
+   (the program prints them again) and takes the new count of its sheets. */
+CREATE PROCEDURE KNIGA_SEAL (DATA_ DATE, LIST_F_ INTEGER, PAGES_ INTEGER)
+AS
+BEGIN
+    UPDATE KNIGA_DAY SET SEALED = 1, PAGES = :PAGES_, PRINTED = CURRENT_TIMESTAMP
+        WHERE DATA = :DATA_;
+    IF (ROW_COUNT = 0) THEN
+        INSERT INTO KNIGA_DAY (DATA, LIST_F, LIST_N, PAGES, SEALED, PRINTED)
+            VALUES (:DATA_, :LIST_F_, :PAGES_, :PAGES_, 1, CURRENT_TIMESTAMP);
+    EXECUTE PROCEDURE RIVER_LOG_NOTE ('SEAL', DATA_,
+        'Листов: ' || PAGES_ || ', с номера ' || (SELECT LIST_F FROM KNIGA_DAY WHERE DATA = :DATA_));
+END^
+
+/* Unseals a sealed day for a correction, for the reason REASON_ (required);
+   the day keeps its sheet numbers, and its next print notes the correction. */
+CREATE PROCEDURE KNIGA_UNSEAL (DATA_ DATE, REASON_ VARCHAR(200))
+AS
+BEGIN
+    IF (TRIM(COALESCE(REASON_, '')) = '') THEN
+        EXCEPTION E_KNIGA_REASON;
+    UPDATE KNIGA_DAY SET SEALED = 0, UNSEALED = CURRENT_TIMESTAMP, REASON = TRIM(:REASON_)
+        WHERE DATA = :DATA_ AND SEALED = 1;
+    IF (ROW_COUNT = 0) THEN
+        EXCEPTION E_KNIGA_NOT_SEALED USING (LPAD(EXTRACT(DAY FROM DATA_), 2, '0') || '.'
+            || LPAD(EXTRACT(MONTH FROM DATA_), 2, '0') || '.' || EXTRACT(YEAR FROM DATA_));
+    EXECUTE PROCEDURE RIVER_LOG_NOTE ('UNSEAL', DATA_, 'Причина: ' || TRIM(REASON_));
+END^
+
+
+/* ===========================================================================
    Service
    =========================================================================== */
 
@@ -2136,16 +2176,26 @@ BEGIN
     END
     UPDATE S_OFFIC SET SALDO = :CARRIED;
     SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END', NULL);
+    /* The orders go unlogged one by one: the clearing is one entry. */
+    EXECUTE PROCEDURE RIVER_LOG_NOTE ('CLEAR', BEFORE_,
+        'Удалены ордера ' || COALESCE('до ' || LPAD(EXTRACT(DAY FROM BEFORE_), 2, '0') || '.'
+            || LPAD(EXTRACT(MONTH FROM BEFORE_), 2, '0') || '.' || EXTRACT(YEAR FROM BEFORE_),
+            'все') || '; начальный остаток ' || CARRIED);
 END^
 
 /* Clears the database for a new period or a new organization:
    'DOC' deletes every cash order, carrying their balance into the
    requisites' opening balance (RIVER_YEAR_CLEAR); 'ALL' also every client,
    account and template. The requisites row and the record generator stay
-   (record numbers are never reused). Any other value is refused. */
+   (record numbers are never reused). Any other value is refused. The printed
+   days of the cash book go with the orders (RIVER_CLEAR lets the seal
+   trigger pass the deletion). */
 CREATE PROCEDURE ZZ_CLEAR (T_ VARCHAR(20))
 AS
 BEGIN
+    IF (T_ IS DISTINCT FROM 'DOC' AND T_ IS DISTINCT FROM 'ALL') THEN
+        EXCEPTION E_ZZ_CLEAR;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_CLEAR', '1');
     IF (T_ = 'DOC') THEN
         EXECUTE PROCEDURE RIVER_YEAR_CLEAR(NULL);
     ELSE IF (T_ = 'ALL') THEN
@@ -2155,8 +2205,8 @@ BEGIN
         DELETE FROM S_SCHET;
         DELETE FROM S_SHABL;
     END
-    ELSE
-        EXCEPTION E_ZZ_CLEAR;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_CLEAR', NULL);
+    DELETE FROM KNIGA_DAY;
 END^
 
 SET TERM ; ^

@@ -1,9 +1,7 @@
 #include "qorFuncs.h"
 
 #include "QorInWords.h"
-#include "db/Database.h"
 #include "db/DisplayFormat.h"
-#include "db/Query.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -262,25 +260,12 @@ QString DateInWords(const QDate& Date)
         .arg(Date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString SheetCountText(qor::db::Database& db, const QString& Mode, const QDate& Date)
+QString SheetCountText(const QString& Mode, const QDate& Date, int MonthSheets, int YearSheets)
 {
     const bool month = Mode == QLatin1String("m");
     const bool year = Mode == QLatin1String("g");
     if ((!month && !year) || !Date.isValid())
         return {};
-
-    // The number of dates with orders from `from` to Date, both included.
-    auto sheets = [&](const QDate& from) {
-        qor::db::Query q(db, db.readTransaction());
-        q.setSql(QStringLiteral("select count(distinct(DATA)) from RIVER"
-                                " where (DATA >= :DF_) and (DATA <= :DT_)"));
-        q.setParam(QStringLiteral("DF_"), from);
-        q.setParam(QStringLiteral("DT_"), Date);
-        q.open();
-        const qint64 n = q.next() ? q.value(QStringLiteral("COUNT")).toLongLong() : 0;
-        q.close();
-        return int(n);
-    };
     auto note = [](const QString& period, int n) {
         return QStringLiteral("В кассовой книге за ") + period + QStringLiteral(" г.  всего ")
             + QString::number(n) + QStringLiteral(" лист")
@@ -289,15 +274,11 @@ QString SheetCountText(qor::db::Database& db, const QString& Mode, const QDate& 
     const QString yyyy = QStringLiteral("%1").arg(Date.year(), 4, 10, QLatin1Char('0'));
 
     QString result;
-    const int n = sheets(QDate(Date.year(), Date.month(), 1));
-    if (n > 0)
+    if (MonthSheets > 0)
         result = note(QString::fromUtf8(qor::words::MonthsNominative[Date.month() - 1])
                 + QStringLiteral(" месяц ") + yyyy,
-            n);
-    if (year) {
-        const int k = sheets(QDate(Date.year(), 1, 1));
-        if (k > 0)
-            result += QStringLiteral("\r\n") + note(yyyy, k);
-    }
+            MonthSheets);
+    if (year && YearSheets > 0)
+        result += QStringLiteral("\r\n") + note(yyyy, YearSheets);
     return result;
 }

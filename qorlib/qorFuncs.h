@@ -11,10 +11,6 @@
 #include <QVariant>
 #include <cstdint>
 
-namespace qor::db {
-class Database;
-} // namespace qor::db
-
 // ---------------------------------------------------------------------------------------
 // Helpers for variants
 
@@ -102,11 +98,10 @@ QString NumberWithNoun(std::uint8_t Gender, const QString& Form1, const QString&
 /// «05 марта 2011 г.»; an invalid date gives the empty text.
 QString DateInWords(const QDate& Date);
 
-/// The note on the number of cash-book sheets (one sheet per date with orders). Mode "m":
-/// the sheets of Date's month up to Date; Mode "g": that note, then CR LF and the note on
-/// the sheets of Date's year up to Date. A note with no sheets is left out; any other Mode
-/// or an invalid Date gives the empty text without asking the database. Database errors
-/// reach the caller.
-QString SheetCountText(qor::db::Database& db, const QString& Mode, const QDate& Date);
+/// The note on the number of cash-book sheets at Date: «В кассовой книге за март месяц 2011 г.
+/// всего 2 листа». Mode "m": the note on MonthSheets, the sheets of Date's month; Mode "g":
+/// that note, then CR LF and the note on YearSheets, the sheets of Date's year. A note with
+/// no sheets is left out; any other Mode or an invalid Date gives the empty text.
+QString SheetCountText(const QString& Mode, const QDate& Date, int MonthSheets, int YearSheets);
 
 #include "qorFuncsWnd.h"

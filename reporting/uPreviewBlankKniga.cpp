@@ -1,5 +1,6 @@
 #include "uPreviewBlankKniga.h"
 
+#include "core/KnigaSheets.h"
 #include "core/uDm.h"
 #include "core/uSession.h"
 #include "qorlib/QorCtrls.h"
@@ -66,9 +67,24 @@ void TPreviewBlankKniga::FormShow()
     dDT1->setValue(m_session.PeriodFrom());
     dDT2->setValue(m_session.PeriodTo);
     cLAST->setItemIndex(0);
+    ProposeFirstSheet();
 
     aSave->setText(QStringLiteral("Применить"));
     aSave->setToolTip(QStringLiteral("Применить"));
+}
+
+void TPreviewBlankKniga::ProposeFirstSheet()
+{
+    qor::db::Dataset& offic = m_dm.qS_OFFIC;
+    const int stored = offic.field(QStringLiteral("LIST")).asInteger();
+    const int proposed
+        = TKnigaSheets::ProposedStart(offic.database(), dDT1->value().toDate(), stored);
+    if (proposed == stored)
+        return;
+    // An edit of the requisites like the user's own: applying stores it, Esc drops it.
+    if (offic.state() == qor::db::Dataset::State::Browse)
+        offic.edit();
+    offic.field(QStringLiteral("LIST")).setValue(proposed);
 }
 
 void TPreviewBlankKniga::DoNastr()

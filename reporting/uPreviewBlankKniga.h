@@ -10,10 +10,11 @@ class TQorDateTimeEditEh;
 class TQorNumberEditEh;
 
 /// The parameter form of the cash book's insert sheets (pr_kniga_1) and the cashier's report
-/// (pr_kniga_2): the period, the sheet the book starts with (LIST of the
-/// requisites, stored on apply) and the kind of last sheet. "Настройки" (Ctrl+N) opens
-/// TPreviewBlankKnigaNastr; "Применить" (Ctrl+Enter) stores LIST and the period, runs
-/// PR_KNIGA and opens the preview; Esc discards a changed LIST.
+/// (pr_kniga_2): the period, the first sheet number of the run (LIST of the requisites, stored
+/// on apply; when sheets of the period's year were printed before, the form proposes the number
+/// after the highest of them, which the user may change) and the kind of last sheet. "Настройки"
+/// (Ctrl+N) opens TPreviewBlankKnigaNastr; "Применить" (Ctrl+Enter) stores LIST and the period,
+/// runs PR_KNIGA and opens the preview; Esc discards a changed LIST.
 class TPreviewBlankKniga : public TQorBlankForm
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ protected:
     void DoSave() override;
 
 private:
+    /// Puts the number TKnigaSheets::ProposedStart proposes for the period into LIST.
+    void ProposeFirstSheet();
+
     TReportContext m_reports;
     TDm& m_dm;
     TSession& m_session;

@@ -182,7 +182,7 @@ void TPreviewForm::FormShow()
             ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
-        frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
+        const bool printed = frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
             bool printed = false;
             RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
                 printed = printPages(
@@ -192,6 +192,8 @@ void TPreviewForm::FormShow()
                 OrdersIssued();
             return printed;
         });
+        if (printed)
+            SealPrintedDays();
     });
     bind(aZoomDefault, {}, QStringLiteral("Реальный размер"), tbZoomDefault,
         [this] { frxPreview->setZoom(1); });
@@ -299,6 +301,8 @@ void TPreviewForm::Prepare()
 {
     auto& report = m_context.qorDm.frxReport;
     PrepareProgress progress(this);
+    // The cash book's sheets are those of this report alone.
+    m_context.qorDm.KnigaSheets.Clear();
     report.setProgressHandler([&progress](int page) { progress.page(page); });
     try {
         report.prepare();
@@ -322,6 +326,7 @@ void TPreviewForm::Export(const QString& exporter)
     });
     frxPreview->setPageNo(page);
     OrdersIssued();
+    SealPrintedDays();
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastExport));
@@ -337,6 +342,12 @@ void TPreviewForm::OrdersIssued()
         sp.setParam(QStringLiteral("NMR_"), nmr);
         sp.execute();
     }
+}
+
+void TPreviewForm::SealPrintedDays()
+{
+    if (Code == QLatin1String("pr_kniga_1"))
+        m_context.qorDm.KnigaSheets.Seal(m_context.qorDm.frxReport.pageCount());
 }
 
 QString TPreviewForm::ProposedFileName(const QString& title, const QDate& date)
@@ -395,6 +406,7 @@ void TPreviewForm::SaveAs()
     frxPreview->setPageNo(page);
     m_lastExport = path;
     OrdersIssued();
+    SealPrintedDays();
     ShowInfo(
         QStringLiteral("Отчет сохранен в файл"), QDir::toNativeSeparators(path), QString(), this);
 }

@@ -132,3 +132,19 @@ BEGIN
 END^
 SET TERM ;^
 COMMIT;
+
+/* The cash book's insert sheets were printed up to a week ago: those days are sealed, one
+   sheet each from sheet 1 (a demo day fits one sheet); the last week is open. */
+SET TERM ^;
+EXECUTE BLOCK AS
+DECLARE d DATE;
+DECLARE list INTEGER = 1;
+BEGIN
+    FOR SELECT DISTINCT DATA FROM RIVER WHERE DATA <= CURRENT_DATE - 7 ORDER BY DATA INTO :d DO
+    BEGIN
+        EXECUTE PROCEDURE KNIGA_SEAL (:d, :list, 1);
+        list = list + 1;
+    END
+END^
+SET TERM ;^
+COMMIT;

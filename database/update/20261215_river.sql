@@ -10,6 +10,9 @@
      than deleted and counts in no sum or balance; every change of an order
      is written to RIVER_LOG, chained by SHA-256. Orders stored before this
      update count as never printed; the log starts with this update.
+   - Sealed days of the cash book: KNIGA_DAY keeps the sheet numbers each
+     printed day got; the trigger RIVER_SEAL refuses every change of a
+     sealed day's orders until it is unsealed with a reason.
    Every procedure this touches is written here as the fresh database has it. */
 
 CREATE SEQUENCE CASH_TOTAL_ID;
@@ -58,8 +61,66 @@ COMMIT;
 INSERT INTO RIVER_LOG_HEAD (ONE, LAST_ID, LAST_HASH)
     VALUES (1, 0, '0000000000000000000000000000000000000000000000000000000000000000');
 COMMIT;
+CREATE EXCEPTION E_RIVER_SEALED 'Лист кассовой книги за @1 напечатан, день закрыт: его ордера нельзя добавлять, изменять, удалять, отмечать и переставлять. Чтобы исправить день, выберите в журнале «Распечатать день» и укажите причину; исправленный лист печатается с теми же номерами';
+CREATE EXCEPTION E_RIVER_SEALED_LATER 'Лист кассовой книги за более поздний день @1 уже напечатан: ордер за @2 не встанет в книгу по порядку дней. Чтобы внести его, распечатайте день @1 («Распечатать день» в журнале)';
+CREATE EXCEPTION E_KNIGA_NOT_SEALED 'День @1 не закрыт: его лист кассовой книги не напечатан';
+CREATE EXCEPTION E_KNIGA_REASON 'Укажите причину, по которой день распечатывается';
+CREATE TABLE KNIGA_DAY (
+    DATA     DATE NOT NULL,
+    LIST_F   INTEGER NOT NULL,
+    LIST_N   INTEGER NOT NULL,
+    PAGES    INTEGER NOT NULL,
+    SEALED   SMALLINT DEFAULT 1 NOT NULL,
+    PRINTED  TIMESTAMP,
+    UNSEALED TIMESTAMP,
+    REASON   VARCHAR(200),
+    CONSTRAINT PK_KNIGA_DAY PRIMARY KEY (DATA),
+    CONSTRAINT CHK_KNIGA_DAY CHECK (LIST_F >= 1 AND LIST_N >= 1 AND PAGES >= 1
+        AND SEALED IN (0, 1))
+);
+COMMIT;
 
 SET TERM ^ ;
+
+/* A sealed day's orders stay as printed: no order of it is inserted,
+   changed (marked, moved within the day by RIVER_CHNMR, given another date)
+   or deleted, and none is moved into it. An order is not put on a day that
+   has no sheet yet while a later day of the same year is sealed, since its
+   sheet would stand after the later one. The year's end (RIVER_YEAR_END)
+   and the clearing of data (RIVER_CLEAR) remove sealed days on purpose. */
+CREATE OR ALTER TRIGGER RIVER_SEAL FOR RIVER
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE LATER DATE;
+DECLARE FUNCTION DAY_TEXT (D DATE) RETURNS VARCHAR(10)
+AS
+BEGIN
+    RETURN LPAD(EXTRACT(DAY FROM D), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM D), 2, '0')
+        || '.' || LPAD(EXTRACT(YEAR FROM D), 4, '0');
+END
+BEGIN
+    IF (DELETING AND (RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END') = '1'
+                      OR RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_CLEAR') = '1')) THEN
+        EXIT;
+    /* Printing an order of a sealed day again marks it printed (RIVER_PECH). */
+    IF (UPDATING AND RDB$GET_CONTEXT('USER_TRANSACTION', 'RIVER_PECH') = '1') THEN
+        EXIT;
+    IF (NOT INSERTING) THEN
+        IF (EXISTS (SELECT 1 FROM KNIGA_DAY WHERE DATA = OLD.DATA AND SEALED = 1)) THEN
+            EXCEPTION E_RIVER_SEALED USING (DAY_TEXT(OLD.DATA));
+    IF (DELETING OR (UPDATING AND NEW.DATA = OLD.DATA)) THEN
+        EXIT;
+    IF (EXISTS (SELECT 1 FROM KNIGA_DAY WHERE DATA = NEW.DATA AND SEALED = 1)) THEN
+        EXCEPTION E_RIVER_SEALED USING (DAY_TEXT(NEW.DATA));
+    IF (NOT EXISTS (SELECT 1 FROM KNIGA_DAY WHERE DATA = NEW.DATA)) THEN
+    BEGIN
+        LATER = (SELECT MIN(DATA) FROM KNIGA_DAY
+                 WHERE SEALED = 1 AND DATA > NEW.DATA
+                   AND EXTRACT(YEAR FROM DATA) = EXTRACT(YEAR FROM NEW.DATA));
+        IF (LATER IS NOT NULL) THEN
+            EXCEPTION E_RIVER_SEALED_LATER USING (DAY_TEXT(LATER), DAY_TEXT(NEW.DATA));
+    END
+END^
 
 /* The first day of D_'s month: the key of the monthly totals. */
 CREATE OR ALTER FUNCTION MONTH_START (D_ DATE)
@@ -298,11 +359,16 @@ BEGIN
 END^
 
 /* The order NMR_ was printed (on paper or to a file): from now on it is
-   spoiled rather than deleted. */
+   spoiled rather than deleted. An order of a sealed day is printed again
+   too, so the mark passes the seal (RIVER_PECH of the transaction: this
+   statement changes nothing else). */
 CREATE OR ALTER PROCEDURE RIVER_PECH (NMR_ INTEGER)
 AS
+DECLARE SET_ INTEGER;
 BEGIN
+    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_PECH', '1');
     UPDATE RIVER SET PECH = 1 WHERE NMR = :NMR_ AND PECH = 0;
+    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_PECH', NULL);
 END^
 
 /* Spoils the printed order NMR_: it keeps its number, stays in the journal
@@ -1598,6 +1664,36 @@ BEGIN
         ROW_OLD, ROW_NEW);
 END^
 
+/* Seals a day whose insert sheets went to paper or to a file, PAGES_ sheets
+   from number LIST_F_ on. A day printed before keeps the numbers it got then
+   (the program prints them again) and takes the new count of its sheets. */
+CREATE OR ALTER PROCEDURE KNIGA_SEAL (DATA_ DATE, LIST_F_ INTEGER, PAGES_ INTEGER)
+AS
+BEGIN
+    UPDATE KNIGA_DAY SET SEALED = 1, PAGES = :PAGES_, PRINTED = CURRENT_TIMESTAMP
+        WHERE DATA = :DATA_;
+    IF (ROW_COUNT = 0) THEN
+        INSERT INTO KNIGA_DAY (DATA, LIST_F, LIST_N, PAGES, SEALED, PRINTED)
+            VALUES (:DATA_, :LIST_F_, :PAGES_, :PAGES_, 1, CURRENT_TIMESTAMP);
+    EXECUTE PROCEDURE RIVER_LOG_NOTE ('SEAL', DATA_,
+        'Листов: ' || PAGES_ || ', с номера ' || (SELECT LIST_F FROM KNIGA_DAY WHERE DATA = :DATA_));
+END^
+
+/* Unseals a sealed day for a correction, for the reason REASON_ (required);
+   the day keeps its sheet numbers, and its next print notes the correction. */
+CREATE OR ALTER PROCEDURE KNIGA_UNSEAL (DATA_ DATE, REASON_ VARCHAR(200))
+AS
+BEGIN
+    IF (TRIM(COALESCE(REASON_, '')) = '') THEN
+        EXCEPTION E_KNIGA_REASON;
+    UPDATE KNIGA_DAY SET SEALED = 0, UNSEALED = CURRENT_TIMESTAMP, REASON = TRIM(:REASON_)
+        WHERE DATA = :DATA_ AND SEALED = 1;
+    IF (ROW_COUNT = 0) THEN
+        EXCEPTION E_KNIGA_NOT_SEALED USING (LPAD(EXTRACT(DAY FROM DATA_), 2, '0') || '.'
+            || LPAD(EXTRACT(MONTH FROM DATA_), 2, '0') || '.' || EXTRACT(YEAR FROM DATA_));
+    EXECUTE PROCEDURE RIVER_LOG_NOTE ('UNSEAL', DATA_, 'Причина: ' || TRIM(REASON_));
+END^
+
 /* Clears the orders dated before BEFORE_ (every order when it is null) and
    carries the balance: the requisites' opening balance becomes the balance
    after the cleared orders, the closing balance of the last cleared day, so
@@ -1637,16 +1733,26 @@ BEGIN
     END
     UPDATE S_OFFIC SET SALDO = :CARRIED;
     SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_YEAR_END', NULL);
+    /* The orders go unlogged one by one: the clearing is one entry. */
+    EXECUTE PROCEDURE RIVER_LOG_NOTE ('CLEAR', BEFORE_,
+        'Удалены ордера ' || COALESCE('до ' || LPAD(EXTRACT(DAY FROM BEFORE_), 2, '0') || '.'
+            || LPAD(EXTRACT(MONTH FROM BEFORE_), 2, '0') || '.' || EXTRACT(YEAR FROM BEFORE_),
+            'все') || '; начальный остаток ' || CARRIED);
 END^
 
 /* Clears the database for a new period or a new organization:
    'DOC' deletes every cash order, carrying their balance into the
    requisites' opening balance (RIVER_YEAR_CLEAR); 'ALL' also every client,
    account and template. The requisites row and the record generator stay
-   (record numbers are never reused). Any other value is refused. */
+   (record numbers are never reused). Any other value is refused. The printed
+   days of the cash book go with the orders (RIVER_CLEAR lets the seal
+   trigger pass the deletion). */
 CREATE OR ALTER PROCEDURE ZZ_CLEAR (T_ VARCHAR(20))
 AS
 BEGIN
+    IF (T_ IS DISTINCT FROM 'DOC' AND T_ IS DISTINCT FROM 'ALL') THEN
+        EXCEPTION E_ZZ_CLEAR;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_CLEAR', '1');
     IF (T_ = 'DOC') THEN
         EXECUTE PROCEDURE RIVER_YEAR_CLEAR(NULL);
     ELSE IF (T_ = 'ALL') THEN
@@ -1656,8 +1762,8 @@ BEGIN
         DELETE FROM S_SCHET;
         DELETE FROM S_SHABL;
     END
-    ELSE
-        EXCEPTION E_ZZ_CLEAR;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'RIVER_CLEAR', NULL);
+    DELETE FROM KNIGA_DAY;
 END^
 
 SET TERM ; ^

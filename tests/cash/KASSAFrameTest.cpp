@@ -10,6 +10,7 @@
 #include "cash/uKASSASum.h"
 #include "cash/uOperForm.h"
 #include "cash/uRiverLogForm.h"
+#include "cash/uUnsealBlank.h"
 #include "core/uMainForm.h"
 #include "db/Query.h"
 #include "qorlib/QorCtrls.h"
@@ -18,12 +19,14 @@
 #include "reporting/uPreviewForm.h"
 #include "support/DialogWatcher.h"
 #include "support/Keyboard.h"
+#include "support/Shots.h"
 #include "support/Text.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -140,7 +143,7 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
-    EXPECT_EQ(frame->pmGrid->actions().size(), 18);
+    EXPECT_EQ(frame->pmGrid->actions().size(), 19); // with "Распечатать день"
 
     // A filter left in force, then leave and open again.
     SetParams(QDate(2011, 3, 2), QVariant(), QVariant(), QVariant(), 1);
@@ -778,4 +781,59 @@ TEST_F(KASSAFrameTest, MarkOverAnotherWorkstationsChangeIsRefused)
         << watcher.messages[0].toStdString();
     EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K' and PRM = 'other' and STS = 0")), 1);
     EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
+}
+
+// A day whose cash book sheets were printed is sealed: the journal's changes of its orders are
+// refused with the database's message naming the day and "Распечатать день". Alt+R on such a
+// day asks, with the reason (required), and unseals it; then the change goes through. On a day
+// that is not sealed Alt+R only says so.
+TEST_F(KASSAFrameTest, ASealedDayRefusesChangesUntilUnsealedWithAReason)
+{
+    Exec(*db, QStringLiteral("execute procedure KNIGA_SEAL('2011-03-01', 4, 2)"));
+    OpenByMenu();
+    Press(Qt::Key_Up); // the last order of 1 March
+    ASSERT_EQ(dm->qRIVER.field(QStringLiteral("OSNOV")).asString(), QStringLiteral("C"));
+    {
+        DialogWatcher watcher(Qt::Key_Return);
+        Press(Qt::Key_Tab); // the mark
+        Press(Qt::Key_Up, Qt::ControlModifier); // exchanged with B
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.messages.size() >= 2; }));
+        for (const QString& m : watcher.messages)
+            EXPECT_TRUE(m.startsWith(U("Лист кассовой книги за 01.03.2011 напечатан, день закрыт"))
+                && m.contains(U("«Распечатать день»")))
+                << m.toStdString();
+    }
+    EXPECT_EQ(StoredBases(), QStringList({ U("A"), U("B"), U("C"), U("K") }));
+    EXPECT_EQ(StoredCount(QStringLiteral("where STS = 1")), 0);
+
+    WhenShown<TUnsealBlank>([](TUnsealBlank* form) {
+        EXPECT_EQ(form->windowTitle(), U(" Распечатать день"));
+        EXPECT_TRUE(form->lQuestion->text().startsWith(
+            U("Лист кассовой книги за 01.03.2011 напечатан (листы 4–5)")))
+            << form->lQuestion->text().toStdString();
+        EXPECT_EQ(form->bSave->text(), U("Распечатать"));
+        {
+            DialogWatcher watcher(Qt::Key_Return);
+            Press(Qt::Key_Return, Qt::ControlModifier); // no reason yet
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }));
+            EXPECT_EQ(
+                watcher.messages.value(0), U("Укажите причину, по которой день распечатывается"));
+        }
+        Type(U("неверное основание"));
+        Shot(form, QStringLiteral("unseal-question"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    Press(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(Texts(*db, QStringLiteral("select SEALED || ' ' || REASON from KNIGA_DAY")),
+        QStringList { U("0 неверное основание") });
+    ASSERT_TRUE(QTest::qWaitFor([] { return FocusedName() == QStringLiteral("g"); }));
+    const QString basis = dm->qRIVER.field(QStringLiteral("OSNOV")).asString();
+    ASSERT_TRUE(QStringList({ U("A"), U("B"), U("C") }).contains(basis)) << "an order of 1 March";
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(StoredCount(QStringLiteral("where STS = 1 and OSNOV = '%1'").arg(basis)), 1);
+
+    DialogWatcher watcher(Qt::Key_Return);
+    Press(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.messages.isEmpty(); }));
+    EXPECT_EQ(watcher.lines.value(0).value(0), U("День 01.03.2011 не закрыт:"));
 }

@@ -99,40 +99,48 @@ TEST_F(ReportFunctions, PropisInOutTakesCountsAsWholeNumbers)
     }
 }
 
-TEST_F(ReportFunctions, LastListFollowsTheCashBookKindAndCountsUpToTheDate)
+// The cash book's functions over a report of two days: the second day's heading on page 3
+// after the first day's two pages, numbers from the requisites' first sheet.
+TEST_F(ReportFunctions, SheetFunctionsNumberThePagesAndCountThemInTheNotes)
 {
-    db::Query q(qorDm->db, qorDm->db.writeTransaction());
-    q.setAutoCommit(true);
-    int number = 0;
-    for (const char* day :
-        { "03.10.2011", "05.10.2011", "05.10.2011", "20.10.2011", "12.02.2011" }) {
-        q.setSql(QStringLiteral(
-            "execute procedure RIVER_INS(gen_id(ENTITY_ID, 1), 'd', null, null, '%1', '%2', 10, "
-            "'', '', '', '', '', '', 0)")
-                     .arg(QString::fromLatin1(day), QString::number(++number)));
-        q.execute();
-    }
+    dm->qS_OFFIC.open();
+    dm->qS_OFFIC.edit();
+    dm->qS_OFFIC.field(QStringLiteral("LIST")).setValue(7);
+    dm->qS_OFFIC.post();
+    dm->qPR_KNIGA.setParam(QStringLiteral("DF_"), QDate(2011, 10, 1));
+    dm->qPR_KNIGA.setParam(QStringLiteral("DT_"), QDate(2011, 10, 31));
+    const auto call = [this](const char* fn, const QVariantList& args) {
+        return qorDm->frxReportUserFunction(QString::fromLatin1(fn), args).toString();
+    };
+    const QDate d1(2011, 10, 3), d2(2011, 10, 5);
+    EXPECT_EQ(call("QorSheetStart", { d1, 1 }), QStringLiteral("7"));
+    EXPECT_EQ(call("qorsheet", { d1, 2 }), QStringLiteral("8"));
+    // Laid out on page 2 first, then moved to page 3 with its band: the last call holds.
+    call("QorSheetStart", { d2, 2 });
+    EXPECT_EQ(call("QorSheetStart", { d2, 3 }), QStringLiteral("9"));
     struct Case
     {
         QVariant kind;
+        bool last;
         const char* text;
     };
     const Case cases[] = {
-        { QVariant(), "" },
-        { QStringLiteral("x"), "" },
-        // The middle of October counts the dates up to the 10th only.
-        { QStringLiteral("m"), "В кассовой книге за октябрь месяц 2011 г.  всего 2 листа" },
-        { QStringLiteral("g"),
-            "В кассовой книге за октябрь месяц 2011 г.  всего 2 листа\r\nВ кассовой книге за 2011 "
+        { QVariant(), true, "" },
+        { QStringLiteral("m"), false, "" },
+        { QStringLiteral("m"), true, "В кассовой книге за октябрь месяц 2011 г.  всего 3 листа" },
+        { QStringLiteral("g"), true,
+            "В кассовой книге за октябрь месяц 2011 г.  всего 3 листа\r\nВ кассовой книге за 2011 "
             "г.  всего 3 листа" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.toString().toStdString());
         dm->qPR_KNIGA.setParam(QStringLiteral("L_LAST_"), c.kind);
-        EXPECT_EQ(
-            qorDm->frxReportUserFunction(QStringLiteral("qorlastlist"), { QDate(2011, 10, 10) })
-                .toString(),
-            QString::fromUtf8(c.text));
+        EXPECT_EQ(call("QorDayNotes", { d2, 3, c.last }), QString::fromUtf8(c.text));
     }
+    const auto run = qorDm->KnigaSheets.Run(3);
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[0].pages, 2);
+    EXPECT_EQ(run[1].firstPage, 3);
+    EXPECT_EQ(run[1].firstSheet, 9);
     EXPECT_FALSE(qorDm->frxReportUserFunction(QStringLiteral("NoSuchFunction"), {}).isValid());
 }

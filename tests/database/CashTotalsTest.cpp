@@ -96,7 +96,8 @@ TEST_F(CashTotals, FollowEveryChangeOfTheOrdersAndFoldAsTheyGo)
     checkBalances();
 
     // The year's end clears the totals with the orders, up to a day within a month too.
-    const QVariant after = scalar(QStringLiteral("select CASH_SALDO_BEFORE(null) from RDB$DATABASE"));
+    const QVariant after
+        = scalar(QStringLiteral("select CASH_SALDO_BEFORE(null) from RDB$DATABASE"));
     for (const char* before : { "2024-01-20", "2024-02-01", static_cast<const char*>(nullptr) }) {
         SCOPED_TRACE(before ? before : "null");
         call(QStringLiteral("RIVER_YEAR_CLEAR"), { { QStringLiteral("BEFORE_"), date(before) } });

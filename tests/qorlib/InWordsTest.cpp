@@ -1,10 +1,7 @@
-#include "db/Database.h"
 #include "db/Money.h"
-#include "db/Query.h"
 #include "qorlib/QorCurrToWord.h"
 #include "qorlib/qorFuncs.h"
 #include "support/QtPrinters.h"
-#include "support/TestDb.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -383,60 +380,9 @@ TEST(DateInWords, DayTwoDigitsGenitiveMonthYear)
 }
 
 // ---------------------------------------------------------------------------------------
-// SheetCountText against a real cash database
+// SheetCountText: the month and year notes of the cash book's last sheet
 
-class SheetCountTextTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        s_testDb = new qor::test::TestDb;
-        s_db = s_testDb->connect().release();
-        int nmr = 1;
-        // one sheet a day from 1 to 21 January 2011, two orders on the 3rd
-        for (int day = 1; day <= 21; ++day)
-            addOrder(nmr++, QDate(2011, 1, day), "d");
-        addOrder(nmr++, QDate(2011, 1, 3), "k");
-        // two orders on 5 March, one on the last day of 2010, one in 2013
-        addOrder(nmr++, QDate(2011, 3, 5), "d");
-        addOrder(nmr++, QDate(2011, 3, 5), "k");
-        addOrder(nmr++, QDate(2010, 12, 31), "k");
-        addOrder(nmr++, QDate(2013, 7, 1), "d");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_db;
-        delete s_testDb;
-    }
-
-    static void addOrder(int nmr, const QDate& date, const char* oper)
-    {
-        qor::db::Query q(*s_db, s_db->writeTransaction());
-        q.setAutoCommit(true);
-        q.setSql(
-            QStringLiteral("EXECUTE PROCEDURE RIVER_INS(:NMR, :OPER, :KLIEN, :SCHET, :DATA, "
-                           ":DOKU, :SUMMA, :NAMEP, :OSNOV, :NDS, :PRILO, :PASPO, :PRM, :STS)"));
-        q.setParam(QStringLiteral("NMR"), nmr);
-        q.setParam(QStringLiteral("OPER"), QString::fromLatin1(oper));
-        q.setParam(QStringLiteral("KLIEN"), QVariant());
-        q.setParam(QStringLiteral("SCHET"), QVariant());
-        q.setParam(QStringLiteral("DATA"), date);
-        q.setParam(QStringLiteral("DOKU"), QString::number(nmr));
-        q.setParam(QStringLiteral("SUMMA"), 100.0);
-        for (const char* name : { "NAMEP", "OSNOV", "NDS", "PRILO", "PASPO", "PRM" })
-            q.setParam(QString::fromLatin1(name), QString());
-        q.setParam(QStringLiteral("STS"), 0);
-        q.execute();
-    }
-
-    static qor::test::TestDb* s_testDb;
-    static qor::db::Database* s_db;
-};
-
-qor::test::TestDb* SheetCountTextTest::s_testDb = nullptr;
-qor::db::Database* SheetCountTextTest::s_db = nullptr;
-
-TEST_F(SheetCountTextTest, MonthAndYearNotes)
+TEST(SheetCountText, MonthAndYearNotes)
 {
     const char* jan = "В кассовой книге за январь месяц 2011 г.  всего ";
     const char* y2011 = "\r\nВ кассовой книге за 2011 г.  всего ";
@@ -444,48 +390,35 @@ TEST_F(SheetCountTextTest, MonthAndYearNotes)
     {
         const char* mode;
         QDate date;
+        int month, year;
         QString text;
     };
     const Case cases[] = {
-        { "m", QDate(2011, 1, 1), u8(jan) + u8("1 лист") },
-        { "m", QDate(2011, 1, 2), u8(jan) + u8("2 листа") },
-        { "m", QDate(2011, 1, 4), u8(jan) + u8("4 листа") }, // two orders on the 3rd: one sheet
-        { "m", QDate(2011, 1, 5), u8(jan) + u8("5 листов") },
-        { "m", QDate(2011, 1, 11), u8(jan) + u8("11 листов") },
-        { "m", QDate(2011, 1, 14), u8(jan) + u8("14 листов") },
-        { "m", QDate(2011, 1, 21), u8(jan) + u8("21 лист") },
-        { "m", QDate(2011, 1, 31), u8(jan) + u8("21 лист") },
-        { "m", QDate(2011, 2, 28), QString() },
-        { "m", QDate(2012, 6, 1), QString() },
-        { "g", QDate(2011, 1, 12), u8(jan) + u8("12 листов") + u8(y2011) + u8("12 листов") },
-        // a month without orders after earlier ones: the text starts with the line break
-        { "g", QDate(2011, 2, 15), u8(y2011) + u8("21 лист") },
-        { "g", QDate(2011, 3, 4), u8(y2011) + u8("21 лист") },
-        { "g", QDate(2011, 3, 5),
+        { "m", QDate(2011, 1, 1), 1, 1, u8(jan) + u8("1 лист") },
+        { "m", QDate(2011, 1, 2), 2, 2, u8(jan) + u8("2 листа") },
+        { "m", QDate(2011, 1, 5), 5, 5, u8(jan) + u8("5 листов") },
+        { "m", QDate(2011, 1, 11), 11, 11, u8(jan) + u8("11 листов") },
+        { "m", QDate(2011, 1, 14), 14, 14, u8(jan) + u8("14 листов") },
+        { "m", QDate(2011, 1, 21), 21, 40, u8(jan) + u8("21 лист") },
+        { "m", QDate(2011, 2, 28), 0, 21, QString() },
+        { "g", QDate(2011, 1, 12), 12, 12,
+            u8(jan) + u8("12 листов") + u8(y2011) + u8("12 листов") },
+        // a month without sheets after earlier ones: the text starts with the line break
+        { "g", QDate(2011, 2, 15), 0, 21, u8(y2011) + u8("21 лист") },
+        { "g", QDate(2011, 3, 5), 1, 22,
             u8("В кассовой книге за март месяц 2011 г.  всего 1 лист") + u8(y2011)
                 + u8("22 листа") },
-        { "g", QDate(2010, 12, 31),
+        { "g", QDate(2010, 12, 31), 1, 1,
             u8("В кассовой книге за декабрь месяц 2010 г.  всего 1 лист\r\n"
                "В кассовой книге за 2010 г.  всего 1 лист") },
-        { "g", QDate(2012, 6, 1), QString() },
-        { "g", QDate(2013, 7, 1),
-            u8("В кассовой книге за июль месяц 2013 г.  всего 1 лист\r\n"
-               "В кассовой книге за 2013 г.  всего 1 лист") },
-        { "", QDate(2011, 1, 5), QString() },
-        { "M", QDate(2011, 1, 5), QString() },
-        { "G", QDate(2011, 1, 5), QString() },
-        { "x", QDate(2011, 1, 5), QString() },
-        { "g", QDate(), QString() },
+        { "g", QDate(2012, 6, 1), 0, 0, QString() },
+        { "", QDate(2011, 1, 5), 5, 5, QString() },
+        { "M", QDate(2011, 1, 5), 5, 5, QString() },
+        { "G", QDate(2011, 1, 5), 5, 5, QString() },
+        { "x", QDate(2011, 1, 5), 5, 5, QString() },
+        { "g", QDate(), 5, 5, QString() },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SheetCountText(*s_db, QString::fromLatin1(c.mode), c.date), c.text)
+        EXPECT_EQ(SheetCountText(QString::fromLatin1(c.mode), c.date, c.month, c.year), c.text)
             << c.mode << " " << c.date.toString(Qt::ISODate).toStdString();
-}
-
-TEST(SheetCountText, OtherModesAskNothingAndDatabaseErrorsReachTheCaller)
-{
-    qor::db::Database closed; // never opened: any statement fails
-    EXPECT_EQ(SheetCountText(closed, QString(), QDate(2011, 1, 5)), QString());
-    EXPECT_EQ(SheetCountText(closed, QStringLiteral("k"), QDate(2011, 1, 5)), QString());
-    EXPECT_THROW(SheetCountText(closed, QStringLiteral("m"), QDate(2011, 1, 5)), std::exception);
 }

@@ -8,6 +8,7 @@
 #include "qorlib/QorCtrls.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
+#include "report/ReportPreview.h"
 #include "reporting/ReportCommand.h"
 #include "reporting/uPreviewBlank.h"
 #include "reporting/uPreviewBlankKniga.h"
@@ -18,6 +19,7 @@
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/ProgramFolder.h"
+#include "support/Shots.h"
 #include "support/TestDb.h"
 #include "support/Text.h"
 
@@ -95,6 +97,82 @@ protected:
                 texts += item.text + QLatin1Char('|');
             Press(Qt::Key_Escape);
         });
+    }
+
+    /// `count` receipt orders of 10,00 on `day` (dd.mm.yyyy), numbered on from `first`.
+    void addOrders(const char* day, int first, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            exec(U("execute procedure RIVER_INS(gen_id(ENTITY_ID, 1) + 1000, 'd', null, '71.01', "
+                   "'%1', "
+                   "'%2', 10, 'Петров П. П.', 'Возврат', '', '', '', '', 0)")
+                     .arg(QString::fromLatin1(day))
+                     .arg(first + i));
+    }
+
+    /// The cash book's form for `code` over a period: `list` typed into "Начать с листа" when
+    /// given, the kind of last sheet `last` (its item), then in the preview `inPreview` runs and
+    /// the sheets are read: the number each page shows, and the notes of the last page.
+    struct Sheets
+    {
+        QStringList numbers;
+        QString notes;
+        int proposed = 0; // what "Начать с листа" showed
+    };
+    Sheets printBook(const char* code, const char* from, const char* to, int last,
+        const std::function<void()>& inPreview, const char* list = nullptr,
+        const char* shot = nullptr)
+    {
+        Sheets sheets;
+        command<TPreviewBlankKniga>(code, [&](TPreviewBlankKniga* form) {
+            form->dDT1->setFocus();
+            Retype(QString::fromLatin1(from));
+            Press(Qt::Key_Tab);
+            Retype(QString::fromLatin1(to));
+            Press(Qt::Key_Tab);
+            sheets.proposed = form->eLIST->value().toInt();
+            if (list)
+                Retype(QString::fromLatin1(list));
+            form->cLAST->setItemIndex(last);
+            WhenShown<TPreviewForm>([&](TPreviewForm* preview) {
+                const auto& pages = qorDm->frxReport.prepared().pages();
+                for (const auto& page : pages)
+                    for (const auto& item : page.items) {
+                        if (item.name == QLatin1String("sheet")
+                            || item.name == QLatin1String("contSheet"))
+                            sheets.numbers << item.text;
+                        if (item.name == QLatin1String("sheets") && &page == &pages.back())
+                            sheets.notes = item.text;
+                    }
+                if (shot) {
+                    // The corrected day's last sheet, across the window.
+                    preview->frxPreview->setZoomMode(
+                        qor::report::ReportPreview::ZoomMode::PageWidth);
+                    preview->frxPreview->setPageNo(int(sheets.numbers.size()) - 2);
+                    Shot(preview, QString::fromLatin1(shot));
+                }
+                if (inPreview)
+                    inPreview();
+                Press(Qt::Key_Escape);
+            });
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        return sheets;
+    }
+    /// The printed days: «dd.MM first count pages sealed».
+    QStringList printedDays()
+    {
+        return Texts(qorDm->db,
+            QStringLiteral("select lpad(extract(day from DATA), 2, '0') || '.' || "
+                           "lpad(extract(month from DATA), 2, '0') || ' ' || LIST_F || ' ' || "
+                           "LIST_N || ' ' || PAGES || ' ' || SEALED from KNIGA_DAY order by DATA"));
+    }
+    static QStringList numbered(int first, int count)
+    {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << U("Лист %1").arg(first + i);
+        return list;
     }
 
     QTemporaryDir dir { QStringLiteral("/tmp/river-forms-XXXXXX") };
@@ -302,6 +380,76 @@ TEST_F(ReportForms, InputTheParametersCannotTakeIsToldAndNothingIsApplied)
         dm->qS_OFFIC.fullRefresh();
         EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("LIST")).value().toInt(), 3);
     }
+}
+
+// A day of 45 orders runs over several pages: each page is a sheet with a number of its own,
+// consecutive from the first sheet into the next day, and the month and year notes on the last
+// sheet count the pages. Looking at the preview seals nothing.
+TEST_F(ReportForms, EveryPageOfTheInsertSheetIsASheetNumberedThroughTheYear)
+{
+    addOrders("01.03.2011", 2, 44);
+    const Sheets sheets = printBook("pr_kniga_1", "01.03.2011", "31.03.2011", 2, {});
+    const int pages = int(qorDm->frxReport.pageCount());
+    ASSERT_EQ(pages, 3) << "45 orders on two pages, the 20th on one";
+    EXPECT_EQ(sheets.proposed, 3) << "nothing printed yet: the stored first sheet";
+    EXPECT_EQ(sheets.numbers, numbered(3, pages));
+    EXPECT_EQ(sheets.notes,
+        U("В кассовой книге за март месяц 2011 г.  всего 3 листа\r\n"
+          "В кассовой книге за 2011 г.  всего 3 листа"));
+    EXPECT_TRUE(printedDays().isEmpty());
+}
+
+// An export of the insert sheet seals its days with their numbers; the next run proposes the
+// number after them. Unsealed for a correction that adds orders, the day is printed again on
+// the same numbers (pages beyond them take a letter), whatever first sheet is typed, with the
+// correction note for the signatures, and sealed again. The cashier's report follows the same
+// numbers and seals nothing.
+TEST_F(ReportForms, PrintingSealsTheDaysAndAReprintKeepsTheirNumbers)
+{
+    qputenv("QOR_NO_OPEN", "1");
+    addOrders("01.03.2011", 2, 44);
+    const Sheets first = printBook(
+        "pr_kniga_1", "01.03.2011", "31.03.2011", 1, [] { Press(Qt::Key_P, Qt::AltModifier); });
+    const int dayPages = int(first.numbers.size()) - 1; // the 20th takes one sheet
+    ASSERT_GE(dayPages, 2);
+    EXPECT_EQ(printedDays(),
+        QStringList({ U("01.03 3 %1 %1 1").arg(dayPages), U("20.03 %1 1 1 1").arg(3 + dayPages) }));
+    const Sheets april = printBook("pr_kniga_1", "01.04.2011", "30.04.2011", 0, {});
+    EXPECT_EQ(april.proposed, 3 + dayPages + 1);
+
+    exec(U("execute procedure KNIGA_UNSEAL('01.03.2011', 'пропущены ордера 46-115')"));
+    addOrders("01.03.2011", 46, 70);
+    const Sheets again = printBook(
+        "pr_kniga_1", "01.03.2011", "31.03.2011", 1, [] { Press(Qt::Key_P, Qt::AltModifier); },
+        "50", "reprint-last-page");
+    QStringList expected = numbered(3, dayPages);
+    const int extra = int(again.numbers.size()) - 1 - dayPages;
+    ASSERT_GE(extra, 1) << "70 more orders take more pages";
+    for (int i = 0; i < extra; ++i)
+        expected << U("Лист %1").arg(3 + dayPages - 1) + U("абв").at(i);
+    expected << U("Лист %1").arg(3 + dayPages);
+    EXPECT_EQ(again.numbers, expected);
+    // The correction note stands on the corrected day's last page.
+    QString corrected;
+    for (const auto& page : qorDm->frxReport.prepared().pages())
+        for (const auto& item : page.items)
+            if (item.name == QLatin1String("sheets") && !item.text.isEmpty())
+                corrected += item.text + QLatin1Char('|');
+    EXPECT_TRUE(
+        corrected.startsWith(U("Исправлено %1: день распечатан ")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))))
+        << corrected.toStdString();
+    EXPECT_TRUE(corrected.contains(U("причина: пропущены ордера 46-115.")));
+    EXPECT_TRUE(corrected.contains(U("кассир ______________  главный бухгалтер")));
+    EXPECT_EQ(printedDays(),
+        QStringList({ U("01.03 3 %1 %2 1").arg(dayPages).arg(dayPages + extra),
+            U("20.03 %1 1 1 1").arg(3 + dayPages) }));
+
+    exec(U("execute procedure KNIGA_UNSEAL('20.03.2011', 'проверка')"));
+    const Sheets report = printBook(
+        "pr_kniga_2", "01.03.2011", "31.03.2011", 0, [] { Press(Qt::Key_P, Qt::AltModifier); });
+    EXPECT_EQ(report.numbers, again.numbers);
+    EXPECT_EQ(printedDays().last(), U("20.03 %1 1 1 0").arg(3 + dayPages));
 }
 
 } // namespace

@@ -463,7 +463,8 @@ TEST_F(Statements, DayOverTwoSheetsCarriesItsSums)
     EXPECT_EQ(foot.captured(1), QString::number(receipts) + QStringLiteral(",00"));
     EXPECT_EQ(
         foot.captured(2), QString::number(rowsOnFirst * 10 - receipts) + QStringLiteral(",00"));
-    EXPECT_TRUE(sheets.value(1).contains(QRegularExpression(U("Лист 12 \\(продолжение\\)"))));
+    // The continued page is a sheet of its own, with the next number.
+    EXPECT_TRUE(sheets.value(1).contains(QRegularExpression(U("Лист 13\\b"))));
     EXPECT_TRUE(
         sheets.value(1).contains(QRegularExpression(row({ "Итого за день", "400,00", "200,00" }))))
         << text.toStdString();

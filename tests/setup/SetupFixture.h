@@ -104,6 +104,12 @@ protected:
                 QStringLiteral("ALTER PROCEDURE ZZ_CLEAR (T_ VARCHAR(20)) AS BEGIN "
                                "DELETE FROM RIVER; END"));
             Exec(*c, QStringLiteral("DROP PROCEDURE RIVER_YEAR_CLEAR"));
+            // Sealed days of the cash book (ZZ_CLEAR, which empties them, lost its body above).
+            for (const char* sql : { "DROP TRIGGER RIVER_SEAL", "DROP PROCEDURE KNIGA_SEAL",
+                     "DROP PROCEDURE KNIGA_UNSEAL", "DROP TABLE KNIGA_DAY",
+                     "DROP EXCEPTION E_RIVER_SEALED", "DROP EXCEPTION E_RIVER_SEALED_LATER",
+                     "DROP EXCEPTION E_KNIGA_NOT_SEALED", "DROP EXCEPTION E_KNIGA_REASON" })
+                Exec(*c, QString::fromLatin1(sql));
             // The monthly totals of the balances, with what keeps them.
             for (const char* sql : { "DROP TRIGGER RIVER_CASH_TOTAL",
                      "DROP PROCEDURE CASH_TOTAL_FOLD_ALL", "DROP PROCEDURE CASH_TOTAL_FOLD" })
@@ -114,15 +120,15 @@ protected:
             for (const char* sql : { "DROP TRIGGER RIVER_LOG_ROW", "DROP PROCEDURE RIVER_LOG_SEL",
                      "DROP PROCEDURE RIVER_LOG_NOTE", "DROP PROCEDURE RIVER_LOG_ADD",
                      "DROP FUNCTION RIVER_ROW_TEXT", "DROP FUNCTION LOG_FIELD",
-                     "DROP FUNCTION SHA256_HEX", "DROP TABLE RIVER_LOG", "DROP TABLE RIVER_LOG_HEAD",
-                     "DROP PROCEDURE RIVER_PECH", "DROP PROCEDURE RIVER_ISPOR",
-                     "DROP PROCEDURE RIVER_DEL", "DROP PROCEDURE RIVER_SUM",
-                     "DROP PROCEDURE PR_OPERA", "DROP PROCEDURE PR_OBORO", "DROP PROCEDURE PR_RASH",
-                     "DROP PROCEDURE PR_REGIS", "DROP PROCEDURE PR_SCHET",
-                     "DROP PROCEDURE PR_SCHET_DET", "DROP PROCEDURE RIVER_SEL",
-                     "DROP PROCEDURE RIVER_UPD", "DROP PROCEDURE RIVER_CHNMR",
-                     "DROP PROCEDURE PR_KNIGA", "DROP PROCEDURE RIVER_RULES",
-                     "DROP PROCEDURE CASH_SALDO_END",
+                     "DROP FUNCTION SHA256_HEX", "DROP TABLE RIVER_LOG",
+                     "DROP TABLE RIVER_LOG_HEAD", "DROP PROCEDURE RIVER_PECH",
+                     "DROP PROCEDURE RIVER_ISPOR", "DROP PROCEDURE RIVER_DEL",
+                     "DROP PROCEDURE RIVER_SUM", "DROP PROCEDURE PR_OPERA",
+                     "DROP PROCEDURE PR_OBORO", "DROP PROCEDURE PR_RASH", "DROP PROCEDURE PR_REGIS",
+                     "DROP PROCEDURE PR_SCHET", "DROP PROCEDURE PR_SCHET_DET",
+                     "DROP PROCEDURE RIVER_SEL", "DROP PROCEDURE RIVER_UPD",
+                     "DROP PROCEDURE RIVER_CHNMR", "DROP PROCEDURE PR_KNIGA",
+                     "DROP PROCEDURE RIVER_RULES", "DROP PROCEDURE CASH_SALDO_END",
                      "ALTER FUNCTION CASH_SALDO_BEFORE (D_ DATE) RETURNS NUMERIC(15,2) AS "
                      "BEGIN RETURN 0; END",
                      "ALTER FUNCTION CASH_NET (D1_ DATE, D2_ DATE) RETURNS NUMERIC(18,2) AS "
