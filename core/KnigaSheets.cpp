@@ -87,7 +87,10 @@ std::optional<TKnigaSheets::Printed> TKnigaSheets::PrintedDay(
 QString TKnigaSheets::DayStarts(
     const QDate& day, int page, const QDate& from, const QDate& to, int start)
 {
-    if (page == 1) {
+    // A new report (or the engine's next pass) starts with its first day on page 1; a later day
+    // whose heading is tried on page 1 before it moves on belongs to the report under way.
+    const bool sameRun = from == m_from && to == m_to && std::max(start, 1) == m_start;
+    if (page == 1 && (!sameRun || m_first.empty() || day <= m_first.cbegin()->first)) {
         Clear();
         m_from = from;
         m_to = to;
