@@ -182,18 +182,16 @@ void TPreviewForm::FormShow()
             ReturnKeyboard(this);
             frxPreview->pageView()->viewport()->update();
         });
-        const bool printed = frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
+        frxPreview->print([this](const ReportPreview::PrintPages& printPages) {
             bool printed = false;
             RunJob(this, QStringLiteral("Печать отчета ..."), [&](TJobProgress& progress) {
                 printed = printPages(
                     [&progress](int done, int count) { progress.SetProgress(done, count); });
             });
             if (printed)
-                OrdersIssued();
+                Issued();
             return printed;
         });
-        if (printed)
-            SealPrintedDays();
     });
     bind(aZoomDefault, {}, QStringLiteral("Реальный размер"), tbZoomDefault,
         [this] { frxPreview->setZoom(1); });
@@ -325,27 +323,26 @@ void TPreviewForm::Export(const QString& exporter)
         m_lastExport = m_context.qorDm.frxReport.exportTo(exporter, folder);
     });
     frxPreview->setPageNo(page);
-    OrdersIssued();
-    SealPrintedDays();
+    Issued();
     // Tests and unattended runs leave the file where it is.
     if (qEnvironmentVariableIsEmpty("QOR_NO_OPEN"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastExport));
 }
 
-void TPreviewForm::OrdersIssued()
+void TPreviewForm::Issued()
 {
-    qor::db::Database& db = m_context.dm.qRIVER.database();
-    for (const QVariant& nmr : std::as_const(m_orders)) {
-        qor::db::StoredProc sp(db, db.writeTransaction());
-        sp.setAutoCommit(true);
-        sp.setProcName(QStringLiteral("RIVER_PECH"));
-        sp.setParam(QStringLiteral("NMR_"), nmr);
-        sp.execute();
+    if (!m_orders.isEmpty()) {
+        // The orders of one print are marked in one transaction.
+        qor::db::Database& db = m_context.dm.qRIVER.database();
+        qor::db::Transaction tr(db, qor::db::Transaction::Kind::Write);
+        qor::db::Query q(db, tr);
+        q.setSql(QStringLiteral("execute procedure RIVER_PECH(:NMR_)"));
+        for (const QVariant& nmr : std::as_const(m_orders)) {
+            q.setParam(QStringLiteral("NMR_"), nmr);
+            q.execute();
+        }
+        tr.commit();
     }
-}
-
-void TPreviewForm::SealPrintedDays()
-{
     if (Code == QLatin1String("pr_kniga_1"))
         m_context.qorDm.KnigaSheets.Seal(m_context.qorDm.frxReport.pageCount());
 }
@@ -405,8 +402,7 @@ void TPreviewForm::SaveAs()
     });
     frxPreview->setPageNo(page);
     m_lastExport = path;
-    OrdersIssued();
-    SealPrintedDays();
+    Issued();
     ShowInfo(
         QStringLiteral("Отчет сохранен в файл"), QDir::toNativeSeparators(path), QString(), this);
 }

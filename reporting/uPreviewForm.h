@@ -109,12 +109,10 @@ private:
     void Prepare();
     void Export(const QString& exporter);
     /// The report went to paper or to a file: the cash orders it holds are marked printed
-    /// (RIVER_PECH), so that from now on they are spoiled rather than deleted.
-    void OrdersIssued();
-    /// After the insert sheet of the cash book went to paper or to a file: its days are sealed
-    /// with the sheet numbers they were printed with (TKnigaSheets::Seal). The cashier's
-    /// report and every other report seal nothing.
-    void SealPrintedDays();
+    /// (RIVER_PECH), so that from now on they are spoiled rather than deleted; the days of an
+    /// insert sheet of the cash book are sealed with the sheet numbers they were printed with
+    /// (TKnigaSheets::Seal). The cashier's report and every other report seal nothing.
+    void Issued();
     /// "Сохранить как…": a file of the user's choice, named by default after the report's
     /// title and today's date in the documents folder; the kind of file by its extension (or
     /// by the chosen filter); the user is told where it went.
