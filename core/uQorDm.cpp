@@ -207,14 +207,6 @@ TStartResult TQorDm::DataModuleCreate()
     TStartResult refused = CheckDatabase();
     if (!refused.Message.isEmpty())
         return refused;
-    try {
-        // Bulk changes since the last start (a load, an import, a clearing) leave a row of
-        // the monthly totals per order; folded, every balance reads a row a month again.
-        sql.setSql(QStringLiteral("execute procedure CASH_TOTAL_FOLD_ALL"));
-        sql.execute();
-    } catch (const std::exception& e) {
-        return Refusal(e);
-    }
     Ready = true;
     // Our exporters write no creator, author or subject of their own; only the script
     // functions need setting up.
@@ -306,6 +298,12 @@ QVariant TQorDm::frxReportUserFunction(const QString& name, const QVariantList& 
         return notes.join(QStringLiteral("\r\n"));
     }
     return {};
+}
+
+void TQorDm::FoldCashTotals()
+{
+    sql.setSql(QStringLiteral("execute procedure CASH_TOTAL_FOLD_ALL"));
+    sql.execute();
 }
 
 TStartResult TQorDm::CheckDatabase()

@@ -52,6 +52,10 @@ public:
     void Start();
     ~TQorDm() override;
 
+    /// Folds the rows of the monthly cash totals into one a month. Bulk changes (a load, an
+    /// import, a clearing) leave a row per order, and the balances read every row: the
+    /// program does this once it takes keys, as nothing depends on it but speed.
+    void FoldCashTotals();
     bool Ready = false;
     TStartResult StartResult;
     /// What the start found and did about an operation of ours that was killed

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QWindow>
+#include <clocale>
 #include <exception>
 #include <functional>
 #include <latch>
@@ -54,18 +55,18 @@ std::function<void()> ListWindow(TMainForm& main, Args&... args)
 
 int main(int argc, char** argv)
 {
-    TQorApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("river"));
     // The attach and the database's checks take about as long as Qt's start of the main window:
-    // they run meanwhile on a thread of their own, and the window is built and wired before the
-    // data is there (the journal's frame only when the journal is first shown). It is shown once
-    // the start succeeded, while the thread reads the requisites, which nothing on screen shows.
-    // Nothing on this thread touches the connection until the thread has ended, and no key is taken
-    // before.
-    auto dm
-        = std::make_unique<TQorDm>(QCoreApplication::applicationDirPath(), TQorDm::TStart::Later);
+    // they run meanwhile on a thread of their own, from before the application object, and the
+    // window is built and wired before the data is there (the journal's frame only when the
+    // journal is first shown). It is shown once the start succeeded, while the thread reads the
+    // requisites, which nothing on screen shows. Nothing on this thread touches the connection
+    // until the thread has ended, and no key is taken before.
+    // The process's locale is set here, as the application object would set it, so that its
+    // constructor does not change it under the thread.
+    std::setlocale(LC_ALL, "");
+    std::jthread fonts = qor::os::LoadFontsAhead();
+    auto dm = std::make_unique<TQorDm>(qor::os::ProgramFolder(), TQorDm::TStart::Later);
     TDm data(dm->db);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::exception_ptr requisitesError;
     std::latch started(1);
     std::jthread start([&dm, &data, &requisitesError, &started] {
@@ -79,9 +80,13 @@ int main(int argc, char** argv)
             requisitesError = std::current_exception();
         }
     });
+    TQorApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("river"));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (!TQorApplication::LoadQtTranslations())
         qWarning("river: Qt's Russian translations (qtbase_ru.qm) are missing: the standard "
                  "dialogs speak English; scripts/bootstrap installs qt6-translations-l10n");
+    fonts.join();
     TMainForm mainForm(dm.get(), nullptr);
     const TReportContext reports { *dm, data, mainForm.Panel1 };
     // Made when the journal is first shown; owned by the main window's panel from then on.
@@ -124,9 +129,11 @@ int main(int argc, char** argv)
     dm->SetDataModule(&data);
     // Ready for keys: the window is on screen and, once it has the keyboard, has put it on the
     // menu.
-    qor::os::NotifyReadyWhen([&mainForm] {
-        return mainForm.windowHandle() && mainForm.windowHandle()->isExposed()
-            && (!mainForm.isActiveWindow() || mainForm.MenuActive());
-    });
+    qor::os::NotifyReadyWhen(
+        [&mainForm] {
+            return mainForm.windowHandle() && mainForm.windowHandle()->isExposed()
+                && (!mainForm.isActiveWindow() || mainForm.MenuActive());
+        },
+        [&dm] { dm->FoldCashTotals(); });
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "ProcessControl.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 #include <utility>
 
@@ -78,22 +80,42 @@ void ExitOnStopSignals()
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-void NotifyReadyWhen(std::function<bool()> ready)
+QString ProgramFolder()
+{
+    // The kernel's link to the program file, as QCoreApplication::applicationDirPath reads it.
+    return QFileInfo(QStringLiteral("/proc/self/exe"))
+        .canonicalFilePath()
+        .section(QLatin1Char('/'), 0, -2);
+}
+
+std::jthread LoadFontsAhead()
+{
+    // FcInit loads the configuration once per process; Qt's font database calls it too and
+    // then finds it loaded.
+    return std::jthread([] { FcInit(); });
+}
+
+void NotifyReadyWhen(std::function<bool()> ready, std::function<void()> then)
 {
     const int fd = std::exchange(readyFd, -1);
-    if (fd < 0)
+    if (fd < 0 && !then)
         return;
     auto* check = new QTimer(qApp);
     check->setInterval(0);
-    QObject::connect(check, &QTimer::timeout, check, [check, fd, ready = std::move(ready)] {
-        if (!ready())
-            return;
-        check->stop(); // once: the descriptor is closed below
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
-        ::close(fd);
-        check->deleteLater();
-    });
+    QObject::connect(check, &QTimer::timeout, check,
+        [check, fd, ready = std::move(ready), then = std::move(then)] {
+            if (!ready())
+                return;
+            check->stop(); // once: the descriptor is closed below
+            check->deleteLater();
+            if (fd >= 0) {
+                const char byte = 1;
+                [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+                ::close(fd);
+            }
+            if (then)
+                then();
+        });
     check->start();
 }
 

@@ -94,6 +94,30 @@ TEST(Program, StopsOnTermAndIntThroughItsOwnTeardown)
     }
 }
 
+// Folding the monthly totals is put off until the window takes keys, and still done: five rows
+// a bulk change left for one month become one with their sum.
+TEST(Program, FoldsTheMonthlyTotalsOnceItTakesKeys)
+{
+    RunningProgram river(false,
+        QStringLiteral("insert into CASH_TOTAL (ID, MON, NET) select 900000 + RDB$RELATION_ID, "
+                       "date '2001-02-01', 1.25 from RDB$RELATIONS rows 5"));
+    ASSERT_TRUE(river.process.waitForStarted(10000));
+    ASSERT_TRUE(river.waitReady(60000)) << "the main window never became ready";
+    const auto db = ConnectFile(river.dir.filePath(QStringLiteral("data/river.fdb")));
+    const QString rows
+        = QStringLiteral("select count(*) from CASH_TOTAL where MON = date '2001-02-01'");
+    for (int waited = 0; waited < 10000 && Scalar(*db, rows).toInt() != 1; waited += 100)
+        ::usleep(100 * 1000);
+    EXPECT_EQ(Scalar(*db, rows).toInt(), 1);
+    EXPECT_EQ(
+        Scalar(*db, QStringLiteral("select sum(NET) from CASH_TOTAL where MON = date '2001-02-01'"))
+            .toString(),
+        QStringLiteral("6.25"));
+    ::kill(pid_t(river.process.processId()), SIGTERM);
+    ASSERT_TRUE(river.process.waitForFinished(10000));
+    EXPECT_EQ(river.process.exitCode(), 0);
+}
+
 // A ready descriptor that was not open at the start names, later on, one of the program's
 // own (its event loop's, or the pipe of its stop signals): the notice must leave it open,
 // and TERM still ends the program.
