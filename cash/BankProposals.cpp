@@ -10,8 +10,8 @@
 QVariantMap TBankProposal::Fields() const
 {
     return { { QStringLiteral("OPER"), oper }, { QStringLiteral("DATA"), date },
-        { QStringLiteral("SUMMA"), QVariant::fromValue(summa) },
-        { QStringLiteral("NAMEP"), namep }, { QStringLiteral("OSNOV"), osnov },
+        { QStringLiteral("SUMMA"), QVariant::fromValue(summa) }, { QStringLiteral("NAMEP"), namep },
+        { QStringLiteral("OSNOV"), osnov },
         { QStringLiteral("SCHET"), schet.isEmpty() ? QVariant() : QVariant(schet) },
         { QStringLiteral("STS"), 0 } };
 }
@@ -78,7 +78,8 @@ QString BankAccountCode(qor::db::Database& db, const QString& oper)
     q.setSql(QStringLiteral("select SCHET from S_SCHET where (SCHET = '51' or SCHET starting "
                             "with '51.') and (STS is null or STS = '' or STS = :STS) "
                             "order by char_length(SCHET), SCHET"));
-    q.setParam(QStringLiteral("STS"), oper == QLatin1String("d") ? QStringLiteral("+") : QStringLiteral("-"));
+    q.setParam(QStringLiteral("STS"),
+        oper == QLatin1String("d") ? QStringLiteral("+") : QStringLiteral("-"));
     q.open();
     const QString code = q.next() ? q.value(0).toString().trimmed() : QString();
     q.close();
@@ -170,8 +171,7 @@ QVariant TBankProposalModel::headerData(int section, Qt::Orientation orientation
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const titles[ColumnCount]
-        = { "Вид", "Дата", "Док. банка", "Сумма", "Принято от / Выдать", "Основание", "к/сч",
-              "Ордер" };
+    static const char* const titles[ColumnCount] = { "Вид", "Дата", "Док. банка", "Сумма",
+        "Принято от / Выдать", "Основание", "к/сч", "Ордер" };
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }

@@ -51,8 +51,9 @@ bool declares(const QByteArray& bytes, const QByteArray& declaration)
     qsizetype at = bytes.indexOf(declaration);
     while (at >= 0) {
         const qsizetype end = at + declaration.size();
-        if ((at == 0 || bytes[at - 1] == '\n') && (end == bytes.size() || bytes[end] == '\r'
-                || bytes[end] == '\n' || bytes[end] == ' '))
+        if ((at == 0 || bytes[at - 1] == '\n')
+            && (end == bytes.size() || bytes[end] == '\r' || bytes[end] == '\n'
+                || bytes[end] == ' '))
             return true;
         at = bytes.indexOf(declaration, end);
     }
@@ -121,12 +122,12 @@ std::optional<TBankCashKind> CashKindOf(const TBankDocument& document)
         return TBankCashKind::Cheque;
     if (kind.startsWith(QStringLiteral("объявление на взнос")))
         return TBankCashKind::Deposit;
-    static const QRegularExpression cash(
-        QStringLiteral("(^|\\W)наличн"), QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression cash(QStringLiteral("(^|\\W)наличн"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression paidIn(QStringLiteral("(^|\\W)(взнос|сдач|сдан|инкасс)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression cheque(
-        QStringLiteral("(^|\\W)чек(\\W|$|у|а|ом)"), QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression cheque(QStringLiteral("(^|\\W)чек(\\W|$|у|а|ом)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     // The bank's fee for cash names the cash and the cheque too, but moves no cash.
     static const QRegularExpression fee(QStringLiteral("(^|\\W)(комисс|вознагражд|плата\\s+за)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
@@ -174,8 +175,7 @@ TBankStatement TBankStatement::parse(const QByteArray& bytes)
         }
         if (key == QStringLiteral("СекцияДокумент") || key == QStringLiteral("СекцияРасчСчет")) {
             if (place != Place::Header)
-                throw TBankStatementError(
-                    no, QStringLiteral("новая секция до конца предыдущей"));
+                throw TBankStatementError(no, QStringLiteral("новая секция до конца предыдущей"));
             if (key == QStringLiteral("СекцияРасчСчет")) {
                 place = Place::Account;
             } else {
@@ -250,6 +250,7 @@ TBankStatement TBankStatement::parse(const QByteArray& bytes)
         }
     }
     if (!ended)
-        throw TBankStatementError(int(lines.size()) - (lines.constLast().isEmpty() ? 1 : 0), QStringLiteral("файл оборван: нет строки «КонецФайла»"));
+        throw TBankStatementError(int(lines.size()) - (lines.constLast().isEmpty() ? 1 : 0),
+            QStringLiteral("файл оборван: нет строки «КонецФайла»"));
     return statement;
 }

@@ -57,8 +57,8 @@ TBankImportForm::TBankImportForm(TDm& dm, TShowReport showReport, QWidget* paren
     layout->addWidget(g, 1);
     layout->addWidget(lKeys);
 
-    const auto bind = [this](QAction* action, const QList<QKeySequence>& keys,
-                          const QString& text, void (TBankImportForm::*handler)()) {
+    const auto bind = [this](QAction* action, const QList<QKeySequence>& keys, const QString& text,
+                          void (TBankImportForm::*handler)()) {
         action->setText(text);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -69,8 +69,7 @@ TBankImportForm::TBankImportForm(TDm& dm, TShowReport showReport, QWidget* paren
         QStringLiteral("Изменить"), &TBankImportForm::aEditExecute);
     bind(aDrop, { QKeySequence(Qt::Key_Delete) }, QStringLiteral("Убрать"),
         &TBankImportForm::aDropExecute);
-    bind(aSave,
-        { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) },
+    bind(aSave, { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) },
         QStringLiteral("Сохранить все"), &TBankImportForm::aSaveExecute);
     resize(1000, 420);
 }
@@ -94,11 +93,11 @@ bool TBankImportForm::Load(const QString& path)
     qor::db::Database& db = m_dm.qRIVER.database();
     const QString receipt = BankAccountCode(db, QStringLiteral("d"));
     const QString disbursement = BankAccountCode(db, QStringLiteral("k"));
-    TBankProposals proposals = ProposeOrders(statement, [&](const QString& oper) {
-        return oper == QLatin1String("d") ? receipt : disbursement;
-    });
+    TBankProposals proposals = ProposeOrders(statement,
+        [&](const QString& oper) { return oper == QLatin1String("d") ? receipt : disbursement; });
     m_skipped = proposals.skipped;
-    m_head = QStringLiteral("Выписка «%1» (%2)").arg(QFileInfo(path).fileName(), statement.encoding);
+    m_head
+        = QStringLiteral("Выписка «%1» (%2)").arg(QFileInfo(path).fileName(), statement.encoding);
     if (!statement.account.isEmpty())
         m_head += QStringLiteral(", счет ") + statement.account;
     if (statement.from.isValid() && statement.to.isValid())
@@ -230,8 +229,8 @@ bool ImportBankStatement(TDm& dm, TShowReport showReport, const QString& folder,
     dialog.setObjectName(QStringLiteral("StatementDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({ QStringLiteral("Выписки банка (*.txt)"),
-        QStringLiteral("Все файлы (*)") });
+    dialog.setNameFilters(
+        { QStringLiteral("Выписки банка (*.txt)"), QStringLiteral("Все файлы (*)") });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     TBankImportForm form(dm, std::move(showReport), parent);

@@ -45,7 +45,8 @@ QString CsvExporter::quoted(const QString& field)
     for (const QChar c : field)
         if (c == QLatin1Char(';') || c == QLatin1Char('"') || c == QLatin1Char('\n')
             || c == QLatin1Char('\r'))
-            return QLatin1Char('"') + QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\""))
+            return QLatin1Char('"')
+                + QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\""))
                 + QLatin1Char('"');
     return field;
 }

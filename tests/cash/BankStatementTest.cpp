@@ -1,8 +1,9 @@
 // The bank statement's reader: the same statement in each encoding read alike, the cash
 // documents told from the others, and faults reported with their line.
 
-#include "cash/BankProposals.h"
 #include "cash/BankStatement.h"
+
+#include "cash/BankProposals.h"
 #include "support/Files.h"
 #include "support/Text.h"
 
@@ -24,7 +25,7 @@ QStringList Documents(const TBankStatement& s)
     QStringList out;
     for (const TBankDocument& d : s.documents)
         out << QStringList { d.kind, d.number, d.date.toString(Qt::ISODate),
-                   d.debited.toString(Qt::ISODate), QString::number(d.amount.kopecks()) }
+            d.debited.toString(Qt::ISODate), QString::number(d.amount.kopecks()) }
                    .join(QLatin1Char('|'));
     return out;
 }
@@ -79,8 +80,7 @@ TEST(BankStatement, BadFixturesNameTheLine)
             ADD_FAILURE() << "read without a fault";
         } catch (const TBankStatementError& e) {
             EXPECT_EQ(e.line(), c.line);
-            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Строка %1: ").arg(c.line)))
-                << e.what();
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Строка %1: ").arg(c.line))) << e.what();
             EXPECT_TRUE(e.message().contains(U(c.says))) << e.what();
         }
     }
