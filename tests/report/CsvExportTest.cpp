@@ -113,8 +113,7 @@ TEST(CsvExport, RowsAndColumnsOfPreparedPages)
     {
         auto& page = report.addPage(QSizeF(210, 297));
         page.items.push_back(Text(90, 10, U("только справа")));
-        page.items.push_back(
-            Text(50, 16, U("-0-01"), QVariant::fromValue(Money::fromKopecks(-1))));
+        page.items.push_back(Text(50, 16, U("-0-01"), QVariant::fromValue(Money::fromKopecks(-1))));
     }
     const QByteArray bytes = Written(report);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
