@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -231,6 +232,9 @@ bool ImportBankStatement(TDm& dm, TShowReport showReport, const QString& folder,
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
         { QStringLiteral("Выписки банка (*.txt)"), QStringLiteral("Все файлы (*)") });
+    // Not every window system gives the keyboard back to the journal when a window closes.
+    const auto back
+        = qScopeGuard([parent] { ReturnKeyboard(parent ? parent->window() : nullptr); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     TBankImportForm form(dm, std::move(showReport), parent);

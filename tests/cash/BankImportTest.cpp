@@ -6,11 +6,17 @@
 #include "cash/BankProposals.h"
 #include "cash/uBankImportForm.h"
 #include "cash/uKASSABlank.h"
+#include "cash/uKASSAFrame.h"
+#include "core/uMainForm.h"
 #include "qorlib/QorCtrls.h"
 #include "support/DialogWatcher.h"
 #include "support/Keyboard.h"
+#include "support/Shots.h"
 #include "support/Text.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -105,7 +111,8 @@ TEST_F(BankImportTest, BankAccountFromTheBook)
 // stores nothing.
 TEST_F(BankImportTest, BadFileIsToldWithItsLineAndNothingIsStored)
 {
-    for (const auto& [file, line] : { std::pair { "bad-cp1251.txt", 60 }, { "bad-utf8.txt", 41 } }) {
+    for (const auto& [file, line] :
+        { std::pair { "bad-cp1251.txt", 60 }, { "bad-utf8.txt", 41 } }) {
         SCOPED_TRACE(file);
         DialogWatcher watcher(Qt::Key_Return);
         TBankImportForm form(*dm, ShowReport(), opener.get());
@@ -202,6 +209,57 @@ TEST_F(BankImportTest, SavingAllStopsAtAProposalTheRulesRefuse)
         strings({ "d|2011-03-02|1|2500000|51|Иванов Сергей Петрович|Получено в банке по чеку "
                   "№4512877",
             "d|2011-03-04|2|1|51|ООО «Северная река»|Получено в банке по чеку №4512878" }));
+}
+
+// From the journal: Alt+B asks for the file in the exchange folder, the proposals' window
+// stores the orders, and the journal then shows them.
+TEST_F(BankImportTest, FromTheJournalByAltB)
+{
+    QFile::copy(
+        Fixture("good-cp1251.txt"), QDir(out.path()).filePath(QStringLiteral("kl_to_1c.txt")));
+    opener.reset();
+    auto main = std::make_unique<TMainForm>(nullptr, dm.get());
+    main->SetWorkDate(QDate(2011, 3, 5));
+    auto* frame = new TKASSAFrame(
+        *dm, *main,
+        [this] {
+            TInstallationFolders folders;
+            folders.Exchange = out.path();
+            return folders;
+        },
+        ShowReport());
+    main->SetJournalFrame(frame);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->MenuActive(); }));
+    Press(Qt::Key_Return); // "Движение"
+    ASSERT_EQ(FocusedName(), QStringLiteral("g"));
+
+    QString folder;
+    int proposed = 0;
+    WhenShown<QDialog>([&](QDialog* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        WhenShown<TBankImportForm>([&](TBankImportForm* form) {
+            proposed = form->Model()->rowCount();
+            Shot(form, QStringLiteral("bank-import"));
+            Press(Qt::Key_Return, Qt::ControlModifier);
+            Press(Qt::Key_Escape);
+        });
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("kl_to_1c.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    DialogWatcher watcher(Qt::Key_Return);
+    Press(Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(folder, QDir(out.path()).absolutePath());
+    EXPECT_EQ(proposed, 3);
+    EXPECT_EQ(watcher.messages, strings({ "Сохранено ордеров: 3" }));
+    EXPECT_EQ(dm->qRIVER.recordCount(), 3);
+    EXPECT_EQ(FocusedName(), QStringLiteral("g"));
+    Shot(main.get(), QStringLiteral("journal-after-import"));
 }
 
 } // namespace
