@@ -7,6 +7,7 @@
 #include "support/Files.h"
 #include "support/Text.h"
 
+#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 using namespace qor;
@@ -212,6 +213,42 @@ TEST(BankStatement, ProposesAnOrderForEachCashDocument)
         EXPECT_EQ(o.line, e.line);
         EXPECT_TRUE(o.saved.isNull());
     }
+}
+
+// The grid's model: a row for each proposal, its texts as the cashier reads them, a stored one
+// marked with its number; changes and drops keep the model consistent.
+TEST(BankStatement, ProposalModel)
+{
+    TBankProposalModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setProposals(
+        ProposeOrders(TBankStatement::parse(Fixture("good-utf8.txt")), [](const QString&) {
+            return QStringLiteral("51");
+        }).orders);
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), int(TBankProposalModel::ColumnCount));
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.index(r, c).data().toString();
+        return cells.join(QLatin1Char('|'));
+    };
+    // The amount's groups are apart by a no-break space.
+    EXPECT_EQ(row(1),
+        U("Расход|03.03.2011|31|18\u00a0450,37|ПАО «Волжский банк»|Сдача наличных в банк|51|"));
+    EXPECT_EQ(model.headerData(TBankProposalModel::Amount, Qt::Horizontal).toString(), U("Сумма"));
+    EXPECT_EQ(model.index(0, TBankProposalModel::Amount).data(Qt::TextAlignmentRole).toInt(),
+        int(Qt::AlignRight | Qt::AlignVCenter));
+
+    TBankProposal stored = model.proposal(2);
+    stored.saved = QStringLiteral("14");
+    model.setProposal(2, stored);
+    EXPECT_EQ(model.index(2, TBankProposalModel::State).data().toString(), U("сохранен, № 14"));
+    EXPECT_EQ(model.pendingCount(), 2);
+    model.removeProposal(0);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.proposal(0).document, QStringLiteral("31"));
+    EXPECT_EQ(model.pendingCount(), 1);
 }
 
 } // namespace
