@@ -13,6 +13,7 @@
 #include "qorlib/QorListWindow.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
+#include "uBankImportForm.h"
 #include "uKASSABlank.h"
 #include "uKASSAExport.h"
 #include "uKASSAFilter.h"
@@ -109,6 +110,7 @@ TKASSAFrame::TKASSAFrame(TDm& dm, TMainForm& main, std::function<TInstallationFo
     , aLog(alGrid->NewAction(QStringLiteral("aLog")))
     , aLogDay(alGrid->NewAction(QStringLiteral("aLogDay")))
     , aUnseal(alGrid->NewAction(QStringLiteral("aUnseal")))
+    , aBank(alGrid->NewAction(QStringLiteral("aBank")))
     , m_dm(dm)
     , m_main(main)
     , m_folders(std::move(folders))
@@ -277,6 +279,8 @@ void TKASSAFrame::JournalOpen()
         QStringLiteral("Журнал изменений дня"), nullptr, [this] { aLogDayExecute(); });
     SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_R), aUnseal,
         QStringLiteral("Распечатать день"), nullptr, [this] { aUnsealExecute(); });
+    SetupAction(pmGrid, QKeySequence(Qt::ALT | Qt::Key_B), aBank,
+        QStringLiteral("Загрузить выписку банка…"), nullptr, [this] { aBankExecute(); });
     // The keys are the journal's only while it has the keyboard: with the menu bar taken by
     // Alt, Left, Right and the others move in the menu.
     for (QAction* action : alGrid->Actions())
@@ -457,6 +461,14 @@ void TKASSAFrame::MoveWithinDay(int step)
     // may lie between the two); the cursor stays on the neighbour's record, which holds the
     // moved order now.
     m_ds.fullRefresh();
+}
+
+void TKASSAFrame::aBankExecute()
+{
+    g->clearSelection();
+    const auto on = CommandsOff();
+    if (ImportBankStatement(m_dm, m_showReport, m_folders().Exchange, g))
+        m_ds.fullRefresh();
 }
 
 void TKASSAFrame::aUnsealExecute()

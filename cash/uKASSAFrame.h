@@ -29,7 +29,7 @@ class Dataset;
 /// - Left and Right change the column group (basis or note), Ctrl+A selects all;
 /// - Alt+F filters (the filter is described in lFlt), Alt+S shows the totals, Alt+V exports
 ///   to kniga.dbf, Ctrl+P opens the print menu, Alt+R unseals the order's day of the cash book
-///   ("Распечатать день") for a correction;
+///   ("Распечатать день") for a correction, Alt+B loads a bank statement's cash orders;
 /// - Alt+I spoils the current order once printed (it stays, struck through, and counts in no
 ///   sum; an order never printed is deleted instead), Alt+L shows the change log of the
 ///   current order, Alt+D that of its day;
@@ -96,6 +96,7 @@ public:
     QAction* aLog;
     QAction* aLogDay;
     QAction* aUnseal;
+    QAction* aBank;
 
     /// The description of the selection parameters of `ds` as lFlt shows it, for example
     /// « [ 01.01.11-31.01.11,,,с меткой ]»; empty when none is set.
@@ -134,6 +135,9 @@ public slots:
     /// orders cannot change); this asks, with the reason, to unseal the day of the current
     /// order for a correction (TUnsealBlank). A day not sealed is only told so.
     void aUnsealExecute();
+    /// "Загрузить выписку банка…" (Alt+B): the cash orders a bank statement proposes
+    /// (ImportBankStatement, starting in the exchange folder), then the journal read again.
+    void aBankExecute();
     /// "Список документов": the journal report of the orders shown, then the print menu again.
     void p_river();
     /// "Ордер": the order under the cursor by the template of its kind, then the menu again.

@@ -368,10 +368,11 @@ void TPreviewForm::SaveAs()
         const char* suffix;
     };
     static const Kind kinds[] = { { "PDF (*.pdf)", "pdf", "pdf" }, { "Word (*.doc)", "rtf", "doc" },
-        { "Excel (*.xls)", "xls", "xls" }, { "HTML (*.htm)", "html", "htm" } };
+        { "Excel (*.xls)", "xls", "xls" }, { "HTML (*.htm)", "html", "htm" },
+        { "CSV (разделитель — точка с запятой) (*.csv)", "csv", "csv" } };
     QStringList filters;
     for (const Kind& k : kinds)
-        filters << QLatin1String(k.filter);
+        filters << QString::fromUtf8(k.filter);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QDir().mkpath(documents);
     QFileDialog dialog(this, QStringLiteral("Сохранить отчет как"),

@@ -1,5 +1,6 @@
 #include "Exporter.h"
 
+#include "CsvExporter.h"
 #include "HtmlExporter.h"
 #include "PdfExporter.h"
 #include "ReportError.h"
@@ -31,6 +32,7 @@ ExporterRegistry::ExporterRegistry()
     add(std::make_unique<XlsExporter>());
     add(std::make_unique<PdfExporter>());
     add(std::make_unique<HtmlExporter>());
+    add(std::make_unique<CsvExporter>());
 }
 
 ExporterRegistry::~ExporterRegistry() = default;

@@ -16,7 +16,7 @@ class Exporter
 {
 public:
     virtual ~Exporter() = default;
-    /// The name programs ask for it by: "rtf", "xls", "pdf", "html".
+    /// The name programs ask for it by: "rtf", "xls", "pdf", "html", "csv".
     virtual QString name() const = 0;
     /// The name of the file it writes into a folder ("report.pdf").
     QString fileName() const { return m_fileName; }
@@ -37,8 +37,9 @@ private:
     QString m_fileName;
 };
 
-/// The exporters of a report by name. A new registry holds the four of the engine:
-/// "rtf" (report.doc), "xls" (report.xls), "pdf" (report.pdf) and "html" (report.htm).
+/// The exporters of a report by name. A new registry holds the five of the engine:
+/// "rtf" (report.doc), "xls" (report.xls), "pdf" (report.pdf), "html" (report.htm) and "csv"
+/// (report.csv).
 class ExporterRegistry
 {
 public:

@@ -1,6 +1,7 @@
 #include "XlsExporter.h"
 
 #include "Expression.h"
+#include "GridEdges.h"
 #include "PreparedReport.h"
 #include "ReportError.h"
 #include "Template.h"
@@ -21,41 +22,10 @@ namespace qor::report {
 
 namespace {
 
-// Edges closer than this are one edge: boxes drawn by hand do not line up exactly.
-constexpr double kSnap = 0.6;
-
 double points(double mm)
 {
     return mm * 72.0 / 25.4;
 }
-
-// Sorted edges with near ones merged; index() finds the nearest.
-class Edges
-{
-public:
-    void add(double v) { m_raw.push_back(v); }
-    void build()
-    {
-        std::sort(m_raw.begin(), m_raw.end());
-        for (double v : m_raw)
-            if (m_edges.empty() || v - m_edges.back() > kSnap)
-                m_edges.push_back(v);
-    }
-    int index(double v) const
-    {
-        const auto it = std::lower_bound(m_edges.begin(), m_edges.end(), v);
-        size_t i = size_t(it - m_edges.begin());
-        if (i == m_edges.size() || (i > 0 && v - m_edges[i - 1] < m_edges[i] - v))
-            --i;
-        return int(i);
-    }
-    size_t size() const { return m_edges.size(); }
-    double at(size_t i) const { return m_edges[i]; }
-
-private:
-    std::vector<double> m_raw;
-    std::vector<double> m_edges;
-};
 
 struct Cell
 {
@@ -374,7 +344,7 @@ QString XlsExporter::excelFormat(const QString& displayFormat, bool date)
 void XlsExporter::write(const PreparedReport& report, QIODevice& device) const
 {
     // The grid: every text box's edges, the pages stacked one under another.
-    Edges xs, ys;
+    GridEdges xs, ys;
     std::vector<std::pair<const PreparedItem*, double>> items; // with its page's offset
     std::vector<double> pageTops;
     double offset = 0;

@@ -143,7 +143,7 @@ TEST_F(KASSAFrameTest, OpensAfreshEachTimeAndEscLeavesForTheMenu)
     EXPECT_FALSE(frame->g->isColumnVisible(8));
     EXPECT_EQ(dm->qRIVER.recordCount(), 4);
     EXPECT_EQ(dm->qRIVER.recNo(), 3);
-    EXPECT_EQ(frame->pmGrid->actions().size(), 19); // with "Распечатать день"
+    EXPECT_EQ(frame->pmGrid->actions().size(), 20); // with "Загрузить выписку банка…"
 
     // A filter left in force, then leave and open again.
     SetParams(QDate(2011, 3, 2), QVariant(), QVariant(), QVariant(), 1);

@@ -126,15 +126,17 @@ QString rtfText(const QByteArray& rtf)
 
 } // namespace
 
-TEST_F(ExportTest, RegistryKnowsTheFourExportersAndTheirFiles)
+TEST_F(ExportTest, RegistryKnowsTheFiveExportersAndTheirFiles)
 {
-    EXPECT_EQ(report.exporters().names(), strings({ "rtf", "xls", "pdf", "html" }));
-    const std::pair<const char*, const char*> files[] = { { "rtf", "report.doc" },
-        { "XLS", "report.xls" }, { "pdf", "report.pdf" }, { "html", "report.htm" } };
-    for (const auto& [name, file] : files) {
+    EXPECT_EQ(report.exporters().names(), strings({ "rtf", "xls", "pdf", "html", "csv" }));
+    // The plain text of the CSV is the smallest of them.
+    const std::tuple<const char*, const char*, int> files[] = { { "rtf", "report.doc", 500 },
+        { "XLS", "report.xls", 500 }, { "pdf", "report.pdf", 500 }, { "html", "report.htm", 500 },
+        { "csv", "report.csv", 300 } };
+    for (const auto& [name, file, least] : files) {
         const QString path = report.exportTo(QString::fromLatin1(name), dir.path());
         EXPECT_EQ(path, dir.filePath(QString::fromLatin1(file)));
-        EXPECT_GT(QFileInfo(path).size(), 500) << file;
+        EXPECT_GT(QFileInfo(path).size(), least) << file;
     }
     try {
         report.exportTo(QStringLiteral("odt"), dir.path());

@@ -321,7 +321,7 @@ TEST_F(Preview, SaveAsWritesWhereTheUserSaysAndTellsWhere)
     struct Case
     {
         const char* typed; // the name the user types, in the folder proposed
-        int filter; // the filter chosen: PDF, Word, Excel, HTML
+        int filter; // the filter chosen: PDF, Word, Excel, HTML, CSV
         const char* written;
         const char* head;
     };
@@ -330,6 +330,7 @@ TEST_F(Preview, SaveAsWritesWhereTheUserSaysAndTellsWhere)
         { "март.doc", 0, "март.doc", "{\\rtf" },
         { "март", 2, "март.xls", "PK\x03\x04" },
         { "журнал.htm", 0, "журнал.htm", "<!DOCTYPE html" },
+        { "журнал", 4, "журнал.csv", "\xEF\xBB\xBF" },
     };
     DialogWatcher watcher(Qt::Key_Return);
     show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
