@@ -51,7 +51,7 @@ void TInstallationProbe::Attached() const
 
 void TInstallationProbe::Run()
 {
-    CanInstall = CanUpdate = false;
+    CanInstall = CanUpdate = Current = false;
     ConfigName.clear();
     DataVersion.clear();
     Text.clear();
@@ -127,6 +127,7 @@ void TInstallationProbe::Run()
             }
             const QDate delivered = QDate::fromString(Version, kDateFormat);
             if (ver.isValid() && !(delivered > ver)) {
+                Current = ver == delivered;
                 Text = QStringLiteral("содержит программу версии от ") + ver.toString(kDateFormat)
                     + QStringLiteral(". Обновление не требуется.");
                 return;

@@ -22,6 +22,8 @@ public:
     bool CanUpdate = false;
     QString ConfigName; ///< the installation's configuration: ProgName or "config"; empty when none
     QString DataVersion; ///< dd.mm.yyyy of the installed data, when it can be updated
+    /// An installation of the program whose data are of the delivered version exactly.
+    bool Current = false;
     QString Text; ///< empty for a folder to install into
     /// What the recovery of an interrupted update of ours did before the look, for the user.
     QString Recovered;

@@ -307,7 +307,7 @@ void TSetupJob::CheckFolder(const QString& typed)
         InstallDir.chop(1);
     // Only an absolute folder of this machine will do: "\..." and "\\server\..." are refused.
     if (!InstallDir.startsWith(QLatin1Char('/'))) {
-        CanInstall = CanUpdate = false;
+        CanInstall = CanUpdate = Current = false;
         DataVersion.clear();
         DetectText = QStringLiteral("Укажите корректный путь.");
         return;
@@ -326,6 +326,7 @@ void TSetupJob::DetectInstallation()
     probe.Run();
     CanInstall = probe.CanInstall;
     CanUpdate = probe.CanUpdate;
+    Current = probe.Current;
     DataVersion = probe.DataVersion;
     DetectText
         = probe.Recovered.isEmpty() ? probe.Text : probe.Recovered + QLatin1Char('\n') + probe.Text;
@@ -422,8 +423,10 @@ bool TSetupJob::InstallProgram()
     if (!ini.save(config))
         return failed(QStringLiteral("Невозможно записать файл ") + config);
     Line(kDot + QStringLiteral("Готово"));
-    Stage(QStringLiteral("Создание ярлыков ..."));
-    ReportDesktopLink();
+    if (MakeLinks) {
+        Stage(QStringLiteral("Создание ярлыков ..."));
+        ReportDesktopLink();
+    }
     return true;
 }
 
@@ -628,7 +631,41 @@ bool TSetupJob::UpdateProgram()
         Stage(QStringLiteral("Невозможно записать файл ") + current);
         return false;
     }
-    ReportDesktopLink();
+    if (MakeLinks)
+        ReportDesktopLink();
+    else
+        Line(kDot + QStringLiteral("Готово"));
+    return true;
+}
+
+bool TSetupJob::InstallOrUpdate(const QString& folder)
+{
+    if (!InstallFirebird())
+        return false;
+    CheckFolder(folder);
+    // The configuration and data of an installation whose program files went: it is whole
+    // again with the delivered ones, and is then looked at as any installation.
+    if (!CanInstall && !CanUpdate && !QFileInfo::exists(ProgramFile())
+        && QFileInfo::exists(InstallDir + QLatin1Char('/') + ProgName + QStringLiteral(".ini"))) {
+        Stage(QStringLiteral("Восстановление файлов программы в каталоге ") + InstallDir
+            + QStringLiteral(" ..."));
+        if (!ReplaceProgramFiles())
+            return false;
+        Line(kDot + QStringLiteral("Готово"));
+        CheckFolder(folder);
+    }
+    if (CanInstall)
+        return InstallProgram();
+    if (CanUpdate)
+        return UpdateProgram();
+    Stage(InstallDir + QStringLiteral(": ") + DetectText);
+    if (!Current)
+        return false;
+    // The data need nothing; the program may still be a newer build of the same version.
+    Stage(QStringLiteral("Замена файлов программы ..."));
+    if (!ReplaceProgramFiles())
+        return false;
+    Line(kDot + QStringLiteral("Готово"));
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
     QString InstallDir; ///< the chosen folder without a trailing "/"
     bool CanInstall = false;
     bool CanUpdate = false;
+    bool Current = false; ///< the folder holds an installation with the delivered data version
     QString DataVersion; ///< dd.mm.yyyy of the installed data
     QString ConfigName; ///< base name of the installed configuration file: ProgName or "config"
     QStringList Scripts; ///< sorted names of the update scripts
@@ -45,6 +46,9 @@ public:
     /// Folders of the shortcuts; empty: the user's desktop and applications menu.
     QString DesktopDir;
     QString MenuDir;
+    /// False: an installation or update makes no shortcut (a package's own menu entry starts
+    /// the program of a machine-wide installation).
+    bool MakeLinks = true;
     /// The base name of the script library; it is looked for in SetupDir first.
     QString ScriptLibrary = QStringLiteral("qorscript");
     /// The machine the database server is made sure of (tests put their own).
@@ -92,6 +96,14 @@ public:
     /// refused before anything is changed while another transaction holds the requisites'
     /// row longer than LockWaitSeconds: a line names who holds it.
     bool UpdateProgram();
+    /// The work of setup without its window, for the installation steps of a package: makes
+    /// sure of the server, then installs into `folder` when it is empty, updates the
+    /// installation there when its data are older, and puts the delivered program files in
+    /// place when its data are of the delivered version. An installation whose program files
+    /// were removed (its configuration and data kept) gets them back first. True when the
+    /// folder then holds the delivered program with data of its version; otherwise the last
+    /// lines tell why (a failed installation or update undoes itself as it does in the window).
+    bool InstallOrUpdate(const QString& folder);
     /// Runs the update scripts newer than `fromDate` (yyyymmdd) on the database file.
     bool ApplyScripts(const QString& dbFile, const QString& fromDate);
     /// The desktop shortcut of InstallDir's program (an existing one or a new one, named by
