@@ -139,6 +139,9 @@ TPreviewForm::TPreviewForm(const TReportContext& context, QWidget* parent)
     aDesign = alPreview->NewAction(QStringLiteral("aDesign"));
 
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Where no window manager maximizes it, the window covers the main window.
+    if (const QWidget* main = MainWindowOf(parent ? parent : context.control))
+        setGeometry(main->geometry());
 }
 
 TPreviewForm::~TPreviewForm() = default;

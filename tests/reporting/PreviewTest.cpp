@@ -149,6 +149,23 @@ TEST_F(Preview, ShowsTheCodesTemplateWithOnlyTheWindowsVariables)
     EXPECT_TRUE(driven);
 }
 
+// Opened over the main window, the preview takes the main window's place and size where no
+// window manager maximizes it (as offscreen).
+TEST_F(Preview, CoversTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(40, 30, 808, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QRect shown;
+    show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
+        shown = form->geometry();
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, main.geometry());
+}
+
 TEST_F(Preview, PagesAndZoomFollowTheKeys)
 {
     show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
