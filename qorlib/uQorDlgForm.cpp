@@ -123,11 +123,9 @@ void TQorDlgForm::FormShow()
         int extra = 0;
         QLabel* const lines[3] = { lText1, lText2, lText3 };
         for (int i = 0; i < 3; ++i) {
-            // What the text needs beyond its height on one unbroken line.
-            const int height = kLineHeight
-                + qMax(0,
-                    lines[i]->heightForWidth(kLineWidth)
-                        - lines[i]->heightForWidth(QWIDGETSIZE_MAX));
+            const int height = lines[i]->text().isEmpty()
+                ? kLineHeight
+                : qMax(kLineHeight, lines[i]->heightForWidth(kLineWidth));
             lines[i]->setGeometry(lText1->x(), kLineTops[i] + extra, kLineWidth, height);
             extra += height - kLineHeight;
         }

@@ -149,8 +149,8 @@ TEST_F(Preview, ShowsTheCodesTemplateWithOnlyTheWindowsVariables)
     EXPECT_TRUE(driven);
 }
 
-// Opened over the main window, the preview takes the main window's place and size where no
-// window manager maximizes it (as offscreen).
+// Opened over the main window, the preview is maximized; its size and place where no window
+// manager maximizes it (its normal geometry) are the main window's.
 TEST_F(Preview, CoversTheMainWindow)
 {
     QWidget main;
@@ -160,7 +160,8 @@ TEST_F(Preview, CoversTheMainWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QRect shown;
     show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
-        shown = form->geometry();
+        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+        shown = form->normalGeometry();
         Press(Qt::Key_Escape);
     });
     EXPECT_EQ(shown, main.geometry());
