@@ -1,6 +1,8 @@
 // Painting the data grid over 100,000 rows: the top, the middle and the end of the list,
 // against a plain QTableView over a QStandardItemModel holding the same texts, painted the
 // same way in the same run. Both views have the same size, columns and visible cells.
+// Also the grid's type-ahead over two fields of every row (a letter that matches no row, so the
+// whole list is read), against a loop over the same texts held ready in the item model.
 
 #include "BenchSupport.h"
 #include "db/Database.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -154,8 +157,38 @@ void BM_DbGrid(benchmark::State& state)
     paintBench(state, *grid);
 }
 
+// The texts searched: the name and the note.
+constexpr int kSearched[] = { 2, 5 };
+
+void BM_PlainSearch(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8("я");
+    int found = -1;
+    for (auto _ : state) {
+        found = -1;
+        for (int r = 0; r < kRows && found < 0; ++r)
+            for (int c : kSearched)
+                if (plainModel->item(r, c)->text().startsWith(text, Qt::CaseInsensitive))
+                    found = r;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_DbGridSearch(benchmark::State& state)
+{
+    grid->setSearchFields({ QStringLiteral("NAME"), QStringLiteral("NOTE") });
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("я"));
+        QCoreApplication::sendEvent(grid.get(), &key);
+    }
+    if (!grid->searchText().isEmpty())
+        state.SkipWithError("the letter matched a row: the search read less than every row");
+}
+
 BENCHMARK(BM_PlainTableView)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_DbGrid)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PlainSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DbGridSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
@@ -178,6 +211,12 @@ int main(int argc, char** argv)
                 "%.2f ms by a QTableView over a QStandardItemModel\n",
         kRows, kWidth, kHeight, ours, base);
     bench::PrintRatio("grid", ours, base);
+    const double search = reporter.time("BM_DbGridSearch");
+    const double searchBase = reporter.time("BM_PlainSearch");
+    std::printf("grid search: a letter looked for in 2 fields of %d rows in %.2f ms by the grid, "
+                "%.2f ms by a loop over the texts held in a QStandardItemModel\n",
+        kRows, search, searchBase);
+    bench::PrintRatio("grid_search", search, searchBase);
     grid.reset();
     plain.reset();
     plainModel.reset();

@@ -2,6 +2,7 @@
 
 #include "KnigaDbf.h"
 #include "core/uDm.h"
+#include "qorlib/QorCurrToWord.h"
 #include "qorlib/QorJob.h"
 #include "qorlib/qorForms.h"
 
@@ -77,6 +78,13 @@ void TKASSAExport::DoSave()
 
     // The table reads the rows the journal has fetched, which nothing changes meanwhile.
     RunJob(this, QStringLiteral("Выгрузка данных ..."), [&](TJobProgress&) { kniga.Save(path); });
-    ShowInfo(QString(), QStringLiteral("Данные выгружены"), QString(), this);
+    // Every row of the journal is an order of the table.
+    const int count = m_dm.qRIVER.recordCount();
+    static const char* const orders[] = { "ордер", "ордера", "ордеров" };
+    ShowInfo(QString(),
+        QStringLiteral("Данные выгружены: %1 %2")
+            .arg(count)
+            .arg(QString::fromUtf8(orders[PluralForm(count)])),
+        QStringLiteral("в файл ") + QDir::toNativeSeparators(path), this);
     TQorBlankForm::DoSave();
 }

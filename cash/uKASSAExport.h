@@ -11,7 +11,8 @@ class TDm;
 /// Writes the orders that the journal shows (every row of qRIVER of `dm` under its current
 /// selection, in its order) to kniga.dbf in the exchange folder, for another program to read.
 /// Save ("Выгрузить", Ctrl+Enter) asks to create a missing folder (the window stays on No) and
-/// to replace an existing file (likewise), writes the file, says "Данные выгружены" and closes
+/// to replace an existing file (likewise), writes the file, says "Данные выгружены" with the
+/// count of orders and the file written, and closes
 /// with mrOk; Esc closes without writing. qRIVER is read, not moved. An order whose amount does
 /// not fit the file's field refuses the export before anything is asked or written; a file
 /// that cannot be written leaves an earlier one as it was, and an exchange folder that

@@ -11,6 +11,7 @@
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
 #include "qorlib/QorListWindow.h"
+#include "qorlib/qorColumnWidths.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorParams.h"
 #include "uBankImportForm.h"
@@ -63,6 +64,18 @@ QPixmap CtrlUpPicture()
     down.closeSubpath();
     painter.drawPath(down);
     return picture;
+}
+
+/// The current order as a question names it: «расходный ордер № 12 от 14.12.2026».
+QString OrderTitle(Dataset& ds)
+{
+    const QString kind = ds.field(QStringLiteral("OPER")).asString();
+    const QString title = kind == QLatin1String("d") ? QStringLiteral("приходный ордер")
+        : kind == QLatin1String("k") ? QStringLiteral("расходный ордер")
+                                     : QStringLiteral("ордер");
+    return QStringLiteral("%1 № %2 от %3")
+        .arg(title, ds.field(QStringLiteral("DOKU")).asString().trimmed(),
+            ds.field(QStringLiteral("DATA")).asDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 } // namespace
@@ -301,11 +314,19 @@ void TKASSAFrame::JournalOpen()
     SetupAction(pmPrn, QKeySequence(), new QAction(pmPrn), QStringLiteral("Отмеченные ордера"),
         nullptr, [this] { p_marked(); });
 
-    lFlt->clear();
+    // The code and the client's name are what a cashier types to find an order.
+    g->setSearchFields({ QStringLiteral("DOKU"), QStringLiteral("KLIEN") });
+    if (!m_widths)
+        m_widths = new TColumnWidths(g, QStringLiteral("TKASSAFrame"));
+    m_widths->Restore();
+
     m_ds.close();
+    // The filter last applied in this run stays.
     for (const char* name : kParams)
-        m_ds.setParam(QLatin1String(name), QVariant());
+        m_ds.setParam(
+            QLatin1String(name), m_main.Session().JournalFilter.value(QLatin1String(name)));
     m_ds.open();
+    lFlt->setText(FilterText(m_ds));
     m_ds.last();
     g->setFocus();
     gOn();
@@ -347,7 +368,7 @@ void TKASSAFrame::ShowBlank(TPrms* prms)
 
 void TKASSAFrame::aInsExecute()
 {
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     QString choice;
     {
@@ -370,7 +391,7 @@ void TKASSAFrame::aOpeExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     ShowBlank(nullptr);
 }
@@ -379,9 +400,10 @@ void TKASSAFrame::aCpyExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
-    if (!AskYesNo(QString(), QStringLiteral("Копировать"), QString(), g, 0, 1))
+    if (!AskYesNo(
+            QString(), QStringLiteral("Копировать %1?").arg(OrderTitle(m_ds)), QString(), g, 0, 1))
         return;
     TPrms prms;
     prms.SetPrm(QStringLiteral("Ins"), QStringLiteral("Cpy"));
@@ -414,18 +436,21 @@ void TKASSAFrame::aDelExecute()
     const int before = m_ds.recordCount();
     // A deleted receipt can sink a later day below zero, a deleted disbursement lift one above
     // the cash limit.
-    DeleteGridRows(g, 0, [this] {
-        // A printed order stays: it may only be spoiled.
-        if (m_ds.field(QStringLiteral("PECH")).asInteger() == 1) {
-            ShowErrorDlg(QStringLiteral("Ордер %1 распечатан: удалить его нельзя, его можно "
-                                        "только испортить (Alt+I).")
-                             .arg(m_ds.field(QStringLiteral("DOK_G")).asString().simplified()));
-            return false;
-        }
-        return BreachesAccepted(
-            TCashRules(m_ds.database()).CheckDeletion(m_ds.field(QStringLiteral("NMR")).value()),
-            QStringLiteral("Ордер не удалён."), QStringLiteral("Удалить ордер?"), g);
-    });
+    DeleteGridRows(
+        g, 0,
+        [this] {
+            // A printed order stays: it may only be spoiled.
+            if (m_ds.field(QStringLiteral("PECH")).asInteger() == 1) {
+                ShowErrorDlg(QStringLiteral("Ордер %1 распечатан: удалить его нельзя, его можно "
+                                            "только испортить (Alt+I).")
+                                 .arg(m_ds.field(QStringLiteral("DOK_G")).asString().simplified()));
+                return false;
+            }
+            return BreachesAccepted(TCashRules(m_ds.database())
+                                        .CheckDeletion(m_ds.field(QStringLiteral("NMR")).value()),
+                QStringLiteral("Ордер не удалён."), QStringLiteral("Удалить ордер?"), g);
+        },
+        OrderTitle(m_ds));
     // The balances after a deleted order change.
     if (m_ds.recordCount() != before)
         m_ds.fullRefresh();
@@ -435,7 +460,7 @@ void TKASSAFrame::aTabExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const int mark = m_ds.field(QStringLiteral("STS")).asInteger();
     PostFieldValue(&m_ds, QStringLiteral("STS"), 1 - mark);
 }
@@ -444,7 +469,7 @@ void TKASSAFrame::MoveWithinDay(int step)
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const QVariant date = m_ds.field(QStringLiteral("DATA")).value();
     const QVariant nmr = m_ds.field(QStringLiteral("NMR")).value();
     const auto go = [this](int s) { s < 0 ? m_ds.prior() : m_ds.next(); };
@@ -475,7 +500,7 @@ void TKASSAFrame::aUnsealExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const QDate day = m_ds.field(QStringLiteral("DATA")).value().toDate();
     const auto printed = TKnigaSheets::PrintedDay(m_ds.database(), day);
     if (!printed || !printed->sealed) {
@@ -521,7 +546,7 @@ void TKASSAFrame::aIsporExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     if (m_ds.field(QStringLiteral("ISPOR")).asInteger() == 1) {
         ShowInfo(QString(), QStringLiteral("Ордер уже испорчен."), QString(), g);
@@ -542,7 +567,7 @@ void TKASSAFrame::aLogExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     const qor::db::KeptRow kept(m_ds);
     TRiverLogForm form(m_ds.database(), m_ds.field(QStringLiteral("NMR")).value(), QDate(),
@@ -556,7 +581,7 @@ void TKASSAFrame::aLogDayExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     const qor::db::KeptRow kept(m_ds);
     const QDate day = m_ds.field(QStringLiteral("DATA")).asDate();
@@ -570,7 +595,7 @@ void TKASSAFrame::aVigExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     const qor::db::KeptRow kept(m_ds);
     TKASSAExport* form = nullptr;
@@ -579,7 +604,7 @@ void TKASSAFrame::aVigExecute()
 
 void TKASSAFrame::aSumExecute()
 {
-    g->clearSelection();
+    g->selectCurrentRow();
     const auto on = CommandsOff();
     TKASSASum* form = nullptr;
     ShowFormAt(form, 0, g, nullptr, m_dm);
@@ -614,6 +639,9 @@ void TKASSAFrame::aFltExecute()
     if (ShowFormAt(form, 0, g, nullptr, m_dm) != mrOk)
         return;
     lFlt->clear();
+    QVariantMap& kept = m_main.Session().JournalFilter;
+    for (const char* name : kParams)
+        kept.insert(QLatin1String(name), m_ds.param(QLatin1String(name)));
     m_ds.fullRefresh();
     lFlt->setText(FilterText(m_ds));
 }

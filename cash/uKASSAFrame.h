@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TColumnWidths;
 class TDm;
 
 namespace qor::db {
@@ -20,8 +21,9 @@ class Dataset;
 } // namespace qor::db
 
 /// The cash journal: every cash order of qRIVER of `dm`, one row each, on the main window's
-/// panel. Each showing starts afresh (JournalOpen): all orders, no filter, the cursor on the
-/// last one. From the keyboard:
+/// panel. Each showing starts afresh (JournalOpen): the orders of the filter last applied in
+/// this run (kept in the session; all orders before the first), the cursor on the last one,
+/// the column widths the user dragged on this workstation. From the keyboard:
 /// - Ins a new order (its kind chosen first), Enter or Backspace opens the current one, Alt+C
 ///   copies it with today's numbering, Del deletes it or the selected ones (each under the
 ///   balance rules of cash handling, TCashRules), Tab switches its
@@ -33,6 +35,7 @@ class Dataset;
 /// - Alt+I spoils the current order once printed (it stays, struck through, and counts in no
 ///   sum; an order never printed is deleted instead), Alt+L shows the change log of the
 ///   current order, Alt+D that of its day;
+/// - typing finds an order by its number or its client's name (the grid's type-ahead);
 /// - Esc leaves the journal and puts the keyboard back on the menu item that opened it.
 /// While a window opened by a command is up, the journal's commands and legend are off.
 ///
@@ -168,4 +171,5 @@ private:
     std::function<TInstallationFolders()> m_folders;
     TShowReport m_showReport;
     qor::db::Dataset& m_ds;
+    TColumnWidths* m_widths = nullptr; // made with the grid's columns, owned by the grid
 };

@@ -2,6 +2,7 @@
 
 #include "ChangeLog.h"
 #include "qorlib/QorJob.h"
+#include "qorlib/QorMenuBarStyle.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncsWnd.h"
 #include "qorlib/qorParams.h"
@@ -126,6 +127,7 @@ void TMainForm::FormCreate()
     addAction(m_aEsc);
 
     BuildMenu();
+    HighlightMenuBarCurrentItem(menuBar());
     PlaceWindow();
     setWindowTitle(TQorDm::AppTitle());
 }

@@ -4,6 +4,7 @@
 #include "db/DisplayFormat.h"
 #include "os/IniFile.h"
 #include "qorlib/QorErrors.h"
+#include "qorlib/qorColumnWidths.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncs.h"
 #include "report/Expression.h"
@@ -89,6 +90,7 @@ TQorDm::~TQorDm()
     qor::db::setErrorHook({});
     TQorApplication::SetOnException({});
     SetErrorLogSink({});
+    SetLocalSettingsFile({});
     try {
         q.close();
         db.close();
@@ -162,6 +164,7 @@ TStartResult TQorDm::DataModuleCreate()
     qor::os::IniFile ini;
     if (!QFile::exists(iniPath) || !ini.load(iniPath))
         return { ProgCode + QStringLiteral(".ini  не найден"), {} };
+    SetLocalSettingsFile(iniPath);
     const auto value = [&ini](const char* section, const char* key) {
         return ini.value(QLatin1String(section), QLatin1String(key));
     };

@@ -29,14 +29,15 @@ QVariant NewId(qor::db::Database& db);
 
 class TDm;
 
-/// The data module of the connection: it sets the process-wide formats, reads river.ini,
-/// refuses folders that overlap (FolderConflict of service), finishes or undoes what an operation
-/// of ours that was killed left (RecoverInterruptedWork of service), opens the one connection to
-/// the cash database and refuses a database of another program or version. `Ready` tells whether
-/// the rest of the program may come up; when not, `StartResult` says why, for the program's entry
-/// to show (ShowStartResult). While it lives, exceptions nobody caught come to aeMainException and
-/// logged exceptions go to its error log. It also holds the shared one-off components `q` (select),
-/// `sp` (stored procedure) and `sql` (statement): each user closes them before and after use.
+/// The data module of the connection: it sets the process-wide formats, reads river.ini (and
+/// names it the workstation's settings file, SetLocalSettingsFile, while it lives), refuses folders
+/// that overlap (FolderConflict of service), finishes or undoes what an operation of ours that was
+/// killed left (RecoverInterruptedWork of service), opens the one connection to the cash database
+/// and refuses a database of another program or version. `Ready` tells whether the rest of the
+/// program may come up; when not, `StartResult` says why, for the program's entry to show
+/// (ShowStartResult). While it lives, exceptions nobody caught come to aeMainException and logged
+/// exceptions go to its error log. It also holds the shared one-off components `q` (select), `sp`
+/// (stored procedure) and `sql` (statement): each user closes them before and after use.
 class TQorDm : public QObject
 {
     Q_OBJECT

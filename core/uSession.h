@@ -2,11 +2,12 @@
 
 #include <QDate>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 
 /// The values of one working session that several windows use: the work date that new orders
-/// get, and the report period last chosen. The main window owns it and hands it to the windows
-/// that read or set them.
+/// get, the report period last chosen and the journal's filter. The main window owns it and hands
+/// it to the windows that read or set them.
 class TSession
 {
 public:
@@ -18,6 +19,9 @@ public:
     QDate WorkDate = QDate::currentDate();
     /// The end of the report period: null until a report form stored one.
     QVariant PeriodTo;
+    /// The journal's filter, its parameters by name; empty until one is applied. It lasts
+    /// until the program ends, whenever the journal is shown again.
+    QVariantMap JournalFilter;
 
     /// The start of the report period: until a report form stored one, the date of the latest
     /// cash order, asked afresh each time.

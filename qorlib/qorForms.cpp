@@ -68,8 +68,8 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
     return RunDialog(dialog, control, align) == mrYes;
 }
 
-void DeleteGridRows(
-    qor::dbaware::DbGrid* Grid, quint8 Align, const std::function<bool()>& mayDelete)
+void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align,
+    const std::function<bool()>& mayDelete, const QString& what)
 {
     qor::db::Dataset& ds = *Grid->dataset();
     const QList<int> rows = Grid->selectedRowNumbers();
@@ -114,7 +114,9 @@ void DeleteGridRows(
                 + failed.join(QLatin1Char('\n')));
         return;
     }
-    if (!AskYesNo(QString(), QStringLiteral("Удалить"), QString(), Grid, Align, 1))
+    const QString question
+        = what.isEmpty() ? QStringLiteral("Удалить") : QStringLiteral("Удалить %1?").arg(what);
+    if (!AskYesNo(QString(), question, QString(), Grid, Align, 1))
         return;
     try {
         if (mayDelete && !mayDelete())

@@ -29,14 +29,16 @@ bool AskYesNo(const QString& line1, const QString& line2, const QString& line3, 
 /// selected it asks «Удалить "выделенные"» and deletes each of them; the rows that cannot be
 /// deleted stay, and one error dialog then lists them (the texts of their visible cells) with
 /// the reason of each, the dataset read again when another workstation changed or deleted
-/// one. Otherwise it asks "Удалить" for the current row; when
+/// one. Otherwise it asks "Удалить" for the current row, followed by `what` and a question
+/// mark when the caller names the row (for example «Удалить расходный ордер № 12 от
+/// 14.12.2026?»); when
 /// that fails, the error dialog says "Запрет", or, when another workstation changed or deleted
 /// the row, says so and the dataset is read again. The silent abort of a lost connection goes on
 /// to the caller. `mayDelete`, when given, runs on each row after the question, just before it
 /// is deleted: a row for which it returns false stays, without a further word (it has told the
 /// user why).
-void DeleteGridRows(
-    qor::dbaware::DbGrid* Grid, quint8 Align, const std::function<bool()>& mayDelete = {});
+void DeleteGridRows(qor::dbaware::DbGrid* Grid, quint8 Align,
+    const std::function<bool()>& mayDelete = {}, const QString& what = QString());
 
 /// The window that owns a form opened at `control`: the control's window; the active window
 /// when no control is given.

@@ -117,8 +117,23 @@ void TQorDlgForm::FormShow()
         Panel1->resize(Panel1->width(), textHeight + extra);
         pEnd->move(pEnd->x(), kInset + textHeight + extra);
         lText2->setGeometry(Panel1->rect());
-    } else
-        lText2->setGeometry(lText1->x(), kLineTops[1], kLineWidth, kLineHeight);
+    } else {
+        // A line too long for the width wraps: it gets the height it needs, the lines below
+        // move down and the window grows, so that no line is cut.
+        int extra = 0;
+        QLabel* const lines[3] = { lText1, lText2, lText3 };
+        for (int i = 0; i < 3; ++i) {
+            const int height = lines[i]->text().isEmpty()
+                ? kLineHeight
+                : qMax(kLineHeight, lines[i]->heightForWidth(kLineWidth));
+            lines[i]->setGeometry(lText1->x(), kLineTops[i] + extra, kLineWidth, height);
+            extra += height - kLineHeight;
+        }
+        const int textHeight = kClientHeight - 2 * kInset - kEndHeight;
+        setFixedSize(kClientWidth, kClientHeight + extra);
+        Panel1->resize(Panel1->width(), textHeight + extra);
+        pEnd->move(pEnd->x(), kInset + textHeight + extra);
+    }
 
     switch (Kind) {
     case kQuestion:

@@ -7,6 +7,7 @@
 #include "qorlib/QorErrors.h"
 #include "qorlib/QorImages.h"
 #include "qorlib/QorListWindow.h"
+#include "qorlib/qorColumnWidths.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorPlacement.h"
 
@@ -122,6 +123,13 @@ void TS_RefersForm::FormShow()
     g->setTag(1);
     g->clearColumns();
     AddColumns();
+    // The code and the name are what the user types to find an entry; the status is no text.
+    QStringList searched;
+    for (int i = 0; i < g->columnCount(); ++i)
+        if (g->column(i).fieldName != QLatin1String("STS"))
+            searched << g->column(i).fieldName;
+    g->setSearchFields(searched);
+    (new TColumnWidths(g, QString::fromLatin1(metaObject()->className())))->Restore();
 
     SetupRecordActions(this, QStringLiteral("Статус"));
     SetupSelectAllAction(this);
@@ -163,7 +171,7 @@ void TS_RefersForm::aEntExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     for (const QString& name : m_handBack)
         m_prms.SetPrm(name, m_ds.field(name).value());
     accept();
@@ -171,7 +179,7 @@ void TS_RefersForm::aEntExecute()
 
 void TS_RefersForm::EditInCard(bool newEntry)
 {
-    g->clearSelection();
+    g->selectCurrentRow();
     const TCommandsOff off(alGrid, p2);
     if (newEntry) {
         m_ds.insert();
@@ -206,7 +214,7 @@ void TS_RefersForm::aTabExecute()
 {
     if (m_ds.isEmpty())
         return;
-    g->clearSelection();
+    g->selectCurrentRow();
     PostFieldValue(
         &m_ds, QStringLiteral("STS"), NextStatus(m_ds.field(QStringLiteral("STS")).asString()));
 }

@@ -29,6 +29,9 @@ class Dataset;
 /// stands against the right edge of the main window (the root window of its opener), as high
 /// as the main window's client area less 45 pixels, centred vertically.
 ///
+/// Typing finds an entry by its code or name (the grid's type-ahead over every column but the
+/// status); the widths the user drags are kept per workstation under the member's class name.
+///
 /// A member says what differs (caption, width, columns, the code, what is handed back, the
 /// card) through the protected hooks and fields; the commands are the family's.
 class TS_RefersForm : public QDialog, public IPrmsForm

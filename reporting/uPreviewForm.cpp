@@ -138,6 +138,10 @@ TPreviewForm::TPreviewForm(const TReportContext& context, QWidget* parent)
     aSaveAs = alPreview->NewAction(QStringLiteral("aSaveAs"));
     aDesign = alPreview->NewAction(QStringLiteral("aDesign"));
 
+    // Where no window manager maximizes it, the window covers the main window: its size and
+    // place before the maximizing.
+    if (const QWidget* main = MainWindowOf(parent ? parent : context.control))
+        setGeometry(main->geometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -11,6 +11,7 @@
 #include "service/qorDbCopy.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -79,7 +80,8 @@ void TZZ_BackupBlank::DoSave()
     if (!m_dm.db.isOpen())
         m_dm.Reconnect();
     if (done)
-        ShowInfo(QStringLiteral("Резервная копия данных создана"), file, QString(), this);
+        ShowInfo(QStringLiteral("Резервная копия данных создана"), file,
+            QStringLiteral("в каталоге ") + QDir::toNativeSeparators(m_dm.BackupDir), this);
     else
         ShowErrorDlg(QStringLiteral("Резервная копия данных НЕ создана"));
     TQorBlankForm::DoSave();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QMenu>
 #include <QTableWidget>
 #include <array>
@@ -114,7 +115,8 @@ void TZZ_ClearForm::aEntExecute()
         m_dm.sp.close();
         m_data.qS_OFFIC.fullRefresh();
         ShowInfo(QString::fromUtf8(kind.done),
-            QStringLiteral("Резервная копия данных до удаления: ") + file,
+            QStringLiteral("Резервная копия данных до удаления: ")
+                + QDir::toNativeSeparators(backupDir + QLatin1Char('/') + file),
             kind.carries
                 ? QStringLiteral("Входящий остаток: ") + AmountText(BalanceBefore(m_dm.db, QDate()))
                 : QString(),

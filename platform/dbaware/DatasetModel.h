@@ -24,7 +24,7 @@ struct GridColumn
 
     QString fieldName;
     QString title;
-    /// Fixed width in pixels (the user cannot change it); 0: the column shares the free width.
+    /// Width in pixels (the user may drag it); 0: the column shares the free width.
     int width = 0;
     /// Where the cell text stands; titles are always centred.
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;

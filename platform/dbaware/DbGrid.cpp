@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <algorithm>
+#include <vector>
 
 namespace qor::dbaware {
 
@@ -20,12 +23,15 @@ DbGrid::DbGrid(QWidget* parent)
     setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->hide();
+    // The list moves by whole rows, whatever the style prefers (see alignTopRow).
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // Every row has the same height: the view then needs no per-row sizes, whatever the count.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_model, &DatasetModel::errorOccurred, this, &DbGrid::errorOccurred);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::sectionResized);
 }
 
 void DbGrid::setDataset(db::Dataset* dataset)
@@ -66,15 +72,42 @@ void DbGrid::applyColumn(int index)
 {
     const GridColumn& c = m_model->column(index);
     QHeaderView* h = horizontalHeader();
+    const QScopedValueRollback applying(m_applying, true);
     if (c.width > 0) {
         if (c.width < h->minimumSectionSize())
             h->setMinimumSectionSize(c.width);
-        h->setSectionResizeMode(index, QHeaderView::Fixed);
+        h->setSectionResizeMode(index, QHeaderView::Interactive);
         h->resizeSection(index, c.width);
     } else {
         h->setSectionResizeMode(index, QHeaderView::Stretch);
     }
     setColumnHidden(index, !c.visible);
+}
+
+void DbGrid::setColumnWidths(const QHash<QString, int>& widths)
+{
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        GridColumn c = m_model->column(i);
+        const int width = widths.value(c.fieldName, 0);
+        if (c.width <= 0 || width <= 0 || width == c.width)
+            continue;
+        c.width = width;
+        m_model->setColumn(i, c);
+        applyColumn(i);
+    }
+}
+
+void DbGrid::sectionResized(int index, int /*oldSize*/, int newSize)
+{
+    // Hiding a column makes its section 0 wide; only a visible column's new width is a drag.
+    if (m_applying || index >= m_model->columnCount() || isColumnHidden(index) || newSize <= 0)
+        return;
+    GridColumn c = m_model->column(index);
+    if (c.width <= 0 || c.width == newSize)
+        return;
+    c.width = newSize;
+    m_model->setColumn(index, c);
+    emit columnWidthChanged(index, newSize);
 }
 
 void DbGrid::setColumnVisible(int index, bool visible)
@@ -84,9 +117,38 @@ void DbGrid::setColumnVisible(int index, bool visible)
         c.visible = visible;
         m_model->setColumn(index, c);
     }
+    const QScopedValueRollback applying(m_applying, true);
     setColumnHidden(index, !visible);
     if (c.width > 0 && visible)
         horizontalHeader()->resizeSection(index, c.width);
+}
+
+void DbGrid::alignTopRow()
+{
+    // At the end of the list the view puts the last row against the bottom edge, which leaves
+    // the top row half hidden under the titles whenever the height is no whole number of rows.
+    // The rows the scroll range lets in fit whole from the top.
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() == 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView* rows = verticalHeader();
+    const int offset = rows->sectionPosition(rows->logicalIndex(bar->value()));
+    if (rows->offset() == offset)
+        return;
+    rows->setOffset(offset);
+    viewport()->update();
+}
+
+void DbGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    alignTopRow();
+}
+
+void DbGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    alignTopRow();
 }
 
 void DbGrid::setTitleHeight(int height)
@@ -118,6 +180,17 @@ QList<int> DbGrid::selectedRowNumbers() const
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+void DbGrid::selectCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        clearSelection();
+        return;
+    }
+    selectionModel()->select(
+        current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void DbGrid::followDataset()
@@ -186,25 +259,49 @@ bool DbGrid::search(const QString& text)
 {
     const int rows = m_model->rowCount();
     const QModelIndex cur = currentIndex();
-    if (rows == 0 || !cur.isValid())
+    db::Dataset* ds = m_model->dataset();
+    if (rows == 0 || !cur.isValid() || !ds)
         return false;
-    const int column = cur.column();
-    for (int k = 0; k < rows; ++k) {
-        const int row = (cur.row() + k) % rows;
-        if (m_model->displayText(row, column).startsWith(text, Qt::CaseInsensitive)) {
-            m_searching = true;
-            selectionModel()->setCurrentIndex(m_model->index(row, column),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            scrollTo(currentIndex());
-            m_searching = false;
-            return true;
-        }
+    std::vector<const db::Field*> fields;
+    for (const QString& name : m_searchFields)
+        if (const db::Field* f = ds->findField(name))
+            fields.push_back(f);
+    // Each row's cells are read where the dataset keeps them, one after another.
+    const auto matches = [&](int row) {
+        if (fields.empty())
+            return m_model->displayText(row, cur.column()).startsWith(text, Qt::CaseInsensitive);
+        for (const db::Field* f : fields)
+            if (f->displayText(ds->value(row, f->index()), QString())
+                    .startsWith(text, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    for (int row = 0; row < rows && row < ds->recordCount(); ++row) {
+        if (!matches(row))
+            continue;
+        m_searching = true;
+        selectionModel()->setCurrentIndex(m_model->index(row, cur.column()),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(currentIndex());
+        m_searching = false;
+        return true;
     }
     return false;
 }
 
+void DbGrid::expireSearch()
+{
+    // After a pause the typing starts a new search text, and Esc and Backspace are the
+    // window's again.
+    if (!m_search.isEmpty() && m_lastTyped.isValid()
+        && m_lastTyped.elapsed() > QApplication::keyboardInputInterval())
+        clearSearch();
+}
+
 bool DbGrid::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride)
+        expireSearch();
     if (event->type() == QEvent::ShortcutOverride && !m_search.isEmpty()) {
         // While there is a search text, Esc and Backspace edit it rather than run the
         // window's commands bound to them.
@@ -219,6 +316,7 @@ bool DbGrid::event(QEvent* event)
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
 {
+    expireSearch();
     if (!m_search.isEmpty() && event->key() == Qt::Key_Escape) {
         clearSearch();
         event->accept();
@@ -235,6 +333,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     const bool printable = text.size() == 1 && text[0].isPrint() && mods == Qt::NoModifier;
     // A space starts no search: it belongs to the check-box column and the selection.
     if (printable && !(m_search.isEmpty() && text[0].isSpace())) {
+        m_lastTyped.start();
         const QString candidate = m_search + text;
         if (search(candidate)) {
             m_search = candidate;

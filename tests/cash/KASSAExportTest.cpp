@@ -96,7 +96,11 @@ TEST_F(KASSAExportTest, AMissingFolderIsCreatedOnlyOnYes)
     {
         DialogWatcher yes(Qt::Key_Return); // Yes has the focus; then "Закрыть"
         EXPECT_EQ(SaveAndClose(dir), mrOk);
-        EXPECT_EQ(yes.messages, QStringList({ U("Создать"), U("Данные выгружены") }));
+        EXPECT_EQ(yes.messages, QStringList({ U("Создать"), U("Данные выгружены: 2 ордера") }));
+        // Where the file went, whole however long the folder's path.
+        EXPECT_EQ(yes.lines.at(1).at(2),
+            U("в файл ") + QDir::toNativeSeparators(QDir(dir).filePath(U("kniga.dbf"))));
+        EXPECT_TRUE(yes.whole.at(1));
     }
     const QDate after = QDate::currentDate();
     const QByteArray file = ReadFile(QDir(dir).filePath(QStringLiteral("kniga.dbf")));
@@ -124,8 +128,8 @@ TEST_F(KASSAExportTest, AnExistingFileIsReplacedOnlyOnYes)
     {
         DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
         EXPECT_EQ(SaveAndClose(out.path()), mrOk);
-        EXPECT_EQ(
-            yes.messages, QStringList({ U("Заменить файл kniga.dbf"), U("Данные выгружены") }));
+        EXPECT_EQ(yes.messages,
+            QStringList({ U("Заменить файл kniga.dbf"), U("Данные выгружены: 3 ордера") }));
     }
     const QByteArray file = ReadFile(path);
     EXPECT_EQ(file.size(), 225 + 3 * 292 + 1);

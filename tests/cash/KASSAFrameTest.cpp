@@ -14,6 +14,7 @@
 #include "core/uMainForm.h"
 #include "db/Query.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/qorColumnWidths.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
 #include "reporting/uPreviewForm.h"
@@ -23,10 +24,13 @@
 #include "support/Text.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -35,6 +39,34 @@ using namespace qor;
 using namespace qor::test;
 
 namespace {
+
+/// The top row a grid shows: where it stands against the titles above it.
+struct DbGridTopRow
+{
+    explicit DbGridTopRow(const dbaware::DbGrid* grid)
+        : g(grid)
+    { }
+    QRect rect() const
+    {
+        const QRect r = g->visualRect(g->model()->index(g->rowAt(0), 0));
+        return QRect(g->viewport()->mapTo(g, r.topLeft()), r.size());
+    }
+    /// Below the titles, its whole height within the list.
+    bool whole() const
+    {
+        return rect().top() > g->horizontalHeader()->geometry().bottom()
+            && rect().top() == g->viewport()->mapTo(g, QPoint(0, 0)).y();
+    }
+    std::string describe() const
+    {
+        return QStringLiteral("row %1 at %2, titles end at %3")
+            .arg(g->rowAt(0))
+            .arg(rect().top())
+            .arg(g->horizontalHeader()->geometry().bottom())
+            .toStdString();
+    }
+    const dbaware::DbGrid* g;
+};
 
 class KASSAFrameTest : public Journal
 {
@@ -301,7 +333,7 @@ TEST_F(KASSAFrameTest, DeletionAsksForTheSelectionOrTheCurrentOrder)
     {
         DialogWatcher no; // Esc answers No
         Press(Qt::Key_Delete);
-        EXPECT_EQ(no.messages, QStringList { U("Удалить") });
+        EXPECT_EQ(no.messages, QStringList { U("Удалить расходный ордер № 1 от 02.03.2011?") });
     }
     EXPECT_EQ(StoredCount(), 4);
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
@@ -311,7 +343,9 @@ TEST_F(KASSAFrameTest, DeletionAsksForTheSelectionOrTheCurrentOrder)
     Press(Qt::Key_Up, Qt::ShiftModifier);
     EXPECT_EQ(frame->g->selectedRowCount(), 2);
     Press(Qt::Key_Delete);
-    EXPECT_EQ(yes.messages, QStringList({ U("Удалить"), U("Удалить \"выделенные\"") }));
+    EXPECT_EQ(yes.messages,
+        QStringList(
+            { U("Удалить расходный ордер № 1 от 02.03.2011?"), U("Удалить \"выделенные\"") }));
     EXPECT_EQ(StoredBases(), QStringList { QStringLiteral("A") });
     EXPECT_EQ(ShownBases(), QStringList { QStringLiteral("A") });
     EXPECT_TRUE(frame->aDel->isEnabled()) << "the commands are on again";
@@ -332,7 +366,7 @@ TEST_F(KASSAFrameTest, DeletionThatSinksALaterDayIsRefusedOrAsked)
         DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
         Press(Qt::Key_Delete);
         EXPECT_EQ(yes.messages,
-            QStringList({ U("Удалить"),
+            QStringList({ U("Удалить приходный ордер № 2 от 01.03.2011?"),
                 U("Ордер не удалён.\nОстаток кассы на конец дня 03.03.2011 станет "
                   "отрицательным: −150,00.") }));
     }
@@ -349,7 +383,7 @@ TEST_F(KASSAFrameTest, DeletionThatSinksALaterDayIsRefusedOrAsked)
     DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     Press(Qt::Key_Delete);
     EXPECT_EQ(yes.messages,
-        QStringList({ U("Удалить"),
+        QStringList({ U("Удалить приходный ордер № 2 от 01.03.2011?"),
             U("Остаток кассы на конец дня 03.03.2011 станет отрицательным: −150,00.\n"
               "Удалить ордер?") }));
     EXPECT_EQ(StoredBases(),
@@ -441,6 +475,130 @@ TEST_F(KASSAFrameTest, FilterSelectsAgainAndIsDescribed)
     EXPECT_EQ(frame->lFlt->text(), U(" [ 02.03.11-,,,]"));
     EXPECT_EQ(ShownBases(), QStringList { QStringLiteral("K") });
     EXPECT_EQ(FocusedName(), QStringLiteral("g"));
+}
+
+// The filter applied lasts for the run: the journal shown again selects and describes it.
+TEST_F(KASSAFrameTest, FilterIsKeptWhenTheJournalIsShownAgain)
+{
+    OpenByMenu();
+    WhenShown<TKASSAFilter>([](TKASSAFilter*) {
+        Type(QStringLiteral("02032011"));
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_Escape);
+    ASSERT_FALSE(frame->isVisible());
+    OpenByMenu();
+    EXPECT_EQ(frame->lFlt->text(), U(" [ 02.03.11-,,,]"));
+    EXPECT_EQ(ShownBases(), QStringList { QStringLiteral("K") });
+    EXPECT_EQ(ParamsText(), QStringLiteral("2011-03-02|null|null|null|null"));
+}
+
+// Typing finds the first order whose number or client begins with the text, without regard to
+// case; after a pause the typing starts anew. The journal's keys keep their meaning: Enter
+// opens the order found, Tab marks it, Esc leaves.
+TEST_F(KASSAFrameTest, TypingFindsAnOrderByItsNumberOrClient)
+{
+    Exec(*db, U("update RIVER set KLIEN = 'Ёлкина Жанна Юрьевна' where OSNOV = 'B'"));
+    OpenByMenu();
+    const auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
+    struct Step
+    {
+        const char* typed;
+        const char* basis;
+    };
+    const Step steps[] = {
+        { "3", "C" }, // the number
+        { "ё", "B" }, // the client
+        { "1", "A" }, // the first from the top (the disbursement order below has 1 too)
+        { "ab", "A" }, // "ABC" without regard to case
+        { "2", "B" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        pause();
+        Type(U(step.typed));
+        EXPECT_EQ(dm->qRIVER.field(QStringLiteral("OSNOV")).asString(), U(step.basis));
+    }
+    QString opened;
+    WhenShown<TKASSABlank>([&](TKASSABlank* form) {
+        opened = form->eOSNOV->text();
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("B"));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(StoredCount(QStringLiteral("where STS = 1 and OSNOV = 'B'")), 1);
+    pause();
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// The widths dragged are the workstation's: the journal shown again has them; another
+// workstation's settings file does not.
+TEST_F(KASSAFrameTest, DraggedColumnWidthsAreKeptPerWorkstation)
+{
+    const auto unset = qScopeGuard([] { SetLocalSettingsFile(QString()); });
+    const QString here = out.filePath(QStringLiteral("here.ini"));
+    const QString there = out.filePath(QStringLiteral("there.ini"));
+    for (const QString& path : { here, there })
+        WriteFile(path, "[db]\r\npath=\\data\\river.fdb\r\n");
+    SetLocalSettingsFile(here);
+    OpenByMenu();
+    QHeaderView* header = frame->g->horizontalHeader();
+    ASSERT_EQ(header->sectionSize(1), 158);
+    header->resizeSection(1, 211); // the client's column, as a drag leaves it
+    Press(Qt::Key_Escape);
+    OpenByMenu();
+    EXPECT_EQ(header->sectionSize(1), 211);
+    EXPECT_EQ(header->sectionSize(0), 116) << "a column not dragged keeps its width";
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(ReadFile(here).contains("path=\\data\\river.fdb")) << "the other settings stay";
+    EXPECT_TRUE(ReadFile(here).contains("TKASSAFrame.KLIEN=211"));
+
+    SetLocalSettingsFile(there);
+    OpenByMenu();
+    EXPECT_EQ(header->sectionSize(1), 158);
+}
+
+// The mark's Tab leaves the current row highlighted, as it is drawn.
+TEST_F(KASSAFrameTest, TabKeepsTheCurrentRowHighlighted)
+{
+    OpenByMenu();
+    const auto highlighted = [this] {
+        const int row = dm->qRIVER.recNo();
+        const QRect cell = frame->g->visualRect(frame->g->model()->index(row, 6));
+        const QImage picture = frame->g->viewport()->grab().toImage();
+        // Beside the right-aligned balance, inside the cell.
+        return frame->g->selectionModel()->isRowSelected(row, {})
+            && picture.pixelColor(cell.left() + 2, cell.center().y())
+            == frame->g->palette().color(QPalette::Active, QPalette::Highlight);
+    };
+    ASSERT_TRUE(highlighted());
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(dm->qRIVER.field(QStringLiteral("STS")).asInteger(), 1);
+    EXPECT_TRUE(highlighted());
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(highlighted());
+}
+
+// The rows seen stand whole below the titles: the top one when the journal opens on its last
+// order, and the first order at the top of the list.
+TEST_F(KASSAFrameTest, TopRowStandsWholeBelowTheTitles)
+{
+    for (int i = 10; i < 70; ++i)
+        AddOrder("d", "'ABC'", "2011-03-03", QByteArray::number(i).prepend('\'').append('\''), "10",
+            "null");
+    OpenByMenu();
+    DbGridTopRow top(frame->g);
+    EXPECT_TRUE(top.whole()) << top.describe();
+    const QRect last = frame->g->visualRect(frame->g->model()->index(dm->qRIVER.recNo(), 0));
+    EXPECT_LE(last.bottom(), frame->g->viewport()->height() - 1) << "the last row whole too";
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(dm->qRIVER.recNo(), 0);
+    EXPECT_TRUE(top.whole()) << top.describe();
+    EXPECT_EQ(frame->g->rowAt(0), 0);
 }
 
 // Ctrl+P drops the print menu down; its item shows the journal report, and afterwards the menu
@@ -730,7 +888,7 @@ TEST_F(KASSAFrameTest, CopyTakesTheWorkDateAndANewNumber)
     });
     Press(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(copied);
-    EXPECT_EQ(yes.messages, QStringList { U("Копировать") });
+    EXPECT_EQ(yes.messages, QStringList { U("Копировать расходный ордер № 1 от 02.03.2011?") });
     EXPECT_EQ(StoredCount(QStringLiteral("where OSNOV = 'K'")), 2);
     EXPECT_EQ(
         StoredCount(QStringLiteral("where OSNOV = 'K' and OPER = 'k' and KLIEN = 'ABC' and "
@@ -761,7 +919,9 @@ TEST_F(KASSAFrameTest, OrdersOpenInTheirFormAndTheJournalExports)
     DialogWatcher watcher;
     WhenShown<TKASSAExport>([](TKASSAExport*) { Press(Qt::Key_Return, Qt::ControlModifier); });
     Press(Qt::Key_V, Qt::AltModifier);
-    EXPECT_EQ(watcher.messages, QStringList { U("Данные выгружены") });
+    EXPECT_EQ(watcher.messages, QStringList { U("Данные выгружены: 4 ордера") });
+    EXPECT_EQ(watcher.lines.at(0).at(2),
+        U("в файл ") + QDir::toNativeSeparators(QDir(out.path()).filePath(U("kniga.dbf"))));
     EXPECT_TRUE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("kniga.dbf"))));
     EXPECT_EQ(dm->qRIVER.recNo(), 1);
     EXPECT_EQ(FocusedName(), QStringLiteral("g"));

@@ -4,6 +4,7 @@
 #include "support/GuiApp.h"
 
 #include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -346,4 +347,29 @@ TEST_F(MainFormTest, SizeFollowsTheScreen)
         EXPECT_EQ(form->pos(),
             QPoint(area.left() + (area.width() - 800) / 2, area.top() + (area.height() - 600) / 2));
     }
+}
+
+// Walking the bar with the arrows (no list open), the item the keyboard is on is drawn
+// highlighted: its background differs from that of an item the keyboard is not on.
+TEST_F(MainFormTest, MenuBarShowsTheItemTheKeyboardIsOn)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->MenuActive(); }));
+    // Right opens the next item's list; Esc closes it and leaves the keyboard on the bar, where
+    // the arrows then walk from item to item.
+    QTest::keyClick(form->windowHandle(), Qt::Key_Right);
+    settle();
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle();
+    QMenuBar* bar = form->Menu();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "no list is open";
+    const QList<QAction*> items = bar->actions();
+    ASSERT_EQ(bar->activeAction(), items.at(1));
+    const QImage picture = bar->grab().toImage();
+    const auto background = [&](QAction* item) {
+        // Beside the caption, inside the item.
+        const QRect r = bar->actionGeometry(item);
+        return picture.pixelColor(r.left() + 2, r.center().y()).rgb();
+    };
+    EXPECT_NE(background(items.at(1)), background(items.at(2)));
+    EXPECT_EQ(background(items.at(0)), background(items.at(2)));
 }

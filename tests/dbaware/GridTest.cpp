@@ -2,6 +2,7 @@
 #include "dbaware/DbGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 
@@ -43,11 +44,11 @@ protected:
     DbGrid* grid;
 };
 
-TEST_F(DbGridTest, ColumnsHaveFixedWidthsTitlesAndVisibility)
+TEST_F(DbGridTest, ColumnsHaveTheirWidthsTitlesAndVisibility)
 {
     QHeaderView* h = grid->horizontalHeader();
     EXPECT_EQ(h->sectionSize(1), 150);
-    EXPECT_EQ(h->sectionResizeMode(1), QHeaderView::Fixed);
+    EXPECT_EQ(h->sectionResizeMode(1), QHeaderView::Interactive);
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal), U("Наименование"));
     EXPECT_EQ(grid->datasetModel()->displayText(0, 2), QStringLiteral("10,50"));
     grid->setColumnVisible(2, false);
@@ -186,6 +187,89 @@ TEST_F(DbGridTest, TypingLocatesTheNextRowByTheCurrentColumn)
     grid->setCurrentIndex(grid->model()->index(1, 2));
     typeText(grid, QStringLiteral("1234"));
     EXPECT_EQ(items->recNo(), 3);
+}
+
+// The window names the fields to search (shown or not); the row found is the first from the top
+// in which one of them begins with the typed text, and the current column stays. The steps run
+// one after another on the same grid.
+TEST_F(DbGridTest, TypingFindsTheFirstRowByTheSearchFields)
+{
+    grid->setSearchFields({ QStringLiteral("ID"), QStringLiteral("NAME") });
+    grid->setColumnVisible(0, false); // the code is searched though not shown
+    grid->setCurrentIndex(grid->model()->index(4, 2));
+    struct Step
+    {
+        const char* typed;
+        int row;
+        const char* search;
+        bool pauseBefore = false;
+    };
+    const Step steps[] = {
+        { "3", 2, "3" }, // by the code
+        { "г", 3, "г", true }, // after a pause a new text: «г», not «3г»
+        { "кЛ", 4, "кл", true }, // by the name, from the top, without regard to case
+        { "и", 4, "кл" }, // «кли» matches nothing: refused
+        { "КИ", 0, "ки", true }, // the first of two (Кирпич before кирка)
+        { "рк", 2, "кирк" },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        if (s.pauseBefore)
+            QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        typeText(grid, U(s.typed));
+        EXPECT_EQ(items->recNo(), s.row);
+        EXPECT_EQ(grid->searchText().toLower(), U(s.search));
+        EXPECT_EQ(grid->currentIndex().column(), 2);
+    }
+
+    // After a pause Esc is the window's again, though a search text was left.
+    QAction windowEsc(&window);
+    windowEsc.setShortcut(QKeySequence(Qt::Key_Escape));
+    window.addAction(&windowEsc);
+    QSignalSpy escapes(&windowEsc, &QAction::triggered);
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(escapes.count(), 1);
+    EXPECT_EQ(grid->searchText(), QString());
+}
+
+// The keys that mean something else keep their meaning: the window's shortcuts and Ctrl with a
+// letter.
+TEST_F(DbGridTest, KeysWithAMeaningStartNoSearch)
+{
+    grid->setSearchFields({ QStringLiteral("NAME") });
+    grid->setMultiSelect(true);
+    QAction insert(&window);
+    insert.setShortcut(QKeySequence(Qt::Key_Insert));
+    window.addAction(&insert);
+    QSignalSpy inserts(&insert, &QAction::triggered);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Insert);
+    EXPECT_EQ(inserts.count(), 1);
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRowCount(), 5);
+    EXPECT_EQ(grid->searchText(), QString());
+}
+
+// A drag of a column's edge is the user's width: the column keeps it (through hiding and
+// showing) and the grid tells of it; widths set back by the window are not told.
+TEST_F(DbGridTest, DraggedWidthsAreKeptAndTold)
+{
+    QSignalSpy told(grid, &DbGrid::columnWidthChanged);
+    QHeaderView* h = grid->horizontalHeader();
+    h->resizeSection(1, 190); // what a drag does
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(told.at(0).at(1).toInt(), 190);
+    EXPECT_EQ(grid->column(1).width, 190);
+    grid->setColumnVisible(1, false);
+    grid->setColumnVisible(1, true);
+    EXPECT_EQ(h->sectionSize(1), 190);
+
+    grid->setColumnWidths({ { QStringLiteral("QTY"), 95 }, { QStringLiteral("NONE"), 40 } });
+    EXPECT_EQ(h->sectionSize(2), 95);
+    EXPECT_EQ(grid->column(2).width, 95);
+    EXPECT_EQ(h->sectionSize(0), 30) << "a column not named stays";
+    EXPECT_EQ(told.count(), 1);
 }
 
 TEST_F(DbGridTest, SpaceTogglesTheCheckBoxColumnAndPostsTheRow)

@@ -6,6 +6,7 @@
 #include "core/uQorDm.h"
 #include "db/Query.h"
 #include "qorlib/QorCtrls.h"
+#include "qorlib/qorColumnWidths.h"
 #include "refs/RefersCommand.h"
 #include "refs/uS_KLIENBlank.h"
 #include "refs/uS_KLIENForm.h"
@@ -17,11 +18,15 @@
 #include "refs/uS_SHABLForm.h"
 #include "support/DataModuleFixture.h"
 #include "support/DialogWatcher.h"
+#include "support/Files.h"
 #include "support/Keyboard.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -445,6 +450,76 @@ TEST_F(RefersFormTest, TypedLettersFindAClientByItsCode)
         },
         kClientOut);
     EXPECT_EQ(out.at(QStringLiteral("KLIEN")).toString(), U("Веста"));
+}
+
+// In a picker of codes and names, typing finds the first entry whose code or name begins with
+// the text, without regard to case; after a pause the typing starts anew. Backspace takes back
+// a letter while there is a text, and Enter hands the entry found back.
+TEST_F(RefersFormTest, TypedTextFindsAnAccountByItsCodeOrName)
+{
+    Exec(*db, U("insert into S_SCHET values (gen_id(ENTITY_ID, 1), '71', 'Подотчет', '')"));
+    const auto out = Run<TS_SCHETForm>([](TPrms&) {},
+        [&](TS_SCHETForm* form) {
+            const auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
+            struct Step
+            {
+                const char* typed;
+                const char* found;
+            };
+            const Step steps[] = {
+                { "7", "71" }, // the code
+                { "ра", "51" }, // the name, Расчетный счет
+                { "КАС", "50.01" }, // without regard to case
+                { "5", "50.01" }, // the first of 50.01 and 51
+            };
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.typed);
+                pause();
+                Type(U(step.typed));
+                EXPECT_EQ(Current(form, "SCHET"), U(step.found));
+            }
+            Type(QStringLiteral("1"));
+            EXPECT_EQ(Current(form, "SCHET"), QStringLiteral("51"));
+            Press(Qt::Key_Backspace);
+            EXPECT_EQ(form->g->searchText(), QStringLiteral("5"));
+            EXPECT_TRUE(form->isVisible()) << "no card opened";
+            Press(Qt::Key_Return);
+        },
+        { QStringLiteral("SCHET") });
+    EXPECT_EQ(out.at(QStringLiteral("SCHET")).toString(), QStringLiteral("51"));
+}
+
+// A column width dragged in a list is kept in the workstation's settings file and comes back
+// when the list opens again; another workstation's file knows nothing of it.
+TEST_F(RefersFormTest, DraggedColumnWidthIsKeptPerWorkstation)
+{
+    const auto unset = qScopeGuard([] { SetLocalSettingsFile(QString()); });
+    QTemporaryDir dir;
+    const QString here = dir.filePath(QStringLiteral("here.ini"));
+    const QString there = dir.filePath(QStringLiteral("there.ini"));
+    for (const QString& path : { here, there })
+        WriteFile(path, "[db]\r\nserver=\r\n");
+    const auto codeWidth = [this] {
+        int width = 0;
+        Run<TS_SCHETForm>([](TPrms&) {},
+            [&](TS_SCHETForm* form) {
+                width = form->g->horizontalHeader()->sectionSize(0);
+                Press(Qt::Key_Escape);
+            },
+            {});
+        return width;
+    };
+    SetLocalSettingsFile(here);
+    Run<TS_SCHETForm>([](TPrms&) {},
+        [&](TS_SCHETForm* form) {
+            form->g->horizontalHeader()->resizeSection(0, 64); // as a drag leaves it
+            Press(Qt::Key_Escape);
+        },
+        {});
+    EXPECT_EQ(codeWidth(), 64);
+    EXPECT_TRUE(ReadFile(here).contains("TS_SCHETForm.SCHET=64"));
+    SetLocalSettingsFile(there);
+    EXPECT_EQ(codeWidth(), 39);
 }
 
 // The kind of the templates list: its caption, its column, the card's caption, and the kind

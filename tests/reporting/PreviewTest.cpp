@@ -149,6 +149,24 @@ TEST_F(Preview, ShowsTheCodesTemplateWithOnlyTheWindowsVariables)
     EXPECT_TRUE(driven);
 }
 
+// Opened over the main window, the preview is maximized; its size and place where no window
+// manager maximizes it (its normal geometry) are the main window's.
+TEST_F(Preview, CoversTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(40, 30, 808, 600);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QRect shown;
+    show(QStringLiteral("p_river"), [&](TPreviewForm* form) {
+        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+        shown = form->normalGeometry();
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, main.geometry());
+}
+
 TEST_F(Preview, PagesAndZoomFollowTheKeys)
 {
     show(QStringLiteral("p_river"), [&](TPreviewForm* form) {

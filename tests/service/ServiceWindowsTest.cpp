@@ -161,6 +161,9 @@ TEST_F(ServiceWindows, TheCommandOffersANewBackupAtOnceAndMakingItClosesTheList)
     ASSERT_EQ(watcher.lines.size(), 1);
     EXPECT_EQ(watcher.lines.at(0).at(0), U("Резервная копия данных создана"));
     EXPECT_EQ(watcher.lines.at(0).at(1), U("first.fdb"));
+    EXPECT_EQ(
+        watcher.lines.at(0).at(2), U("в каталоге ") + QDir::toNativeSeparators(dm->BackupDir));
+    EXPECT_TRUE(watcher.whole.at(0));
     EXPECT_EQ(TZZ_BackupForm::CheckBackup(*dm, backup("first.fdb")), QString());
     EXPECT_TRUE(dm->db.isOpen());
 }
@@ -271,6 +274,7 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
             QString() }));
     EXPECT_EQ(answers.lines.at(1).at(0), U("Все документы удалены"));
     EXPECT_EQ(answers.lines.at(1).at(2), U("Входящий остаток: 20,00"));
+    EXPECT_TRUE(answers.whole.at(1)) << "the long line with the backup's path wraps, not cut";
     EXPECT_EQ(orders(), 0);
     // The cash in the till stays: the balance of the deleted orders is the opening one now.
     EXPECT_EQ(
@@ -278,7 +282,9 @@ TEST_F(ServiceWindows, ClearingTakesABackupFirstThenDeletesTheOrders)
     dm->db.readTransaction().commit();
     const QStringList taken = backups();
     ASSERT_EQ(taken.size(), 1);
-    EXPECT_TRUE(answers.lines.at(1).at(1).endsWith(taken.at(0)));
+    EXPECT_EQ(answers.lines.at(1).at(1),
+        U("Резервная копия данных до удаления: ")
+            + QDir::toNativeSeparators(backup("") + taken.at(0)));
     // The backup holds the orders as they were.
     EXPECT_EQ(countOrders(backup("") + taken.at(0)), 2);
 }

@@ -36,6 +36,7 @@ public:
                 captions << dlg->windowTitle();
                 lines << QStringList { dlg->lText1->text(), dlg->lText2->text(),
                     dlg->lText3->text() };
+                whole << ShowsWhole(dlg);
             }
             const QPointer<TQorDlgForm> alive(dlg);
             // Through the window system, as a real keyboard types, when the dialog has a window.
@@ -53,8 +54,24 @@ public:
     QStringList messages;
     QStringList captions;
     QList<QStringList> lines;
+    /// Per dialog: every line of text stood whole in the window, none cut at the bottom.
+    QList<bool> whole;
 
 private:
+    static bool ShowsWhole(const TQorDlgForm* dlg)
+    {
+        for (const QLabel* line : { dlg->lText1, dlg->lText2, dlg->lText3 }) {
+            if (line->text().isEmpty())
+                continue;
+            const QRect inWindow(line->mapTo(dlg, QPoint(0, 0)), line->size());
+            if (line->height() < line->heightForWidth(line->width())
+                || !line->parentWidget()->rect().contains(line->geometry())
+                || inWindow.bottom() >= dlg->pEnd->geometry().top())
+                return false;
+        }
+        return true;
+    }
+
     QList<Qt::Key> m_keys;
     QTimer m_timer;
     QPointer<TQorDlgForm> m_last;
