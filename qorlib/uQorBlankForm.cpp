@@ -1,12 +1,12 @@
 #include "uQorBlankForm.h"
 
+#include "QorCtrls.h"
 #include "db/Dataset.h"
 #include "dbaware/DbCheckBox.h"
 #include "dbaware/DbComboBox.h"
 #include "dbaware/DbDateTimeEdit.h"
 #include "dbaware/DbLookupComboBox.h"
 #include "qorForms.h"
-#include "QorCtrls.h"
 #include "qorFuncsWnd.h"
 #include "qorPlacement.h"
 #include "uQorDlgForm.h"
@@ -175,8 +175,8 @@ void TQorBlankForm::FitEditors()
         if (more <= 0)
             continue;
         const QRect was = editor->geometry();
-        for (QWidget* sibling : editor->parentWidget()->findChildren<QWidget*>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget* sibling :
+            editor->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             // Captions and their marks follow their editors by themselves.
             if (sibling == editor || qobject_cast<TQorCaption*>(sibling)
                 || qobject_cast<TQorCheckCtrls*>(sibling) || sibling->isWindow())

@@ -116,7 +116,8 @@ void TS_RefersForm::PlaceWindow()
     const QRect outer = main->frameGeometry();
     const int w = m_width;
     const int h = main->geometry().height() - 45;
-    QRect place(outer.left() + outer.width() - w - 11, outer.top() + (outer.height() - h) / 2, w, h);
+    QRect place(
+        outer.left() + outer.width() - w - 11, outer.top() + (outer.height() - h) / 2, w, h);
     // A picker leaves the form that opened it readable: its fields and its buttons stay in view.
     QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
     if (opener && opener != main && opener->isVisible()) {
@@ -125,7 +126,8 @@ void TS_RefersForm::PlaceWindow()
             place = PlaceClearOf(
                 opener->frameGeometry(), place, screen->availableGeometry(), kPickerMinHeight);
     }
-    resize(std::max(place.width() - frame.width(), 1), std::max(place.height() - frame.height(), 1));
+    resize(
+        std::max(place.width() - frame.width(), 1), std::max(place.height() - frame.height(), 1));
     move(place.topLeft());
 }
 

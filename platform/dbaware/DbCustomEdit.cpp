@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qor::dbaware {
@@ -599,8 +599,8 @@ void DbCustomEdit::paintEvent(QPaintEvent* event)
         range.format.setForeground(palette().brush(QPalette::HighlightedText));
         selections << range;
     }
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-        QPalette::Text));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     painter.setClipRect(area);
     layout.draw(&painter, origin, selections);
     if (hasFocus() && !QLineEdit::isReadOnly())

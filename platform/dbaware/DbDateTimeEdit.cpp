@@ -117,11 +117,11 @@ QString DbDateTimeEdit::textError(const QString&) const
 QString DbDateTimeEdit::longestText() const
 {
     // Every place of a date shows a digit; the widest digits stand in for them.
-    const QChar digit = widestChar(fontMetrics()).isDigit() ? widestChar(fontMetrics())
-                                                            : QLatin1Char('0');
+    const QChar digit
+        = widestChar(fontMetrics()).isDigit() ? widestChar(fontMetrics()) : QLatin1Char('0');
     QString longest;
-    for (const QString& text : { valueToEditText(QDate(2088, 12, 28)),
-             valueToDisplayText(QDate(2088, 12, 28)) }) {
+    for (const QString& text :
+        { valueToEditText(QDate(2088, 12, 28)), valueToDisplayText(QDate(2088, 12, 28)) }) {
         QString sample = text;
         for (QChar& ch : sample)
             if (ch.isDigit())

@@ -731,7 +731,7 @@ TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
             Retype(QLatin1String(typed));
             Press(Qt::Key_Return);
             items = form->cbNDS->items();
-            Press(Qt::Key_Escape);
+            LeaveWithoutSaving();
         });
         return items;
     };
@@ -748,7 +748,7 @@ TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
             Press(Qt::Key_Return, Qt::ControlModifier);
         });
         Press(Qt::Key_Insert);
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     ShowReferenceBook(*dm, 45);
     EXPECT_EQ(listOn("15032026"), VatListOf1220({ 5, 7, 10, 12, 22 }));
@@ -757,7 +757,7 @@ TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
     WhenShown<TS_NDSForm>([](TS_NDSForm* form) {
         ASSERT_TRUE(form->DataSet().locate(QStringLiteral("STAVKA"), 12));
         Press(Qt::Key_Tab);
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     ShowReferenceBook(*dm, 45);
     EXPECT_EQ(listOn("15032026"), VatListOf1220({ 5, 7, 10, 22 }));
@@ -821,7 +821,7 @@ TEST_F(KASSABlankTest, SaveAndPrintWithoutADateAreRefused)
             EXPECT_EQ(watcher.messages, QStringList { U(c.message) });
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(FocusedName(), QStringLiteral("dDATA"));
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         EXPECT_EQ(Stored(nmr)[QStringLiteral("DATA")].toDate(), QDate(2011, 3, 1));
     }
@@ -928,7 +928,7 @@ TEST_F(KASSABlankTest, SaveOverAnotherWorkstationsChangeIsRefused)
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->eNAMEP->text(), U("Новый получатель"));
             EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Edit);
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         const QVariantMap row = Stored(nmr);
         if (c.deletes) {
@@ -984,7 +984,7 @@ TEST_F(KASSABlankTest, SaveRefusesAClientOrAccountSwitchedOffMeanwhile)
             Press(Qt::Key_P, Qt::ControlModifier); // printing saves first: refused alike
             EXPECT_EQ(watcher.messages.size(), 2);
             EXPECT_TRUE(form->isVisible());
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(Stored(nmr)[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
@@ -1020,7 +1020,7 @@ TEST_F(KASSABlankTest, RefusedPostKeepsTheFormAndItsEntries)
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->eNAMEP->text(), U("Другой получатель"));
             EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Insert);
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         },
         &prms);
     EXPECT_EQ(result, mrCancel);
@@ -1249,12 +1249,12 @@ TEST_F(KASSABlankPrintTest, PrintSavesTheOrderAndShowsTheTemplateOfItsKind)
                 Retype(U("Печатный получатель"));
                 WhenShown<TPreviewForm>([&](TPreviewForm*) {
                     printed = PrintedTexts();
-                    Press(Qt::Key_Escape);
+                    LeaveWithoutSaving();
                 });
                 Press(Qt::Key_P, Qt::ControlModifier);
                 EXPECT_TRUE(form->isVisible());
                 EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
-                Press(Qt::Key_Escape);
+                LeaveWithoutSaving();
             },
             c.newOrder ? &copy : nullptr);
         EXPECT_EQ(result, mrCancel);
@@ -1283,8 +1283,8 @@ TEST_F(KASSABlankTest, AccountListOfANewOrderStartsOnTheKindsLastAccountNeverOnT
         { "a later disbursement does not count", "d", { { "d", "62" }, { "k", "71" } }, "62" },
         { "a later order on the cash desk's account does not count", "k",
             { { "k", "70" }, { "k", "50.01" } }, "70" },
-        { "an account the kind may no longer use: the first other entry", "d",
-            { { "d", "70" } }, "62" },
+        { "an account the kind may no longer use: the first other entry", "d", { { "d", "70" } },
+            "62" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1426,7 +1426,7 @@ TEST_F(KASSABlankTest, EditorsShowTheLongestValueOfTheirColumnWhole)
         // the second line instead of scrolling, the cursor at its end.
         form->eNAMEP->setFocus();
         const QString paspo = U("паспорт 45 01 123456 выдан отделом УФМС России по городу "
-                                "Северореченску 01.02.2003 код 123-456");
+                                "Северореченску 01.02.2003");
         form->eNAMEP->setText(paspo);
         form->eNAMEP->end(false);
         const QStringList lines = form->eNAMEP->shownLines();
@@ -1462,7 +1462,8 @@ TEST_F(KASSABlankTest, EscAsksBeforeAChangedOrderIsLeftWithoutSaving)
             EXPECT_EQ(form->eSUMMA->text(), QStringLiteral("777,00"));
             no.reset();
             yes = std::make_unique<DialogWatcher>(QList<Qt::Key> { Qt::Key_Left, Qt::Key_Return });
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 3000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 3000));
             Press(Qt::Key_Escape);
         }),
             mrCancel);

@@ -760,16 +760,16 @@ TEST_F(EntryFormTest, EscAsksOnlyWhenAnEditorHoldsAnotherValueThanWhenTheFormOpe
         SCOPED_TRACE(c.what);
         if (c.insert)
             ds->append();
-        TClientBlank::Next.onInsert = [](TClientBlank* card) {
-            card->eNAMEP->setValue(U("Заполнено при открытии"));
-        };
+        TClientBlank::Next.onInsert
+            = [](TClientBlank* card) { card->eNAMEP->setValue(U("Заполнено при открытии")); };
         DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
         const int result = ShowCard([&](TClientBlank* card) {
             c.act(card);
             Press(Qt::Key_Escape);
         });
         EXPECT_EQ(result, mrCancel);
-        EXPECT_EQ(yes.messages.isEmpty(), !c.asks) << yes.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(yes.messages.isEmpty(), !c.asks)
+            << yes.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(ds->state(), Dataset::State::Browse);
         EXPECT_EQ(StoredCount(), 2) << "nothing was saved";
         EXPECT_EQ(StoredName(1), U("Клиент 1"));
