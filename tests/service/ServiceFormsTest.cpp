@@ -331,7 +331,7 @@ TEST_F(ProgrTest, TheBrowserStartsInTheRelativeFolderAndCancelLeavesTheFileUntou
         form->eBuffDir->setFocus();
         Press(Qt::Key_Insert);
         EXPECT_EQ(form->eBuffDir->text(), QStringLiteral("/elsewhere/exchange"));
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving(); // asks, being changed: Yes
     });
     EXPECT_EQ(QDir(start), QDir(dir.filePath(QStringLiteral("buffer"))));
     EXPECT_EQ(iniOnDisk(), before);
@@ -381,7 +381,7 @@ TEST_F(ProgrTest, AnExchangeFolderThatOverlapsAnotherIsNotStored)
             if (!c.raised.isEmpty()) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !raised.isEmpty(); }, 5000));
                 EXPECT_TRUE(form->isVisible());
-                Press(Qt::Key_Escape);
+                form->close(); // dropped without the question Esc would ask
             }
         });
         if (c.raised.isEmpty()) {
