@@ -37,3 +37,26 @@ QString OrderRefRefusal(
             .arg(entry, where, choose);
     return {};
 }
+
+QString CashDeskAccount(qor::db::Database& db)
+{
+    qor::db::Query q(db, db.readTransaction());
+    q.setSql(QStringLiteral("select SCHET from S_OFFIC"));
+    q.open();
+    const QString account = q.next() ? q.value(0).toString().trimmed() : QString();
+    q.close();
+    return account.isEmpty() ? QStringLiteral("50.01") : account;
+}
+
+QVariant LastOrderAccount(qor::db::Database& db, const QString& oper, const QString& except)
+{
+    qor::db::Query q(db, db.readTransaction());
+    q.setSql(QStringLiteral("select first 1 SCHET from RIVER where OPER = :OPER and SCHET <> '' "
+                            "and SCHET <> :EXCEPT order by NMR desc"));
+    q.setParam(QStringLiteral("OPER"), oper);
+    q.setParam(QStringLiteral("EXCEPT"), except);
+    q.open();
+    const QVariant account = q.next() ? q.value(0) : QVariant();
+    q.close();
+    return account;
+}

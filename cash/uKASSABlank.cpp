@@ -254,8 +254,18 @@ bool TKASSABlank::eKLIENEditButtons0Click(QObject* /*Sender*/)
 bool TKASSABlank::eSCHETEditButtons0Click(QObject* /*Sender*/)
 {
     const QString schet = QStringLiteral("SCHET");
+    qor::db::Dataset& ds = m_dm.qRIVER;
+    // The cash desk's own account is never the other side of a cash order: a new order starts on
+    // the account its kind was last entered with, or on the first other one.
+    const QString cashDesk = CashDeskAccount(ds.database());
+    QVariant start = eSCHET->value();
+    if (start.toString().isEmpty())
+        start = LastOrderAccount(
+            ds.database(), ds.field(QStringLiteral("OPER")).asString(), cashDesk);
     const QVariant chosen = PickFromList<TS_SCHETForm>(this, m_dm,
-        { { QStringLiteral("STS_"), StatusForLists() }, { schet, eSCHET->value() } }, { schet })
+        { { QStringLiteral("STS_"), StatusForLists() }, { schet, start },
+            { QStringLiteral("_skip"), cashDesk } },
+        { schet })
                                 .value(schet);
     if (chosen.isNull())
         return false;

@@ -40,8 +40,15 @@ void TKASSABlankNastr::FormShow()
     Buttons = bbSave;
     TQorBlankForm::FormShow();
 
-    cL_POLUC->setItems({ QStringLiteral("не заполнять"), QStringLiteral("заполнять") });
-    cL_POLUC->setKeyItems({ QString(), QStringLiteral("a") });
+    QStringList shown { QStringLiteral("не заполнять"), QStringLiteral("заполнять") };
+    QStringList stored { QString(), QStringLiteral("a") };
+    const QVariant value = offic.field(QStringLiteral("L_POLUC")).value();
+    if (!value.isNull() && !stored.contains(value.toString())) {
+        shown << value.toString();
+        stored << value.toString();
+    }
+    cL_POLUC->setItems(shown);
+    cL_POLUC->setKeyItems(stored);
     SetupComboBox(cL_POLUC, QStringLiteral("L_POLUC"), true, DataSource);
     IgnoreDeleteKeyDown(cL_POLUC);
 }

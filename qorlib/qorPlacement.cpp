@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -80,4 +81,42 @@ void CenterOnScreen(QWidget* window)
     const QSize size = OuterSize(window);
     window->move(area.x() + (area.width() - size.width()) / 2,
         area.y() + (area.height() - size.height()) / 2);
+}
+
+namespace {
+
+/// `r` moved the least distance into `area` (its top-left corner at the area's when larger).
+QRect WithinArea(QRect r, const QRect& area)
+{
+    r.moveRight(std::min(r.right(), area.right()));
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveBottom(std::min(r.bottom(), area.bottom()));
+    r.moveTop(std::max(r.top(), area.top()));
+    return r;
+}
+
+} // namespace
+
+QRect PlaceClearOf(const QRect& form, const QRect& wanted, const QRect& area, int minHeight)
+{
+    constexpr int kGap = 4;
+    const QRect usual = WithinArea(wanted, area);
+    if (!usual.intersects(form))
+        return usual;
+    // Beside: the usual height and vertical place, the form's side.
+    const int rightLeft = form.right() + 1 + kGap;
+    if (rightLeft + usual.width() <= area.right() + 1)
+        return QRect(rightLeft, usual.top(), usual.width(), usual.height());
+    const int leftLeft = form.left() - kGap - usual.width();
+    if (leftLeft >= area.left())
+        return QRect(leftLeft, usual.top(), usual.width(), usual.height());
+    // Below or above: the usual width and horizontal place, as high as the room allows.
+    const int belowTop = form.bottom() + 1 + kGap;
+    const int belowHeight = std::min(usual.height(), area.bottom() + 1 - belowTop);
+    if (belowHeight >= minHeight)
+        return QRect(usual.left(), belowTop, usual.width(), belowHeight);
+    const int aboveHeight = std::min(usual.height(), form.top() - kGap - area.top());
+    if (aboveHeight >= minHeight)
+        return QRect(usual.left(), form.top() - kGap - aboveHeight, usual.width(), aboveHeight);
+    return usual;
 }

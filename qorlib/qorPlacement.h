@@ -3,6 +3,7 @@
 // Where the program's windows appear: at a control of the window that opens them, or centred,
 // and always on the screen.
 
+#include <QRect>
 #include <QtGlobal>
 
 class QWidget;
@@ -24,3 +25,11 @@ void CenterOnScreen(QWidget* window);
 /// of `screenOf`'s screen (the window's own screen when null); a window larger than that area
 /// keeps its top-left corner at the area's top-left corner.
 void KeepOnScreen(QWidget* window, QWidget* screenOf = nullptr);
+
+/// Where a window opened over `form` stands so that it covers none of it, all in screen
+/// coordinates of outer frames: `wanted` (its usual place and size) when that covers nothing of
+/// the form; else as high and as far down as `wanted` (kept within `area`), right of the form when
+/// there is room, else left of it; else below the form, else above it, as wide as `wanted` and
+/// as high as the room there allows up to its height, when that is at least `minHeight`. A gap of
+/// 4 pixels stays between the two. When there is no such room, `wanted` kept within `area`.
+QRect PlaceClearOf(const QRect& form, const QRect& wanted, const QRect& area, int minHeight);

@@ -1,10 +1,14 @@
 #include "uQorBlankForm.h"
 
+#include "QorCtrls.h"
 #include "db/Dataset.h"
+#include "dbaware/DbCheckBox.h"
 #include "dbaware/DbComboBox.h"
 #include "dbaware/DbDateTimeEdit.h"
 #include "dbaware/DbLookupComboBox.h"
+#include "qorForms.h"
 #include "qorFuncsWnd.h"
+#include "qorPlacement.h"
 #include "uQorDlgForm.h"
 
 #include <QAction>
@@ -12,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 
 namespace {
 
@@ -146,6 +151,67 @@ void TQorBlankForm::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         m_activated = false;
     TQorForm::showEvent(event);
+    if (!event->spontaneous() && !ShowFailed())
+        FitEditors();
+    if (!event->spontaneous())
+        m_opened = EditorValues();
+}
+
+void TQorBlankForm::FitEditors()
+{
+    // Left to right, so that a move made for one editor is seen by the next on its row.
+    QList<qor::dbaware::DbCustomEdit*> editors;
+    for (QWidget* w : TabOrderList())
+        if (auto* editor = qobject_cast<qor::dbaware::DbCustomEdit*>(w))
+            editors << editor;
+    std::stable_sort(editors.begin(), editors.end(), [](const QWidget* a, const QWidget* b) {
+        return a->mapTo(a->window(), QPoint()).x() < b->mapTo(b->window(), QPoint()).x();
+    });
+    // The room kept between an editor and the right edge of what holds it.
+    constexpr int kRightMargin = 8;
+    int grow = 0;
+    for (qor::dbaware::DbCustomEdit* editor : editors) {
+        const int more = editor->fittingWidth() - editor->width();
+        if (more <= 0)
+            continue;
+        const QRect was = editor->geometry();
+        for (QWidget* sibling :
+            editor->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            // Captions and their marks follow their editors by themselves.
+            if (sibling == editor || qobject_cast<TQorCaption*>(sibling)
+                || qobject_cast<TQorCheckCtrls*>(sibling) || sibling->isWindow())
+                continue;
+            const QRect r = sibling->geometry();
+            if (r.left() > was.right() && r.top() <= was.bottom() && r.bottom() >= was.top())
+                sibling->move(r.left() + more, r.top());
+        }
+        editor->resize(was.width() + more, was.height());
+    }
+    // What holds an editor grows with it, up to the editor area, and the window with that.
+    for (qor::dbaware::DbCustomEdit* editor : editors) {
+        for (QWidget* w = editor; w != pBlank && w->parentWidget(); w = w->parentWidget()) {
+            QWidget* holder = w->parentWidget();
+            const int over = w->geometry().right() + 1 + kRightMargin - holder->width();
+            if (over <= 0)
+                continue;
+            if (holder == pBlank)
+                grow = std::max(grow, over);
+            else
+                holder->resize(holder->width() + over, holder->height());
+        }
+    }
+    if (grow <= 0)
+        return;
+    const int before = pBlank->width();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    SetClientSize(width() + grow, height());
+    setFixedSize(size());
+    // Lines and boxes across the whole editor area stay across it.
+    for (QWidget* w : pBlank->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->geometry().right() + 1 + kRightMargin >= before && w->x() < kRightMargin * 2)
+            w->resize(w->width() + grow, w->height());
+    KeepOnScreen(this);
 }
 
 bool TQorBlankForm::event(QEvent* event)
@@ -153,9 +219,39 @@ bool TQorBlankForm::event(QEvent* event)
     const bool result = TQorForm::event(event);
     if (event->type() == QEvent::WindowActivate && !m_activated && isVisible() && !ShowFailed()) {
         m_activated = true;
+        m_opened = EditorValues(); // should Esc come before FormActivate is over
+        const QPointer<TQorBlankForm> alive(this);
         FormActivate();
+        // What the form filled in as it opened is no change of the user's.
+        if (alive)
+            m_opened = EditorValues();
     }
     return result;
+}
+
+QVariantList TQorBlankForm::EditorValues() const
+{
+    QVariantList values;
+    for (QWidget* w : TabOrderList()) {
+        QVariant v;
+        if (auto* editor = qobject_cast<qor::dbaware::DbCustomEdit*>(w))
+            v = editor->value();
+        else if (auto* box = qobject_cast<qor::dbaware::DbCheckBox*>(w))
+            v = int(box->checkState());
+        // Null and an empty text look alike: typing a text and deleting it again is no change.
+        values << (v.isNull() ? QVariant(QString()) : v);
+    }
+    return values;
+}
+
+bool TQorBlankForm::Changed() const
+{
+    for (QWidget* w : TabOrderList()) {
+        auto* editor = qobject_cast<qor::dbaware::DbCustomEdit*>(w);
+        if (editor && !editor->inputError().isEmpty())
+            return true;
+    }
+    return EditorValues() != m_opened;
 }
 
 void TQorBlankForm::FormActivate()
@@ -249,6 +345,9 @@ void TQorBlankForm::DoCancel()
             return;
         }
     }
+    if (Changed()
+        && !AskYesNo(QString(), QStringLiteral("Выйти без сохранения?"), QString(), this, 0, 1))
+        return;
     done(mrCancel);
 }
 

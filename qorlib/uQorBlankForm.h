@@ -22,6 +22,16 @@ class QPushButton;
 /// that is no date, an amount out of range; see qor::dbaware::DbCustomEdit), the editor gets
 /// the keyboard, its message is shown, and neither DoSave nor DoPreview runs.
 ///
+/// Esc on a form whose values were changed asks «Выйти без сохранения?» (No by default) and
+/// cancels only on Yes; a form as it opened closes at once. Changed means that an editor of the
+/// form holds another value than once the form had opened (its FormShow and, for a new record,
+/// its DoInsert done), or text it refused. Save, and any close other than Esc, ask nothing.
+///
+/// Room for the values: once FormShow has set up the editors, every editor of the tab order
+/// narrower than its fittingWidth() (the longest value its field holds, in its font, on as many
+/// lines as its height gives) is widened to it; what stands right of it on its row moves along,
+/// and the window grows when the editors need more room than it has.
+///
 /// Keys: Ctrl+P Print, Ctrl+N Settings, Ctrl+Enter Save, Esc Cancel (also while the Cancel
 /// button is hidden); on the four buttons, Left and Up move the focus to the previous tab stop,
 /// Right and Down to the next. The editors come first in the tab order, the buttons after them.
@@ -91,6 +101,8 @@ protected:
     /// Gives the window the client size `width` x `height`; the editor area and the button
     /// strip follow.
     void SetClientSize(int width, int height);
+    /// Widens the editors to their values (see the class comment).
+    void FitEditors();
     /// Fills a new record (next document number, defaults); nothing in the base.
     virtual void DoInsert();
     /// Printing; nothing in the base.
@@ -101,8 +113,13 @@ protected:
     /// the form with mrOk. Descendants validate first and call this only for complete input.
     virtual void DoSave();
     /// With a date, combo or lookup editor focused whose drop-down is open: closes the
-    /// drop-down without taking a value, and the form stays. Otherwise ends it with mrCancel.
+    /// drop-down without taking a value, and the form stays. Otherwise, when the form was
+    /// changed (Changed), asks «Выйти без сохранения?» with the focus on No and stays unless the
+    /// answer is Yes; then ends it with mrCancel.
     virtual void DoCancel();
+    /// True when an editor of the tab order holds another value than when the form had opened,
+    /// or text it refused.
+    bool Changed() const;
 
     QList<QWidget*> TabOrderTail() const override;
     void showEvent(QShowEvent* event) override;
@@ -110,5 +127,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The value of each editor of the tab order, in that order, as Changed compares them.
+    QVariantList EditorValues() const;
+
     bool m_activated = false; // FormActivate ran for this showing
+    QVariantList m_opened; // EditorValues once the form had opened
 };

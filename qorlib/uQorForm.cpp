@@ -48,6 +48,10 @@ qor::dbaware::DbCustomEdit* OwnerEditor(QObject* sender)
 QFont EditorFont(const QString& name, int pointSize)
 {
     QFont font(name);
+    // Lucida Console is a fixed-pitch face, and the editors' widths are made for one: where the
+    // desktop lacks it, another fixed-pitch face stands in.
+    if (name == QLatin1String("Lucida Console"))
+        font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(pointSize);
     return font;
 }

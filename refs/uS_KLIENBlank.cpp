@@ -98,7 +98,7 @@ void TS_KLIENBlank::eNAMEPEnter()
     if (!eNAMEP->text().isEmpty())
         return;
     eNAMEP->setValue(eKLIEN->value());
-    // Once the editor has taken the focus (which may select its text): the cursor after the
-    // code, so that what is typed extends it.
-    QTimer::singleShot(0, eNAMEP, [edit = eNAMEP] { edit->end(false); });
+    // Once the editor has taken the focus: the code selected, so that what is typed replaces it
+    // (End keeps it and extends it).
+    QTimer::singleShot(0, eNAMEP, [edit = eNAMEP] { edit->selectAll(); });
 }

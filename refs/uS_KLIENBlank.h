@@ -9,7 +9,7 @@ class TQorComboBoxEh;
 /// the three texts printed on the orders and the kind of client (VID: '' or Null not said, 'U'
 /// an organization, 'I' an individual entrepreneur, 'F' a private person; the cash limit of
 /// 100 000 roubles per contract applies to the first two). Entering the empty name field fills
-/// it with the code. A repeated code is told as "Повтор".
+/// it with the code, selected, so that typing replaces it. A repeated code is told as "Повтор".
 class TS_KLIENBlank : public TS_RefersBlank
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
 
 public slots:
     void FormShow() override;
-    /// The focus enters the name: an empty name takes the code.
+    /// The focus enters the name: an empty name takes the code, selected.
     void eNAMEPEnter();
 
 protected:

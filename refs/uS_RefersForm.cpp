@@ -15,12 +15,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using qor::db::Dataset;
+
+namespace {
+
+// The least height of a picker put below or above its form: the strips and a few rows.
+constexpr int kPickerMinHeight = 160;
+
+} // namespace
 
 QString TS_RefersForm::NextStatus(const QString& status) const
 {
@@ -109,8 +117,19 @@ void TS_RefersForm::PlaceWindow()
     const QRect outer = main->frameGeometry();
     const int w = m_width;
     const int h = main->geometry().height() - 45;
-    resize(std::max(w - frame.width(), 1), std::max(h - frame.height(), 1));
-    move(outer.left() + outer.width() - w - 11, outer.top() + (outer.height() - h) / 2);
+    QRect place(
+        outer.left() + outer.width() - w - 11, outer.top() + (outer.height() - h) / 2, w, h);
+    // A picker leaves the form that opened it readable: its fields and its buttons stay in view.
+    QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    if (opener && opener != main && opener->isVisible()) {
+        const QScreen* screen = opener->screen();
+        if (screen)
+            place = PlaceClearOf(
+                opener->frameGeometry(), place, screen->availableGeometry(), kPickerMinHeight);
+    }
+    resize(
+        std::max(place.width() - frame.width(), 1), std::max(place.height() - frame.height(), 1));
+    move(place.topLeft());
 }
 
 void TS_RefersForm::FormShow()
@@ -146,12 +165,19 @@ void TS_RefersForm::FormShow()
     m_ds.open();
 
     QVariant code = m_prms.GetPrm(m_codeField);
+    bool found = false;
     if (!code.isNull()) {
         if (m_trimCode)
             code = code.toString().trimmed();
-        if (!m_ds.locate(m_codeField, code, Dataset::CaseInsensitive))
+        found = m_ds.locate(m_codeField, code, Dataset::CaseInsensitive);
+        if (!found)
             m_ds.first();
     }
+    const QString avoided = m_prms.GetPrm(QStringLiteral("_skip")).toString();
+    if (!found && !avoided.isEmpty() && !m_ds.isEmpty()
+        && m_ds.field(m_codeField).asString().compare(avoided, Qt::CaseInsensitive) == 0
+        && m_ds.recNo() + 1 < m_ds.recordCount())
+        m_ds.next();
     for (const QString& name : m_handBack)
         m_prms.SetPrm(name, QVariant());
     g->setFocus();

@@ -25,9 +25,13 @@ class Dataset;
 /// Esc closes without a choice, which hands back null codes.
 ///
 /// The set (GetPrms) is the window's own: the opener fills it before exec() — "STS_" (status
-/// restriction, null for none), the book's code to open on — and reads it after. The window
+/// restriction, null for none), the book's code to open on, "_skip" a code the list does not
+/// start on when it starts on its first entry for want of the given one (it starts on the entry
+/// after it) — and reads it after. The window
 /// stands against the right edge of the main window (the root window of its opener), as high
-/// as the main window's client area less 45 pixels, centred vertically.
+/// as the main window's client area less 45 pixels, centred vertically; a picker opened from a
+/// form other than the main window is moved clear of that form (PlaceClearOf: beside it, else
+/// below or above it), so that the form's fields and buttons stay in view.
 ///
 /// Typing finds an entry by its code or name (the grid's type-ahead over every column but the
 /// status); the widths the user drags are kept per workstation under the member's class name.
@@ -120,7 +124,7 @@ private:
     /// With the commands off: a new blanked row numbered from the generator when `newEntry`,
     /// then the card on the current row, then the book read again.
     void EditInCard(bool newEntry);
-    /// Stands against the right edge of the main window.
+    /// Stands against the right edge of the main window, clear of the form that opened it.
     void PlaceWindow();
 
     qor::db::Dataset& m_ds;

@@ -148,6 +148,14 @@ QString DbComboBox::valueToEditText(const QVariant& value) const
     return i >= 0 ? m_items.value(i) : QString();
 }
 
+QString DbComboBox::longestText() const
+{
+    QStringList candidates = m_items;
+    if (m_keyItems.isEmpty())
+        candidates << DbCustomEdit::longestText();
+    return widestOf(candidates);
+}
+
 QWidget* DbComboBox::createDropDown()
 {
     auto* model = new QStringListModel(m_items);

@@ -42,6 +42,8 @@ public:
 protected:
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString valueToEditText(const QVariant& value) const override;
+    /// The widest item; without key items, also a text as long as the bound field holds.
+    QString longestText() const override;
     QWidget* createDropDown() override;
     QVariant dropDownValue(QWidget* dropDown, bool* ok) const override;
     void dropDownShown(QWidget* dropDown) override;

@@ -4,8 +4,14 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qor::dbaware {
@@ -71,6 +77,14 @@ private:
 DbCustomEdit::DbCustomEdit(QWidget* parent)
     : QLineEdit(parent)
 {
+    // A wrapped editor draws its own lines: every move of the cursor or the selection repaints
+    // all of them, not just the strip where a one-line editor has its cursor.
+    const auto repaintLines = [this] {
+        if (lineCount() > 1)
+            update();
+    };
+    connect(this, &QLineEdit::cursorPositionChanged, this, repaintLines);
+    connect(this, &QLineEdit::selectionChanged, this, repaintLines);
     connect(&m_link, &FieldLink::dataChanged, this, &DbCustomEdit::linkDataChanged);
     connect(&m_link, &FieldLink::stateChanged, this, &DbCustomEdit::updateReadOnlyState);
     connect(&m_link, &FieldLink::errorOccurred, this, &DbCustomEdit::errorOccurred);
@@ -463,6 +477,169 @@ void DbCustomEdit::closePopup(bool accept)
         commitValue(v);
     showValue();
     emit dropDownClosed(accept && ok);
+}
+
+QChar DbCustomEdit::widestChar(const QFontMetrics& metrics)
+{
+    static const QString chars = QStringLiteral(
+        "0123456789АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz .,-()/«»\"№%");
+    QChar widest = chars.front();
+    for (const QChar ch : chars)
+        if (metrics.horizontalAdvance(ch) > metrics.horizontalAdvance(widest))
+            widest = ch;
+    return widest;
+}
+
+QString DbCustomEdit::widestOf(const QStringList& texts) const
+{
+    QString widest;
+    for (const QString& text : texts)
+        if (fontMetrics().horizontalAdvance(text) > fontMetrics().horizontalAdvance(widest))
+            widest = text;
+    return widest;
+}
+
+QString DbCustomEdit::longestText() const
+{
+    const db::Field* f = field();
+    if (!f || f->type() != db::FieldType::String || f->size() <= 0)
+        return {};
+    return QString(f->size(), widestChar(fontMetrics()));
+}
+
+QRect DbCustomEdit::textArea() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    area = area.marginsRemoved(textMargins());
+    // The edit buttons stand at the right end, inside the frame.
+    for (const QToolButton* button : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (!button->isHidden() && button->x() > area.left())
+            area.setRight(std::min(area.right(), button->x() - 1));
+    // The line edit's own margin beside the text, as Qt lays it out.
+    constexpr int kHorizontalMargin = 2;
+    return area.adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+}
+
+int DbCustomEdit::lineCount() const
+{
+    return std::max(1, textArea().height() / fontMetrics().lineSpacing());
+}
+
+int DbCustomEdit::fittingWidth() const
+{
+    const QString longest = longestText();
+    if (longest.isEmpty())
+        return width();
+    const int lines = lineCount();
+    const qsizetype perLine = (longest.size() + lines - 1) / lines;
+    // One pixel more for the cursor after the last character.
+    const int needed = fontMetrics().horizontalAdvance(longest.left(perLine)) + 1;
+    return width() - textArea().width() + needed;
+}
+
+void DbCustomEdit::layOutLines(QTextLayout& layout, int width) const
+{
+    const int lines = lineCount();
+    for (const QTextOption::WrapMode mode :
+        { QTextOption::WrapAtWordBoundaryOrAnywhere, QTextOption::WrapAnywhere }) {
+        QTextOption option;
+        option.setWrapMode(mode);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += fontMetrics().lineSpacing();
+        }
+        layout.endLayout();
+        if (layout.lineCount() <= lines)
+            return;
+    }
+}
+
+QStringList DbCustomEdit::shownLines() const
+{
+    if (lineCount() < 2)
+        return { displayText() };
+    QTextLayout layout(displayText(), font());
+    layOutLines(layout, textArea().width());
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines << displayText().mid(line.textStart(), line.textLength());
+    }
+    return lines;
+}
+
+void DbCustomEdit::paintEvent(QPaintEvent* event)
+{
+    if (lineCount() < 2) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+
+    const QRect area = textArea();
+    QTextLayout layout(displayText(), font());
+    layOutLines(layout, area.width());
+    const QPointF origin(area.left(), area.top());
+    QList<QTextLayout::FormatRange> selections;
+    if (hasSelectedText()) {
+        QTextLayout::FormatRange range;
+        range.start = selectionStart();
+        range.length = int(selectedText().size());
+        range.format.setBackground(palette().brush(QPalette::Highlight));
+        range.format.setForeground(palette().brush(QPalette::HighlightedText));
+        selections << range;
+    }
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.setClipRect(area);
+    layout.draw(&painter, origin, selections);
+    if (hasFocus() && !QLineEdit::isReadOnly())
+        layout.drawCursor(&painter, origin, cursorPosition());
+}
+
+int DbCustomEdit::positionAt(const QPoint& point) const
+{
+    const QRect area = textArea();
+    QTextLayout layout(displayText(), font());
+    layOutLines(layout, area.width());
+    const QPointF at = point - area.topLeft();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (at.y() < line.y() + line.height() || i == layout.lineCount() - 1)
+            return line.xToCursor(at.x());
+    }
+    return 0;
+}
+
+void DbCustomEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (lineCount() > 1 && event->button() == Qt::LeftButton)
+        setCursorPosition(positionAt(event->position().toPoint()));
+}
+
+void DbCustomEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (lineCount() < 2 || !(event->buttons() & Qt::LeftButton)) {
+        QLineEdit::mouseMoveEvent(event);
+        return;
+    }
+    // The anchor stays where the press put it; the selection runs to the point under the mouse.
+    const int anchor = hasSelectedText()
+        ? (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart())
+        : cursorPosition();
+    const int position = positionAt(event->position().toPoint());
+    setSelection(anchor, position - anchor);
 }
 
 } // namespace qor::dbaware

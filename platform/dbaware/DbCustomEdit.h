@@ -5,10 +5,13 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
+class QFontMetrics;
 class QFrame;
+class QTextLayout;
 
 namespace qor::dbaware {
 
@@ -95,6 +98,29 @@ public:
     /// The pop-up window of the drop-down, while it exists (for tests); nullptr otherwise.
     QWidget* dropDownWidget() const;
 
+    // Room for the value.
+    /// The longest text the editor may have to show for its field, made of the widest characters
+    /// it may hold (see longestText()); empty when that is not known (an unbound text editor).
+    QString longestValueText() const { return longestText(); }
+    /// How many lines of text the editor's height gives room for, at least 1. An editor with
+    /// room for more than one line shows its text wrapped onto them (at word boundaries where
+    /// that fits, else anywhere), with the focus and without, rather than scrolling it.
+    int lineCount() const;
+    /// The rectangle the text stands in: inside the frame, the text margins and the edit
+    /// buttons.
+    QRect textArea() const;
+    /// The width at which the editor shows longestValueText() whole on its lineCount() lines in
+    /// its font; the present width when longestValueText() is empty.
+    int fittingWidth() const;
+    /// The text as shown broken into the editor's lines (one entry per line).
+    QStringList shownLines() const;
+
+    /// The widest of the characters a cash text is made of, in `metrics`: a text of n characters
+    /// of the column is at most n times as wide as this.
+    static QChar widestChar(const QFontMetrics& metrics);
+    /// The widest of `texts` in the editor's font (the first of equals); empty for none.
+    QString widestOf(const QStringList& texts) const;
+
 signals:
     /// The value changed, by the user or the program (not by moving to another row).
     void valueChanged(const QVariant& value);
@@ -125,6 +151,9 @@ protected:
     virtual QVariant dropDownValue(QWidget* dropDown, bool* ok) const;
     /// Called after the pop-up is shown, so the descendant can position its contents.
     virtual void dropDownShown(QWidget* dropDown);
+    /// The longest text the editor may show (see longestValueText()); the base: as many of
+    /// widestChar() as the bound text field holds, empty when unbound or not a text field.
+    virtual QString longestText() const;
 
     /// Shows the current value again (the field's or the own one), by the focus state.
     void showValue();
@@ -146,8 +175,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    /// The shown text laid out on the editor's lines within `width` pixels; `lines` says how
+    /// many lines it took.
+    void layOutLines(QTextLayout& layout, int width) const;
+    /// The text position under `point` of a wrapped editor.
+    int positionAt(const QPoint& point) const;
     EditButton* matchingButton(const QKeyEvent* event) const;
     void linkDataChanged();
     void closePopup(bool accept);

@@ -114,6 +114,23 @@ QString DbDateTimeEdit::textError(const QString&) const
     return {};
 }
 
+QString DbDateTimeEdit::longestText() const
+{
+    // Every place of a date shows a digit; the widest digits stand in for them.
+    const QChar digit
+        = widestChar(fontMetrics()).isDigit() ? widestChar(fontMetrics()) : QLatin1Char('0');
+    QString longest;
+    for (const QString& text :
+        { valueToEditText(QDate(2088, 12, 28)), valueToDisplayText(QDate(2088, 12, 28)) }) {
+        QString sample = text;
+        for (QChar& ch : sample)
+            if (ch.isDigit())
+                ch = digit;
+        longest = widestOf({ longest, sample });
+    }
+    return longest;
+}
+
 QString DbDateTimeEdit::valueToEditText(const QVariant& value) const
 {
     if (value.isNull())

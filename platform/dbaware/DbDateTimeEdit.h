@@ -43,6 +43,8 @@ protected:
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString textError(const QString& text) const override;
     QString valueToEditText(const QVariant& value) const override;
+    /// The widest date text by the edit format and the display format.
+    QString longestText() const override;
     QWidget* createDropDown() override;
     QVariant dropDownValue(QWidget* dropDown, bool* ok) const override;
 

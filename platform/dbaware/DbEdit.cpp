@@ -149,6 +149,14 @@ void DbEdit::setEditMask(const QString& mask)
     showValue();
 }
 
+QString DbEdit::longestText() const
+{
+    if (m_editMask.isEmpty())
+        return DbCustomEdit::longestText();
+    // A masked line edit always shows every place of its mask, blanks included.
+    return QString(displayText().size(), widestChar(fontMetrics()));
+}
+
 QVariant DbEdit::textToValue(const QString& text, bool* ok) const
 {
     *ok = true;

@@ -34,6 +34,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QVariant textToValue(const QString& text, bool* ok) const override;
     QString valueToEditText(const QVariant& value) const override;
+    /// With an edit mask, as many of the widest characters as the mask has places.
+    QString longestText() const override;
     void userEdited(const QString& text) override;
 
 private:

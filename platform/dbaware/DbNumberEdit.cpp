@@ -184,6 +184,15 @@ QString DbNumberEdit::valueToEditText(const QVariant& value) const
     return s;
 }
 
+QString DbNumberEdit::longestText() const
+{
+    if (m_max <= m_min)
+        return {};
+    const double largest = std::max(std::abs(m_max), std::abs(m_min));
+    const QVariant value(m_min < 0 ? -largest : largest);
+    return widestOf({ valueToEditText(value), valueToDisplayText(value) });
+}
+
 QString DbNumberEdit::valueToDisplayText(const QVariant& value) const
 {
     if (value.isNull())

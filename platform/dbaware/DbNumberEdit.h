@@ -66,6 +66,9 @@ protected:
     QString textError(const QString& text) const override;
     QString valueToEditText(const QVariant& value) const override;
     QString valueToDisplayText(const QVariant& value) const override;
+    /// The text of the largest value of the range (its negative too when the range goes below
+    /// zero), with and without the focus; empty without a range.
+    QString longestText() const override;
     void userEdited(const QString& text) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -88,7 +88,7 @@ TEST_F(CashRulesFormTest, RefusalKeepsTheFormOpenWithWhatWasTyped)
         EXPECT_EQ(form->eNAMEP->text(), U("Петрову П. П."));
         EXPECT_EQ(qor::moneyOf(form->eSUMMA->value()), Money::fromKopecks(7050));
         EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Insert);
-        Press(Qt::Key_Escape);
+        form->close(); // dropped without the question Esc would ask
     });
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(Stored(), 2);

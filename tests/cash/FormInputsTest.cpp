@@ -185,7 +185,7 @@ TEST_F(FormInputsTest, InputAFieldCannotTakeIsToldKeptAsTypedAndNothingIsStored)
             EXPECT_EQ(FocusedName(), QLatin1String(r.editor));
             EXPECT_EQ(editor->displayText(), U(r.kept));
             EXPECT_EQ(Stored(form, column), before);
-            Press(Qt::Key_Escape);
+            window->close(); // dropped without the question Esc would ask
         });
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(Stored(form, column), before);

@@ -26,11 +26,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -270,7 +272,7 @@ TEST_F(KASSABlankTest, BalanceLineOfANewOrderFollowsItsAmountAndDate)
                     }
                     EXPECT_EQ(BalanceLine(form), U(step.line));
                 }
-                Press(Qt::Key_Escape);
+                LeaveWithoutSaving();
             });
         });
     });
@@ -296,7 +298,7 @@ TEST_F(KASSABlankTest, BalanceLineOfAChangedOrderLeavesOutItsStoredVersion)
         Retype(QStringLiteral("01022011"));
         Press(Qt::Key_Return);
         EXPECT_EQ(BalanceLine(form), U("Остаток на 01.02.2011: до ордера 1 100,00, после 0,00"));
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
 }
@@ -449,7 +451,10 @@ TEST_F(KASSABlankTest, EditorsOfEachKindInTabOrderWithTheirCaptions)
         QStringList order, captions;
         Show([&](TKASSABlank* form) {
             // The editors of the order, and the balance line under them.
-            EXPECT_EQ(form->size(), QSize(455, 394));
+            // As high as designed; as wide as the editors' longest values need, at least as
+            // designed.
+            EXPECT_EQ(form->height(), 394);
+            EXPECT_GE(form->width(), 455);
             Type(QStringLiteral("X"));
             EXPECT_EQ(form->eKLIEN->text(), QStringLiteral("ABC"));
             const int stops = int(QString::fromLatin1(c.order).count(QLatin1Char(' '))) + 1;
@@ -555,7 +560,7 @@ TEST_F(KASSABlankTest, VatListFollowsTheAmountLeft)
                     U("НДС 10% ") + QLatin1String(c.vat10), U("НДС 18% ") + QLatin1String(c.vat18),
                     U("НДС 20% ") + QLatin1String(c.vat20) }));
         }
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
 }
 
@@ -643,7 +648,7 @@ TEST_F(KASSABlankTest, VatListIsThatOfTheOrdersDate)
         Press(Qt::Key_Tab);
         EXPECT_TRUE(form->dDATA->value().isNull());
         EXPECT_EQ(form->cbNDS->items(), today);
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
 }
 
@@ -726,7 +731,7 @@ TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
             Retype(QLatin1String(typed));
             Press(Qt::Key_Return);
             items = form->cbNDS->items();
-            Press(Qt::Key_Escape);
+            LeaveWithoutSaving();
         });
         return items;
     };
@@ -743,7 +748,7 @@ TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
             Press(Qt::Key_Return, Qt::ControlModifier);
         });
         Press(Qt::Key_Insert);
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     ShowReferenceBook(*dm, 45);
     EXPECT_EQ(listOn("15032026"), VatListOf1220({ 5, 7, 10, 12, 22 }));
@@ -752,7 +757,7 @@ TEST_F(KASSABlankTest, RateOfTheBookIsOfferedInItsPeriodUntilSwitchedOff)
     WhenShown<TS_NDSForm>([](TS_NDSForm* form) {
         ASSERT_TRUE(form->DataSet().locate(QStringLiteral("STAVKA"), 12));
         Press(Qt::Key_Tab);
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     ShowReferenceBook(*dm, 45);
     EXPECT_EQ(listOn("15032026"), VatListOf1220({ 5, 7, 10, 22 }));
@@ -816,7 +821,7 @@ TEST_F(KASSABlankTest, SaveAndPrintWithoutADateAreRefused)
             EXPECT_EQ(watcher.messages, QStringList { U(c.message) });
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(FocusedName(), QStringLiteral("dDATA"));
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         EXPECT_EQ(Stored(nmr)[QStringLiteral("DATA")].toDate(), QDate(2011, 3, 1));
     }
@@ -923,7 +928,7 @@ TEST_F(KASSABlankTest, SaveOverAnotherWorkstationsChangeIsRefused)
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->eNAMEP->text(), U("Новый получатель"));
             EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Edit);
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         const QVariantMap row = Stored(nmr);
         if (c.deletes) {
@@ -979,7 +984,7 @@ TEST_F(KASSABlankTest, SaveRefusesAClientOrAccountSwitchedOffMeanwhile)
             Press(Qt::Key_P, Qt::ControlModifier); // printing saves first: refused alike
             EXPECT_EQ(watcher.messages.size(), 2);
             EXPECT_TRUE(form->isVisible());
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(Stored(nmr)[QStringLiteral("NAMEP")].toString(), U("Прежний получатель"));
@@ -1015,7 +1020,7 @@ TEST_F(KASSABlankTest, RefusedPostKeepsTheFormAndItsEntries)
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->eNAMEP->text(), U("Другой получатель"));
             EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Insert);
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         },
         &prms);
     EXPECT_EQ(result, mrCancel);
@@ -1244,16 +1249,225 @@ TEST_F(KASSABlankPrintTest, PrintSavesTheOrderAndShowsTheTemplateOfItsKind)
                 Retype(U("Печатный получатель"));
                 WhenShown<TPreviewForm>([&](TPreviewForm*) {
                     printed = PrintedTexts();
-                    Press(Qt::Key_Escape);
+                    LeaveWithoutSaving();
                 });
                 Press(Qt::Key_P, Qt::ControlModifier);
                 EXPECT_TRUE(form->isVisible());
                 EXPECT_EQ(dm->qRIVER.state(), db::Dataset::State::Browse);
-                Press(Qt::Key_Escape);
+                LeaveWithoutSaving();
             },
             c.newOrder ? &copy : nullptr);
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(printed, QStringList { U(c.printed) });
         EXPECT_EQ(Stored(nmr)[QStringLiteral("NAMEP")].toString(), U("Печатный получатель"));
+    }
+}
+
+// The account list of a new order starts on the account its kind was last entered with, and
+// never on the cash desk's own account: without such an order, on the first other entry.
+TEST_F(KASSABlankTest, AccountListOfANewOrderStartsOnTheKindsLastAccountNeverOnTheCashDesks)
+{
+    Exec(*db, QStringLiteral("update S_OFFIC set SCHET = '50.01'"));
+    struct Case
+    {
+        const char* what;
+        const char* oper;
+        std::vector<std::pair<const char*, const char*>> stored; // kind and account, in turn
+        const char* startsOn;
+    };
+    const Case cases[] = {
+        // The fixture's two orders are on 50.01 only.
+        { "no other account used yet", "d", {}, "62" },
+        { "the last receipt's account", "d", { { "d", "71" }, { "d", "62" }, { "d", "71" } },
+            "71" },
+        { "a later disbursement does not count", "d", { { "d", "62" }, { "k", "71" } }, "62" },
+        { "a later order on the cash desk's account does not count", "k",
+            { { "k", "70" }, { "k", "50.01" } }, "70" },
+        { "an account the kind may no longer use: the first other entry", "d", { { "d", "70" } },
+            "62" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(*db, QStringLiteral("delete from RIVER where SCHET <> '50.01' or DOKU = '99'"));
+        for (const auto& [oper, schet] : c.stored)
+            AddOrderOn(oper, "'ABC'", schet, "2011-03-01", "10");
+        InsertOrder(c.oper);
+        QString startedOn;
+        WhenShown<TS_KLIENForm>([&](TS_KLIENForm* list) {
+            Choose(list, "KLIEN", QStringLiteral("ABC"));
+            WhenShown<TS_SCHETForm>([&](TS_SCHETForm* list) {
+                startedOn = list->DataSet().field(QStringLiteral("SCHET")).asString();
+                Press(Qt::Key_Escape); // no account: the new order is dropped
+            });
+        });
+        EXPECT_EQ(Show({}), mrCancel);
+        EXPECT_EQ(startedOn, QLatin1String(c.startsOn));
+    }
+}
+
+// The lists a new order opens stand clear of it: its account field and its Save button stay in
+// view, and the lists stay on the screen. The window that opens the form leaves room below it
+// only, so the lists go there.
+TEST_F(KASSABlankTest, PickersLeaveTheFormsAccountFieldAndSaveButtonInView)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    opener->setGeometry(area.left(), area.top(), area.width(), area.height() - 190);
+    QTest::qWait(50);
+    InsertOrder("d");
+    QStringList checked;
+    const auto check = [&](QWidget* list, TKASSABlank* form) {
+        ASSERT_NE(form, nullptr);
+        const QRect frame = list->frameGeometry();
+        const QRect save(form->bSave->mapToGlobal(QPoint()), form->bSave->size());
+        const QRect account(form->eSCHET->mapToGlobal(QPoint()), form->eSCHET->size());
+        EXPECT_TRUE(form->bSave->isVisible());
+        EXPECT_FALSE(frame.intersects(save)) << list->objectName().toStdString();
+        EXPECT_FALSE(frame.intersects(account)) << list->objectName().toStdString();
+        EXPECT_FALSE(frame.intersects(form->frameGeometry())) << list->objectName().toStdString();
+        EXPECT_TRUE(area.contains(frame)) << list->objectName().toStdString();
+        checked << list->objectName();
+    };
+    const auto form = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* blank = qobject_cast<TKASSABlank*>(w); blank && blank->isVisible())
+                return blank;
+        return static_cast<TKASSABlank*>(nullptr);
+    };
+    WhenShown<TS_KLIENForm>([&](TS_KLIENForm* list) {
+        check(list, form());
+        Choose(list, "KLIEN", U("Плюс"));
+        WhenShown<TS_SCHETForm>([&](TS_SCHETForm* list) {
+            check(list, form());
+            Choose(list, "SCHET", QStringLiteral("62"));
+            WhenShown<TKASSABlank>([&](TKASSABlank* blank) {
+                // Ins in the account field opens the list again, clear of the form as well.
+                blank->eSCHET->setFocus();
+                WhenShown<TS_SCHETForm>([&](TS_SCHETForm* again) {
+                    check(again, blank);
+                    Press(Qt::Key_Escape);
+                });
+                Press(Qt::Key_Insert);
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return QApplication::activeWindow() == blank; }, 3000));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+        });
+    });
+    EXPECT_EQ(Show({}), mrOk);
+    EXPECT_EQ(checked,
+        (QStringList { QStringLiteral("S_KLIENForm"), QStringLiteral("S_SCHETForm"),
+            QStringLiteral("S_SCHETForm") }));
+}
+
+// "Получил:" shows a stored value that is neither of its entries (written by another tool) as it
+// is, and saving the untouched settings keeps it.
+TEST_F(KASSABlankTest, PrintSettingsShowAStoredValueOutsideTheirList)
+{
+    Exec(*db, QStringLiteral("update S_OFFIC set L_POLUC = 'b'"));
+    OpenOrder("k");
+    QString shown;
+    Show([&](TKASSABlank*) {
+        WhenShown<TKASSABlankNastr>([&](TKASSABlankNastr* nastr) {
+            shown = nastr->cL_POLUC->text();
+            Press(Qt::Key_Return, Qt::ControlModifier);
+        });
+        Press(Qt::Key_N, Qt::ControlModifier);
+        Press(Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, QStringLiteral("b"));
+    EXPECT_EQ(Texts(*db, QStringLiteral("select L_POLUC from S_OFFIC")),
+        QStringList { QStringLiteral("b") });
+}
+
+// Every editor of the order shows the longest value its column holds whole: on one line, or on
+// the two lines of a text 32 pixels high, without scrolling any of it out of view.
+TEST_F(KASSABlankTest, EditorsShowTheLongestValueOfTheirColumnWhole)
+{
+    struct Field
+    {
+        const char* editor;
+        int lines;
+    };
+    const Field fields[] = { { "eKLIEN", 1 }, { "eSCHET", 1 }, { "eDOKU", 1 }, { "dDATA", 1 },
+        { "eSUMMA", 1 }, { "eNAMEP", 2 }, { "eOSNOV", 2 }, { "cbNDS", 1 }, { "ePRILO", 2 },
+        { "ePASPO", 2 }, { "ePRM", 2 } };
+    OpenOrder("d", "9999999999999.99");
+    Show([&](TKASSABlank* form) {
+        const QRect area = form->pBlank->contentsRect();
+        for (const Field& f : fields) {
+            SCOPED_TRACE(f.editor);
+            auto* edit = form->findChild<dbaware::DbCustomEdit*>(QLatin1String(f.editor));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->lineCount(), f.lines);
+            EXPECT_TRUE(area.contains(edit->geometry())) << "inside the form";
+            // The longest value: the column's length of its widest characters, the list's
+            // longest entry, the largest amount, a date.
+            const QString longest = edit->longestValueText();
+            ASSERT_FALSE(longest.isEmpty());
+            if (edit->field() && edit->field()->size() > 0 && !qobject_cast<TQorComboBoxEh*>(edit)
+                && edit != form->eDOKU) {
+                EXPECT_EQ(longest.size(), edit->field()->size());
+            }
+            const QFontMetrics metrics = edit->fontMetrics();
+            const int room = edit->textArea().width();
+            if (f.lines == 1) {
+                EXPECT_LE(metrics.horizontalAdvance(longest), room) << longest.toStdString();
+            } else {
+                // Wrapped as the editor wraps it, each line within the room.
+                edit->setText(longest);
+                const QStringList lines = edit->shownLines();
+                EXPECT_LE(lines.size(), 2);
+                EXPECT_EQ(lines.join(QString()), longest);
+                for (const QString& line : lines)
+                    EXPECT_LE(metrics.horizontalAdvance(line), room);
+            }
+        }
+        // A long text keeps its beginning in view (an identity document its kind): it runs onto
+        // the second line instead of scrolling, the cursor at its end.
+        form->eNAMEP->setFocus();
+        const QString paspo = U("паспорт 45 01 123456 выдан отделом УФМС России по городу "
+                                "Северореченску 01.02.2003");
+        form->eNAMEP->setText(paspo);
+        form->eNAMEP->end(false);
+        const QStringList lines = form->eNAMEP->shownLines();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines.first().startsWith(U("паспорт 45 01"))) << lines.first().toStdString();
+        EXPECT_EQ(lines.join(QString()), paspo);
+        form->close();
+    });
+}
+
+// Esc on the order: a changed order asks; No keeps the form and what was typed, Yes leaves it
+// without saving; an order opened and left untouched closes at once.
+TEST_F(KASSABlankTest, EscAsksBeforeAChangedOrderIsLeftWithoutSaving)
+{
+    const QVariant nmr = OpenOrder("d");
+    {
+        SCOPED_TRACE("untouched");
+        DialogWatcher watcher;
+        EXPECT_EQ(Show([](TKASSABlank*) { Press(Qt::Key_Escape); }), mrCancel);
+        EXPECT_TRUE(watcher.messages.isEmpty());
+    }
+    {
+        SCOPED_TRACE("changed: No, then Yes");
+        auto no = std::make_unique<DialogWatcher>(Qt::Key_Return);
+        std::unique_ptr<DialogWatcher> yes;
+        EXPECT_EQ(Show([&](TKASSABlank* form) {
+            form->eSUMMA->setFocus();
+            Retype(QStringLiteral("777"));
+            form->eOSNOV->setFocus();
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(no->messages, QStringList { U("Выйти без сохранения?") });
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->eSUMMA->text(), QStringLiteral("777,00"));
+            no.reset();
+            yes = std::make_unique<DialogWatcher>(QList<Qt::Key> { Qt::Key_Left, Qt::Key_Return });
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 3000));
+            Press(Qt::Key_Escape);
+        }),
+            mrCancel);
+        EXPECT_EQ(yes->messages, QStringList { U("Выйти без сохранения?") });
+        EXPECT_DOUBLE_EQ(Stored(nmr)[QStringLiteral("SUMMA")].toDouble(), 1180);
     }
 }

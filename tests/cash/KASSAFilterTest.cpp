@@ -7,6 +7,7 @@
 #include "qorlib/qorForms.h"
 #include "refs/uS_KLIENForm.h"
 #include "refs/uS_SCHETForm.h"
+#include "support/DialogWatcher.h"
 #include "support/Keyboard.h"
 #include "support/Text.h"
 
@@ -77,7 +78,7 @@ TEST_F(KASSAFilterTest, ShowsTheSelectionInForceAndEscLeavesItAsItWas)
         EXPECT_EQ(FocusedName(), QStringLiteral("eKLIEN"));
         Press(Qt::Key_Delete);
         EXPECT_TRUE(form->eKLIEN->text().isEmpty());
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(ParamsText(), before);
@@ -90,7 +91,7 @@ TEST_F(KASSAFilterTest, ShowsTheSelectionInForceAndEscLeavesItAsItWas)
         EXPECT_TRUE(form->eKLIEN->KeyValue.isNull());
         EXPECT_TRUE(form->eSCHET->text().isEmpty());
         EXPECT_EQ(form->cbSTS->text(), U("все"));
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     EXPECT_EQ(ParamsText(), QStringLiteral("null|null|null|null|null"));
 }

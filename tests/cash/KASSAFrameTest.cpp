@@ -469,7 +469,7 @@ TEST_F(KASSAFrameTest, FilterSelectsAgainAndIsDescribed)
 
     WhenShown<TKASSAFilter>([](TKASSAFilter*) {
         Type(QStringLiteral("01032011"));
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving();
     });
     Press(Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(frame->lFlt->text(), U(" [ 02.03.11-,,,]"));

@@ -4,7 +4,9 @@
 #include "qorlib/qorColors.h"
 #include "qorlib/qorForms.h"
 #include "qorlib/qorFuncs.h"
+#include "qorlib/qorPlacement.h"
 #include "qorlib/uQorBlankForm.h"
+#include "support/DialogWatcher.h"
 #include "support/GuiApp.h"
 #include "support/Keyboard.h"
 #include "support/QtPrinters.h"
@@ -338,6 +340,43 @@ TEST_F(WindowRoutinesTest, GridLevelDownWithoutALowerLevelKeepsTheLevel)
 // ---------------------------------------------------------------------------------------
 // Creating and showing forms
 
+// A window opened over a form stands where it covers nothing of it: as usual when that is clear
+// of the form, else beside it (right, then left), else below or above it, never off the area.
+TEST(PlaceClearOf, BesideTheFormElseBelowOrAboveElseAsUsual)
+{
+    const QRect area(0, 0, 1280, 800);
+    struct Case
+    {
+        const char* what;
+        QRect form;
+        QRect wanted;
+        QRect area;
+        QRect placed;
+    };
+    const Case cases[] = {
+        { "clear of the form already", QRect(100, 100, 400, 400), QRect(700, 20, 403, 700), area,
+            QRect(700, 20, 403, 700) },
+        { "room on the right", QRect(400, 200, 455, 400), QRect(700, 20, 403, 700), area,
+            QRect(859, 20, 403, 700) },
+        { "room on the left only", QRect(600, 200, 455, 400), QRect(860, 20, 403, 700), area,
+            QRect(193, 20, 403, 700) },
+        { "no room beside: below, as high as the room", QRect(200, 0, 455, 420),
+            QRect(386, 20, 403, 560), QRect(0, 0, 800, 600), QRect(386, 424, 403, 176) },
+        { "no room beside nor below: above", QRect(200, 170, 455, 420), QRect(386, 20, 403, 560),
+            QRect(0, 0, 800, 600), QRect(386, 0, 403, 166) },
+        { "the usual place kept within the area first", QRect(200, 0, 455, 420),
+            QRect(500, 20, 403, 560), QRect(0, 0, 800, 600), QRect(397, 424, 403, 176) },
+        { "no room anywhere: as usual, within the area", QRect(200, 50, 455, 500),
+            QRect(386, 20, 403, 560), QRect(0, 0, 800, 600), QRect(386, 20, 403, 560) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = PlaceClearOf(c.form, c.wanted, c.area, 160);
+        EXPECT_EQ(placed, c.placed);
+        EXPECT_TRUE(c.area.contains(placed));
+    }
+}
+
 TEST(CalcMaxValue, NinesForTheIntegerPart)
 {
     struct Case
@@ -421,8 +460,9 @@ public:
         , m_setup(Next)
     {
         eKLIEN = MakeEditor<TQorEditEh>("eKLIEN", 20);
-        eNAMEP = MakeEditor<TQorEditEh>("eNAMEP", 50);
-        eDATE = MakeEditor<TQorDateTimeEditEh>("eDATE", 80);
+        // Two lines: the name's 90 characters fit the card's width on them.
+        eNAMEP = MakeEditor<TQorEditEh>("eNAMEP", 46, 32);
+        eDATE = MakeEditor<TQorDateTimeEditEh>("eDATE", 84);
         eSUMMA = MakeEditor<TQorNumberEditEh>("eSUMMA", 110);
     }
 
@@ -463,11 +503,11 @@ protected:
     }
 
 private:
-    template <class Editor> Editor* MakeEditor(const char* name, int top)
+    template <class Editor> Editor* MakeEditor(const char* name, int top, int height = 20)
     {
         auto* editor = new Editor(pBlank);
         editor->setObjectName(QLatin1String(name));
-        editor->setGeometry(160, top, 200, 20);
+        editor->setGeometry(110, top, 200, height);
         return editor;
     }
 
@@ -584,7 +624,8 @@ TEST_F(EntryFormTest, CtrlEnterPostsTheRecordAndEscCancelsTheEdit)
         EXPECT_EQ(StoredName(1), U("Новое имя")) << "posted to the database";
     }
     {
-        SCOPED_TRACE("Esc");
+        SCOPED_TRACE("Esc, and Yes to the question");
+        DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
         const int result = ShowCard([&](TClientBlank* card) {
             card->eNAMEP->setFocus();
             card->eNAMEP->selectAll();
@@ -592,6 +633,7 @@ TEST_F(EntryFormTest, CtrlEnterPostsTheRecordAndEscCancelsTheEdit)
             EXPECT_EQ(ds->state(), Dataset::State::Edit);
             Press(Qt::Key_Escape);
         });
+        EXPECT_EQ(yes.messages, QStringList { U("Выйти без сохранения?") });
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(ds->state(), Dataset::State::Browse) << "closing cancelled the edit";
         EXPECT_EQ(ds->field(QStringLiteral("NAMEP")).asString(), U("Новое имя"));
@@ -636,6 +678,102 @@ TEST_F(EntryFormTest, EscClosesAnOpenCalendarFirstThenTheForm)
         Press(Qt::Key_Escape);
     });
     EXPECT_EQ(result, mrCancel);
+}
+
+// Esc on a changed form asks before it drops the changes, No by default: Enter (or Esc) on the
+// question keeps the form with what was typed, and the record unsaved.
+TEST_F(EntryFormTest, EscOnAChangedFormAsksAndNoKeepsTheFormAndItsValues)
+{
+    DialogWatcher no(Qt::Key_Return);
+    const int result = ShowCard([&](TClientBlank* card) {
+        card->eNAMEP->setFocus();
+        card->eNAMEP->selectAll();
+        Type(U("Исправлено"));
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(no.messages, QStringList { U("Выйти без сохранения?") });
+        EXPECT_EQ(no.captions, QStringList { QString() });
+        EXPECT_TRUE(card->isVisible()) << "No keeps the form";
+        EXPECT_EQ(card->eNAMEP->text(), U("Исправлено"));
+        EXPECT_EQ(ds->state(), Dataset::State::Edit) << "the edit is still pending";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == card; }, 3000));
+        Press(Qt::Key_Return, Qt::ControlModifier); // and it can still be saved
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(StoredName(1), U("Исправлено"));
+}
+
+// Whether Esc asks: only when an editor, bound or not, holds another value than when the form
+// had opened, or text it refused; a new record as DoInsert filled it is no change.
+TEST_F(EntryFormTest, EscAsksOnlyWhenAnEditorHoldsAnotherValueThanWhenTheFormOpened)
+{
+    struct Case
+    {
+        const char* what;
+        bool insert;
+        std::function<void(TClientBlank*)> act;
+        bool asks;
+    };
+    const Case cases[] = {
+        { "untouched", false, [](TClientBlank*) {}, false },
+        { "moved through the fields only", false,
+            [](TClientBlank*) {
+                Press(Qt::Key_Return);
+                Press(Qt::Key_Return);
+            },
+            false },
+        { "typed and typed back", false,
+            [](TClientBlank* card) {
+                card->eNAMEP->setFocus();
+                card->eNAMEP->end(false);
+                Type(QStringLiteral("x"));
+                Press(Qt::Key_Backspace);
+            },
+            false },
+        { "a new record as DoInsert filled it", true, [](TClientBlank*) {}, false },
+        { "a new record typed into", true,
+            [](TClientBlank* card) {
+                card->eNAMEP->setFocus();
+                Type(U("Новый"));
+            },
+            true },
+        { "a bound text changed", false,
+            [](TClientBlank* card) {
+                card->eNAMEP->setFocus();
+                Type(QStringLiteral("!"));
+            },
+            true },
+        { "an unbound amount typed", false,
+            [](TClientBlank* card) {
+                card->eSUMMA->setFocus();
+                Type(QStringLiteral("12"));
+            },
+            true },
+        { "a date half typed and refused", false,
+            [](TClientBlank* card) {
+                card->eDATE->setFocus();
+                Type(QStringLiteral("3102"));
+                Press(Qt::Key_Escape); // the first question is about the refused text
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.insert)
+            ds->append();
+        TClientBlank::Next.onInsert
+            = [](TClientBlank* card) { card->eNAMEP->setValue(U("Заполнено при открытии")); };
+        DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+        const int result = ShowCard([&](TClientBlank* card) {
+            c.act(card);
+            Press(Qt::Key_Escape);
+        });
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(yes.messages.isEmpty(), !c.asks)
+            << yes.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ds->state(), Dataset::State::Browse);
+        EXPECT_EQ(StoredCount(), 2) << "nothing was saved";
+        EXPECT_EQ(StoredName(1), U("Клиент 1"));
+    }
 }
 
 TEST_F(EntryFormTest, DoInsertRunsOncePerShowingAlthoughAPickerTakesTheFocus)
@@ -835,6 +973,7 @@ TEST_F(EntryFormTest, SetupRoutinesNumberTheTabOrderAndDressTheEditors)
         Press(Qt::Key_Delete);
         EXPECT_EQ(form->cbKind->itemIndex(), 1);
 
+        DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return }); // leave without saving
         Press(Qt::Key_Escape);
     });
     TSetupForm* form = nullptr;

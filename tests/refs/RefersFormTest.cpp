@@ -248,6 +248,7 @@ TEST_F(RefersFormTest, NewClientIsEnteredInItsCardAndTheListStandsOnIt)
                 Type(U("Гамма"));
                 Press(Qt::Key_Return);
                 EXPECT_EQ(card->eNAMEP->text(), U("Гамма"));
+                Press(Qt::Key_End); // keeps the code, selected on entering, to extend it
                 Type(U(" ООО"));
                 Press(Qt::Key_Up);
                 Press(Qt::Key_Return); // back into the name: it is not empty, so it stays
@@ -273,13 +274,38 @@ TEST_F(RefersFormTest, NewClientIsEnteredInItsCardAndTheListStandsOnIt)
         QStringList { U("Гамма ООО|от Гаммы|Гамме|паспорт 4|") });
 }
 
+// The name of a new client takes the code selected: what is typed replaces it rather than
+// running on after it.
+TEST_F(RefersFormTest, NewClientsNameTakenFromTheCodeIsReplacedByTyping)
+{
+    Run<TS_KLIENForm>([](TPrms& p) { p.SetPrm(QStringLiteral("_spr"), QStringLiteral("true")); },
+        [&](TS_KLIENForm*) {
+            WhenShown<TS_KLIENBlank>([](TS_KLIENBlank* card) {
+                Type(U("РОМАШКА"));
+                Press(Qt::Key_Return);
+                ASSERT_EQ(FocusedName(), QStringLiteral("eNAMEP"));
+                EXPECT_EQ(card->eNAMEP->text(), U("РОМАШКА"));
+                EXPECT_EQ(card->eNAMEP->selectedText(), U("РОМАШКА"));
+                Type(U("ООО «Ромашка»"));
+                EXPECT_EQ(card->eNAMEP->text(), U("ООО «Ромашка»"));
+                Press(Qt::Key_Return, Qt::ControlModifier);
+            });
+            Press(Qt::Key_Insert);
+            Press(Qt::Key_Escape);
+        },
+        {});
+    EXPECT_EQ(Stored(QStringLiteral("select NAMEP from S_KLIEN where KLIEN = 'РОМАШКА'")),
+        QStringList { U("ООО «Ромашка»") });
+}
+
 TEST_F(RefersFormTest, EscOnANewCardLeavesNoNewEntry)
 {
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     Run<TS_KLIENForm>([](TPrms& p) { p.SetPrm(QStringLiteral("_spr"), QStringLiteral("true")); },
         [&](TS_KLIENForm* form) {
             WhenShown<TS_KLIENBlank>([](TS_KLIENBlank*) {
                 Type(U("Дельта"));
-                Press(Qt::Key_Escape);
+                Press(Qt::Key_Escape); // asks, being changed: Yes
             });
             Press(Qt::Key_Insert);
             EXPECT_EQ(form->DataSet().recordCount(), 4);
@@ -288,6 +314,7 @@ TEST_F(RefersFormTest, EscOnANewCardLeavesNoNewEntry)
         {});
     EXPECT_EQ(Stored(QStringLiteral("select count(*) from S_KLIEN")),
         QStringList { QStringLiteral("4") });
+    EXPECT_EQ(yes.messages, QStringList { U("Выйти без сохранения?") });
 }
 
 // A code the book already holds is told as "Повтор", and the card keeps what was typed; the
@@ -328,7 +355,7 @@ TEST_F(RefersFormTest, RepeatedCodeIsToldAsRepeatAndTheCardKeepsTheEntry)
                 Press(Qt::Key_Return, Qt::ControlModifier);
                 EXPECT_TRUE(card->isVisible());
                 EXPECT_EQ(card->eKLIEN->text(), QStringLiteral("ABC"));
-                Press(Qt::Key_Escape);
+                card->close(); // dropped without the question Esc would ask
             });
             Press(Qt::Key_Backspace);
             Press(Qt::Key_Escape);
@@ -353,7 +380,7 @@ TEST_F(RefersFormTest, BlankCodeIsToldInRussianAndTheCardKeepsTheEntry)
                 Press(Qt::Key_Return, Qt::ControlModifier);
                 EXPECT_TRUE(card->isVisible());
                 EXPECT_EQ(card->eKLIEN->text(), QStringLiteral("    "));
-                Press(Qt::Key_Escape);
+                card->close(); // dropped without the question Esc would ask
             });
             Press(Qt::Key_Insert);
             Press(Qt::Key_Escape);
@@ -733,7 +760,7 @@ TEST_F(RefersFormTest, CardSavedOverAnotherWorkstationsChangeIsRefused)
                     Press(Qt::Key_Return, Qt::ControlModifier);
                     EXPECT_TRUE(card->isVisible()) << c.other;
                     EXPECT_EQ(card->eNAMEP->text(), U("ООО АБЦ и партнеры"));
-                    Press(Qt::Key_Escape);
+                    card->close(); // dropped without the question Esc would ask
                 });
                 Press(Qt::Key_Backspace);
                 Press(Qt::Key_Escape);

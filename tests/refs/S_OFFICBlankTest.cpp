@@ -160,13 +160,15 @@ TEST_F(S_OFFICBlankTest, SavingWritesTheTypedRequisitesAndKeepsTheOtherFields)
 TEST_F(S_OFFICBlankTest, EscAfterEditingLeavesTheRowAsItWas)
 {
     const QVariantMap before = stored();
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
     WhenShown<TS_OFFICBlank>([&](TS_OFFICBlank*) {
         Retype(QStringLiteral("7101"));
         Press(Qt::Key_Tab);
         Retype(U("Другое имя"));
-        Press(Qt::Key_Escape);
+        Press(Qt::Key_Escape); // asks, the form being changed: Yes
     });
     EXPECT_EQ(show(), mrCancel);
+    EXPECT_EQ(yes.messages, QStringList { U("Выйти без сохранения?") });
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(dm->qS_OFFIC.state(), db::Dataset::State::Browse);
     EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("NAMEP")).asString(), U("ООО Ромашка"));
@@ -240,7 +242,7 @@ TEST_F(S_OFFICBlankTest, OfTwoWorkstationsTheSecondToSaveIsToldAndNothingIsLost)
         EXPECT_EQ(second->eOKPO->text(), QStringLiteral("87654321"));
         EXPECT_EQ(second->eNAMEP->text(), U("ООО Ромашка"));
         EXPECT_EQ(dm->qS_OFFIC.state(), db::Dataset::State::Edit);
-        Press(Qt::Key_Escape);
+        second->close(); // dropped without the question Esc would ask
     });
     EXPECT_EQ(show(), mrCancel);
     QVariantMap now = stored();

@@ -293,7 +293,7 @@ TEST_F(ReportForms, CashBookFormLeftWithEscKeepsTheStoredFirstSheet)
         EXPECT_EQ(form->windowTitle(), U(" Вкладной лист"));
         form->eLIST->setFocus();
         Retype(QStringLiteral("9"));
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving(); // asks, being changed: Yes
     });
     dm->qS_OFFIC.fullRefresh();
     EXPECT_EQ(dm->qS_OFFIC.field(QStringLiteral("LIST")).value().toInt(), 3);
@@ -322,7 +322,7 @@ TEST_F(ReportForms, CoverOffersTheYearsAndStaysOpenAfterPrinting)
                 covers << texts;
                 EXPECT_TRUE(form->isVisible());
             }
-            Press(Qt::Key_Escape);
+            LeaveWithoutSaving();
         });
     ASSERT_EQ(covers.size(), 2);
     EXPECT_TRUE(covers[0].contains(U("на 2011 г."))) << covers[0].toStdString();
@@ -374,7 +374,7 @@ TEST_F(ReportForms, InputTheParametersCannotTakeIsToldAndNothingIsApplied)
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(FocusedName(), QLatin1String(r.editor));
             EXPECT_EQ(editor->displayText(), QString::fromUtf8(r.kept));
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         EXPECT_FALSE(main->Session().PeriodFromSet());
         dm->qS_OFFIC.fullRefresh();

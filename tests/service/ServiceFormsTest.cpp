@@ -104,7 +104,7 @@ TEST_F(WorkDateTest, AnEmptyDateIsRefusedAndEscKeepsTheOldDate)
         EXPECT_EQ(form->focusWidget(), form->dWorkDate);
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form; }, 3000));
-        Press(Qt::Key_Escape);
+        form->close(); // dropped without the question Esc would ask
     });
     EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrCancel);
     EXPECT_EQ(watcher.messages, QStringList { U("Укажите дату") });
@@ -139,7 +139,7 @@ TEST_F(WorkDateTest, ADateThatIsNoDateIsToldKeptAsTypedAndTheWorkDateStays)
             EXPECT_TRUE(form->isVisible()) << "the form stays open";
             EXPECT_EQ(form->focusWidget(), form->dWorkDate);
             EXPECT_EQ(form->dWorkDate->displayText(), QString::fromUtf8(r.kept));
-            Press(Qt::Key_Escape);
+            form->close(); // dropped without the question Esc would ask
         });
         EXPECT_EQ(show<TZZ_WorkDateBlank>(*main), mrCancel);
         EXPECT_EQ(watcher.messages, QStringList { U(r.message) });
@@ -331,7 +331,7 @@ TEST_F(ProgrTest, TheBrowserStartsInTheRelativeFolderAndCancelLeavesTheFileUntou
         form->eBuffDir->setFocus();
         Press(Qt::Key_Insert);
         EXPECT_EQ(form->eBuffDir->text(), QStringLiteral("/elsewhere/exchange"));
-        Press(Qt::Key_Escape);
+        LeaveWithoutSaving(); // asks, being changed: Yes
     });
     EXPECT_EQ(QDir(start), QDir(dir.filePath(QStringLiteral("buffer"))));
     EXPECT_EQ(iniOnDisk(), before);
@@ -381,7 +381,7 @@ TEST_F(ProgrTest, AnExchangeFolderThatOverlapsAnotherIsNotStored)
             if (!c.raised.isEmpty()) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !raised.isEmpty(); }, 5000));
                 EXPECT_TRUE(form->isVisible());
-                Press(Qt::Key_Escape);
+                form->close(); // dropped without the question Esc would ask
             }
         });
         if (c.raised.isEmpty()) {

@@ -470,7 +470,7 @@ TEST_F(ServiceWindows, AnArchiveOfAnExistingNameIsRefusedAndTheFormStays)
         EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.messages.size() == 1; }, 5000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == blank; }, 3000));
         EXPECT_TRUE(blank->isVisible());
-        Press(Qt::Key_Escape);
+        blank->close(); // dropped without the question Esc would ask
     });
     TZZ_ArchiveBlank* blank = nullptr;
     EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), mrCancel);
@@ -487,7 +487,7 @@ TEST_F(ServiceWindows, ABackupOfAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
         int result;
         int ordersInBackup;
     } cases[] = {
-        { { Qt::Key_Return }, mrCancel, 0 }, // "Нет" has the focus: the form stays, Esc leaves it
+        { { Qt::Key_Return }, mrCancel, 0 }, // "Нет" has the focus: the form stays, closed then
         { { Qt::Key_Left, Qt::Key_Return }, mrOk, 1 },
     };
     for (const auto& c : cases) {
@@ -503,7 +503,7 @@ TEST_F(ServiceWindows, ABackupOfAnExistingNameIsReplacedOnlyWhenTheUserSaysSo)
                 },
                 20000));
             if (blank && blank->isVisible())
-                Press(Qt::Key_Escape);
+                blank->close(); // dropped without the question Esc would ask
         });
         TZZ_BackupBlank* blank = nullptr;
         EXPECT_EQ(ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main), c.result);
@@ -611,7 +611,7 @@ TEST_F(ServiceWindows, EachCommandRefusesFoldersThatOverlapAndDeletesNothing)
             Retype(U("a1"));
             Press(Qt::Key_Return, Qt::ControlModifier);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !yes.messages.isEmpty(); }, 5000));
-            Press(Qt::Key_Escape);
+            shown->close(); // dropped without the question Esc would ask
         });
         ShowFormAt(blank, 0, main.get(), nullptr, *dm, *main);
     };

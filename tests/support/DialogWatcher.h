@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorlib/uQorDlgForm.h"
+#include "support/Keyboard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -76,5 +77,13 @@ private:
     QTimer m_timer;
     QPointer<TQorDlgForm> m_last;
 };
+
+/// Esc on an entry form, with Yes to the question a changed form asks before it leaves without
+/// saving: the form closes either way. Not for a test that has a watcher of its own running.
+inline void LeaveWithoutSaving()
+{
+    DialogWatcher yes({ Qt::Key_Left, Qt::Key_Return });
+    Press(Qt::Key_Escape);
+}
 
 } // namespace qor::test
